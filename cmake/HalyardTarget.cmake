@@ -1,0 +1,43 @@
+# Shared settings for the project's own targets.
+include(GoogleTest)
+
+# Warnings are errors for our code; third-party headers come in as SYSTEM.
+function(halyard_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /WX)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+                                             -Wnon-virtual-dtor -Werror)
+  endif()
+endfunction()
+
+# halyard_library(name SOURCES ... [DEPS ...]): one static target of a layer.
+function(halyard_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  halyard_warnings(${name})
+endfunction()
+
+# halyard_add_test(name SOURCES ... [DEPS ...] [ENV ...] [LABELS ...] [COMMA_LOCALE]): one
+# GoogleTest program, its cases registered with ctest one by one. COMMA_LOCALE registers every
+# case a second time, prefixed "comma.", run in a locale whose decimal mark is a comma.
+function(halyard_add_test name)
+  cmake_parse_arguments(ARG "COMMA_LOCALE" "" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/locale_main.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    HALYARD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  halyard_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
+  if(ARG_COMMA_LOCALE)
+    gtest_discover_tests(${name}
+      TEST_PREFIX "comma."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "HALYARD_TEST_LOCALE=el_GR.UTF-8;${ARG_ENV}" LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,48 @@
+#pragma once
+// The generator behind the main form: the counters and run-wide values, the reference data,
+// and the composition of one document. It reads the form through the seam at the moment of use.
+
+#include <cstdint>
+
+#include "generation/document.h"
+#include "generation/form_view.h"
+#include "generation/generation_state.h"
+#include "support/clock.h"
+#include "support/random.h"
+
+namespace halyard {
+
+class cGenerator {
+ public:
+  // Draws the two counters' start values and fills the form's lists of document types,
+  // relative document types, currencies and customers with their first selections. The
+  // random source comes seeded (from the clock, unless a run asks for a fixed seed).
+  cGenerator(FormView& form, Random& random, Clock& clock);
+
+  // One document of type `code` for the batch's store number. Sets the state's withholding.
+  cPRDOC ComposeDocument(std::int32_t code, std::int32_t storeNumber);
+
+  GenerationState& State() { return state_; }
+  const GenerationState& State() const { return state_; }
+  FormView& Form() { return form_; }
+  Random& Rng() { return random_; }
+  Clock& Time() { return clock_; }
+
+  // The regional decimal mark used by the positional ESEND layout.
+  void SetDecimalMark(char mark) { decimalMark_ = mark; }
+  char DecimalMark() const { return decimalMark_; }
+
+ private:
+  void FillLists();
+
+  FormView& form_;
+  Random& random_;
+  Clock& clock_;
+  GenerationState state_;
+  char decimalMark_ = '.';
+};
+
+// An amount brought to two decimals, halves going up.
+double cents(double x);
+
+}  // namespace halyard

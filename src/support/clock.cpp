@@ -1,0 +1,26 @@
+#include "support/clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace halyard {
+
+LocalTime SystemClock::Now() const {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
+  localtime_r(&t, &tm);
+#endif
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::int64_t SystemClock::EpochSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void SystemClock::SleepMs(std::int32_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace halyard

@@ -1,0 +1,53 @@
+#include "support/integers.h"
+
+#include <limits>
+
+namespace halyard {
+namespace {
+
+struct Parsed {
+  bool valid = false;     // digits present and the value fits
+  std::size_t end = 0;    // position after the last digit
+  std::int32_t value = 0;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+Parsed parse(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t firstDigit = i;
+  std::int64_t magnitude = 0;
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  bool overflow = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (!overflow) {
+      magnitude = magnitude * 10 + (text[i] - '0');
+      overflow = magnitude > kLimit;
+    }
+  }
+  Parsed result;
+  result.end = i;
+  if (i == firstDigit || overflow) return result;
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return result;
+  result.valid = true;
+  result.value = static_cast<std::int32_t>(value);
+  return result;
+}
+
+}  // namespace
+
+std::int32_t wholeInteger(std::string_view text) {
+  const Parsed p = parse(text);
+  return p.valid && p.end == text.size() ? p.value : 0;
+}
+
+std::int32_t leadingInteger(std::string_view text) {
+  const Parsed p = parse(text);
+  return p.valid ? p.value : 0;
+}
+
+}  // namespace halyard

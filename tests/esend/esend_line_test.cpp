@@ -1,0 +1,145 @@
+#include "esend/esend_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/cp1253.h"
+
+namespace halyard {
+namespace {
+
+// The ordinary invoice 161 of series ΚΛ, number 7, amounts 10.05 + 2.31 = 12.36 in euro,
+// with no optional data; texts are held here so the views stay valid.
+class EsendLineTest : public testing::Test {
+ protected:
+  std::string kl = utf8ToCp1253("ΚΛ");
+  std::string ab = utf8ToCp1253("ΑΒ");
+  std::string vat = "123456789";
+  EsendValues v = [this] {
+    EsendValues e;
+    e.issuerVat = "999999993";
+    e.customerVat = vat;
+    e.code = 161;
+    e.series = kl;
+    e.docNumber = 7;
+    e.net = 10.05, e.vat = 2.31, e.total = 12.36;
+    e.currencyCode = "EUR";
+    e.relDocNumber = 5000001;
+    e.relSeries = ab;
+    return e;
+  }();
+
+  std::string Line(int layout, bool complexTicked, char mark = '.') {
+    return cp1253ToUtf8(BuildEsendLine(v, {layout, complexTicked, mark}));
+  }
+  void SetAllOptions() {
+    v.civilCard = "K";
+    v.docDate = "20241231";
+    v.fuelType = 10;
+    v.fuelQuantity = 12.345;
+    v.stationLicence = "777";
+    v.withholding = 12.36 * 8 * 0.01;
+  }
+};
+
+TEST_F(EsendLineTest, EnumeratedSingleLineOfAnOrdinaryDocument) {
+  EXPECT_EQ(Line(kEnumeratedSingleLine, false),
+            "1=999999993;2=123456789;4=;9=161;10=ΚΛ;11=7;14=10.05;19=2.31;21=12.36;22=EUR");
+}
+
+TEST_F(EsendLineTest, SpecialCancelCarriesTheChosenRelativeDocument) {
+  v.code = 215;
+  v.relDocType = RelDocType(215, "161# name");
+  EXPECT_EQ(v.relDocType, 161);
+  const std::string plain = Line(kEnumeratedSingleLine, false);
+  EXPECT_TRUE(plain.ends_with(";22=EUR;31=161;32=5000001;33=ΑΒ")) << plain;
+  EXPECT_EQ(Line(kEnumeratedSingleLine, true),
+            "1=999999993;2=123456789;4=;9=215;10=ΚΛ#161#5000001#ΑΒ;11=7;14=10.05;19=2.31;21=12.36;22=EUR");
+}
+
+TEST(RelDocType, OnlyNegativeCodesAndTheSpecialCancelHaveOne) {
+  EXPECT_EQ(RelDocType(-751, "161# x"), 751);
+  EXPECT_EQ(RelDocType(161, "161# x"), 0);
+  EXPECT_EQ(RelDocType(215, ""), 0);
+  EXPECT_EQ(RelDocType(215, "no number"), 0);
+  EXPECT_EQ(RelDocType(-2147483647 - 1, ""), 0);
+}
+
+TEST_F(EsendLineTest, NegativeCodeKeepsItsSignAndNamesTheCancelledType) {
+  v.code = -751;
+  v.relDocType = RelDocType(-751, "");
+  EXPECT_EQ(Line(kEnumeratedSingleLine, false),
+            "1=999999993;2=123456789;4=;9=-751;10=ΚΛ;11=7;14=10.05;19=2.31;21=12.36;22=EUR;"
+            "31=751;32=5000001;33=ΑΒ");
+}
+
+TEST_F(EsendLineTest, ComplexCivilCardPacksDateFuelAndLicence) {
+  SetAllOptions();
+  v.withholding = 0;
+  EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;K#20241231?10!12.345]777;161;ΚΛ;7;10.05;2.31;12.36;EUR");
+  v.fuelType = 0;  // no fuel: no "]" part even with a licence
+  EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;K#20241231;161;ΚΛ;7;10.05;2.31;12.36;EUR");
+}
+
+TEST_F(EsendLineTest, WithholdingInEachLayout) {
+  v.withholding = 12.36 * 8 * 0.01;
+  EXPECT_TRUE(Line(kEnumeratedSingleLine, false).ends_with(";22=EUR;27=0.99"));
+  EXPECT_TRUE(Line(kEnumeratedPerLine, false).ends_with("\r\n22=EUR\r\n27=0.99"));
+  EXPECT_NE(Line(kEnumeratedSingleLine, true).find(";9=161$0.99;"), std::string::npos);
+  const std::string positional = Line(kAllFieldsPositional, false);
+  EXPECT_NE(positional.find(";;;;;0.9888;;"), std::string::npos) << positional;
+}
+
+TEST_F(EsendLineTest, ZeroWithholdingLeavesNoTraceButPositionalZero) {
+  EXPECT_EQ(Line(kEnumeratedSingleLine, false).find("27="), std::string::npos);
+  EXPECT_EQ(Line(kEnumeratedSingleLine, true).find('$'), std::string::npos);
+  EXPECT_EQ(Line(kAllFieldsPositional, false),
+            "999999993;123456789;;;;;;;161;ΚΛ;7;;;10.05;;;;;2.31;;12.36;EUR;;;;;0;;;;;;;;;;");
+}
+
+TEST_F(EsendLineTest, PositionalComplexHasTwentyTwoFields) {
+  v.docNumber = 1;
+  v.net = 100, v.vat = 23, v.total = 123;
+  EXPECT_EQ(Line(kAllFieldsPositional, true), "999999993;123456789;;;;;;;161;ΚΛ;1;;;100;;;;;23;;123;EUR;");
+}
+
+TEST_F(EsendLineTest, PositionalPlainPutsOptionsAtTheirPositions) {
+  SetAllOptions();
+  v.code = -751;
+  v.relDocType = 751;
+  const std::string line = Line(kAllFieldsPositional, false, ',');
+  EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 36);
+  EXPECT_EQ(line,
+            "999999993;123456789;;K;;;;;-751;ΚΛ;7;;;10,05;;;;;2,31;;12,36;EUR;;;;;0,9888;20241231;"
+            "10;12,345;751;5000001;ΑΒ;;;777;");
+}
+
+TEST_F(EsendLineTest, EnumeratedPerLineWithEveryOptionInFieldOrder) {
+  SetAllOptions();
+  v.code = -751;
+  v.relDocType = 751;
+  EXPECT_EQ(Line(kEnumeratedPerLine, false),
+            "1=999999993\r\n2=123456789\r\n4=K\r\n9=-751\r\n10=ΚΛ\r\n11=7\r\n14=10.05\r\n19=2.31\r\n"
+            "21=12.36\r\n22=EUR\r\n27=0.99\r\n28=20241231\r\n29=10\r\n30=12.345\r\n36=777\r\n"
+            "31=751\r\n32=5000001\r\n33=ΑΒ");
+  EXPECT_EQ(Line(kEnumeratedPerLine, true),
+            "1=999999993\r\n2=123456789\r\n4=K#20241231?10!12.345]777\r\n9=-751$0.99\r\n"
+            "10=ΚΛ#751#5000001#ΑΒ\r\n11=7\r\n14=10.05\r\n19=2.31\r\n21=12.36\r\n22=EUR");
+}
+
+TEST_F(EsendLineTest, NineFieldsIgnoreComplexTickAndIssuer) {
+  EXPECT_EQ(Line(kNineFieldsComplex, true), Line(kNineFieldsComplex, false));
+  v.issuerVat = "000000000";
+  EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;;161;ΚΛ;7;10.05;2.31;12.36;EUR");
+}
+
+TEST_F(EsendLineTest, TextsGoInUnchangedAndNoLayoutGivesNothing) {
+  v.civilCard = "a;b=c\r\n";
+  EXPECT_NE(Line(kEnumeratedSingleLine, false).find(";4=a;b=c\r\n;9="), std::string::npos);
+  EXPECT_EQ(Line(-1, true), "");
+  EXPECT_EQ(Line(9, false), "");
+}
+
+}  // namespace
+}  // namespace halyard
