@@ -4,7 +4,7 @@ include(GoogleTest)
 # Warnings are errors for our code; third-party headers come in as SYSTEM.
 function(halyard_warnings target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /WX)
+    target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                                              -Wnon-virtual-dtor -Werror)

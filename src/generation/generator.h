@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "generation/document.h"
+#include "output/document.h"
 #include "generation/form_view.h"
 #include "generation/generation_state.h"
 #include "support/clock.h"

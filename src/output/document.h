@@ -12,6 +12,11 @@ struct cPRDOC {
   std::string tail;    // separator and ESEND line when placed at the end, else empty
 };
 
+// The documents made for one entry of a run, handed to a channel in one call.
 using Batch = std::vector<cPRDOC>;
+
+// The bytes of a whole batch: the documents in order, one form feed before every document
+// that follows text that is not empty; nothing else added.
+std::string BatchText(const Batch& batch);
 
 }  // namespace halyard

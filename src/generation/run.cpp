@@ -1,0 +1,262 @@
+#include "generation/run.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "generation/channel_defaults.h"
+#include "generation/form_defaults.h"
+#include "generation/tables.h"
+#include "output/ascii_out.h"
+#include "support/ansi_str_split.h"
+#include "support/error.h"
+#include "support/integers.h"
+#include "support/native_path.h"
+#include "support/text_format.h"
+
+namespace halyard {
+namespace {
+
+// Capital alpha to omega without the final sigma, as Windows-1253 bytes.
+constexpr std::string_view kSeriesLetters =
+    "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD3\xD4\xD5\xD6\xD7\xD8\xD9";
+static_assert(kSeriesLetters.size() == 24);
+
+std::string TwoLetters(Random& random) {
+  std::string s(2, ' ');
+  s[0] = kSeriesLetters[static_cast<std::size_t>(random(24))];
+  s[1] = kSeriesLetters[static_cast<std::size_t>(random(24))];
+  return s;
+}
+
+std::string DateText(const CalendarDate& d) {
+  std::string s;
+  AppendInt(s, d.year);
+  if (d.month < 10) s += '0';
+  AppendInt(s, d.month);
+  if (d.day < 10) s += '0';
+  AppendInt(s, d.day);
+  return s;
+}
+
+// Makes sure an output folder exists, creating missing parents. An empty text is an error of
+// its own, raised rather than reported, as the folder creation itself fails on it.
+bool EnsureFolder(const std::string& folder) {
+  if (folder.empty()) throw HalyardError("Unable to create directory");
+  const std::filesystem::path path(NativePath(folder));
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return true;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec);
+}
+
+// Disables Stop however the run ends.
+struct StopButtonGuard {
+  FormView& form;
+  bool& running;
+  ~StopButtonGuard() {
+    form.SetEnabled(Control::ButtonStop, false);
+    running = false;
+  }
+};
+
+}  // namespace
+
+Channel SelectedChannel(const FormView& form) {
+  if (form.Checked(Control::OUT_ASCII)) return Channel::kAscii;
+  if (form.Checked(Control::OUT_SAP)) return Channel::kSap;
+  if (form.Checked(Control::OUT_WINPRINT)) return Channel::kPrinter;
+  if (form.Checked(Control::OUT_VIRTUAL)) return Channel::kVirtual;
+  if (form.Checked(Control::OUT_DOSPORT)) return Channel::kPort;
+  return Channel::kNone;
+}
+
+RunSummary cGenerationRun::ButtonCreateClick() {
+  if (running_) return {};
+  running_ = true;
+  FormView& form = gen_.Form();
+  StopButtonGuard guard{form, running_};
+  gen_.State().stopRequested = false;
+  form.SetEnabled(Control::ButtonStop, true);
+  const RunSummary summary = RunGeneration();
+  AutoReset();
+  return summary;
+}
+
+void cGenerationRun::AutoReset() {
+  namespace d = form_defaults;
+  FormView& form = gen_.Form();
+  if (form.Checked(Control::DOCAUTORESET)) {
+    form.SetText(Control::OFLINES, d::kResetLines);
+    form.SetText(Control::OFBATCH, d::kResetBatch);
+    form.SetChecked(Control::DOCENUM2, true);
+    form.SetText(Control::OFDOCS, d::kResetDocs);
+    form.SetChecked(Control::NEGATIVEDOC, false);
+  }
+  if (form.Checked(Control::ESEAUTORESET)) {
+    form.SetItemIndex(Control::FUELTYPE, 0);
+    form.SetChecked(Control::FUELLIC, false);
+    form.SetChecked(Control::PARAKRATISI, false);
+    form.SetText(Control::CIVILCARD, "");
+    form.SetChecked(Control::DOCDATE, false);
+  }
+}
+
+std::vector<std::int32_t> cGenerationRun::DocumentList() {
+  FormView& form = gen_.Form();
+  const DocTypeTable& table = DocTypeTable::Instance();
+  const bool negative = form.Checked(Control::NEGATIVEDOC);
+  std::vector<std::int32_t> list;
+  if (form.Checked(Control::DOCENUM1)) {
+    for (const DocType& type : table.Entries()) {
+      if (type.code > 0 || negative) list.push_back(type.code);
+    }
+  } else if (form.Checked(Control::DOCENUM2)) {
+    const std::int32_t n = wholeInteger(form.Text(Control::OFDOCS));
+    list.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (std::int32_t k = 0; k < n; ++k) {
+      std::int32_t code;
+      do {
+        code = negative ? gen_.Rng()(1527) - 763 : gen_.Rng()(764);
+      } while (!table.Contains(code));
+      list.push_back(code);
+    }
+  } else if (form.Checked(Control::DOCENUM3)) {
+    list.push_back(leadingInteger(form.Text(Control::SPECIFIC)));
+  }
+  return list;
+}
+
+RunSummary cGenerationRun::RunGeneration() {
+  FormView& form = gen_.Form();
+  GenerationState& state = gen_.State();
+  Random& random = gen_.Rng();
+  RunSummary summary;
+
+  form.SetText(Control::LabelStatus, "");
+  form.RedrawNow(Control::LabelStatus);
+
+  const std::vector<std::int32_t> list = DocumentList();
+  const bool randomMode = form.Checked(Control::DOCENUM2);
+  const std::int32_t pause = randomMode ? wholeInteger(form.Text(Control::INTERVAL)) : 0;
+
+  if (services_.settings) services_.settings->SaveSettings();
+
+  // The channel's preparation, with the target text of this moment.
+  const Channel channel = SelectedChannel(form);
+  std::unique_ptr<SpoolerLibrary> library;
+  switch (channel) {
+    case Channel::kAscii:
+    case Channel::kSap: {
+      const std::string folder = form.Text(Control::OUTPRINTER);
+      if (!EnsureFolder(folder)) {
+        form.ShowMessage("Could not create " + folder);
+        return summary;
+      }
+      break;
+    }
+    case Channel::kPrinter: {
+      if (!services_.printer) {
+        form.ShowMessage("The printer channel is not available in this build");
+        return summary;
+      }
+      std::string message;
+      switch (services_.printer->Prepare(form.Text(Control::OUTPRINTER), message)) {
+        case GdiPrinter::Prepared::kReady: break;
+        case GdiPrinter::Prepared::kCancelled: return summary;
+        case GdiPrinter::Prepared::kFailed: form.ShowMessage(message); return summary;
+      }
+      break;
+    }
+    case Channel::kVirtual: {
+      if (form.Text(Control::OUTPRINTER).empty()) {
+        form.ShowMessage("Virtual printer not defined!");
+        return summary;
+      }
+      if (!services_.spooler) {
+        form.ShowMessage("The virtual printer channel is not available in this build");
+        return summary;
+      }
+      std::string message;
+      library = services_.spooler->Load(message);
+      if (!library) {
+        form.ShowMessage(message);
+        return summary;
+      }
+      break;
+    }
+    case Channel::kPort: break;
+    case Channel::kNone: return summary;
+  }
+  summary.started = true;
+
+  const std::int32_t batchSize = leadingInteger(form.Text(Control::OFBATCH));
+
+  // The run-wide values the ESEND line carries.
+  state.fuelType = leadingInteger(form.Text(Control::FUELTYPE));
+  state.fuelQuantity = random(99000) * 0.001 + 1.0;
+  state.stationLicence.clear();
+  if (form.Checked(Control::FUELLIC)) AppendInt(state.stationLicence, random(999999999));
+  state.docDate = form.Checked(Control::DOCDATE) ? DateText(form.Date(Control::DOCDATE)) : std::string();
+  state.civilCard = form.Text(Control::CIVILCARD);
+  state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
+
+  Batch batch;
+  std::string target;
+  for (const std::int32_t code : list) {
+    batch.clear();
+    if (state.stopRequested) break;
+    state.series = TwoLetters(random);
+    state.relSeries = TwoLetters(random);
+    const std::int32_t storeNumber = random(300) + 101;
+    for (std::int32_t k = 0; k < batchSize; ++k) {
+      ++summary.documents;
+      state.docNumber = NextCounter(state.docNumber);
+      state.relDocNumber = NextCounter(state.relDocNumber);
+      batch.push_back(gen_.ComposeDocument(code, storeNumber));
+    }
+
+    Delivery delivery;
+    const std::string text = form.Text(Control::OUTPRINTER);
+    switch (channel) {
+      case Channel::kAscii:
+      case Channel::kSap:
+      case Channel::kPort:
+        target = text;
+        if (channel == Channel::kAscii) {
+          fileCounter_ = NextCounter(fileCounter_);
+          target += channel_defaults::kPathSeparator;
+          AppendInt(target, fileCounter_);
+          target += ".txt";
+        } else if (channel == Channel::kSap) {
+          target += channel_defaults::kPathSeparator;
+          AppendInt(target, random.Value15());
+          target += '-';
+          AppendInt(target, random.Value15());
+          target += ".SAP";
+        }
+        form.SetText(Control::LabelStatus, "Ascii out on " + target);
+        delivery = AsciiOut(target, batch, channel == Channel::kSap);
+        break;
+      case Channel::kPrinter: delivery = services_.printer->Print(batch); break;
+      case Channel::kVirtual: delivery = VirtualPrinterOut(library->Entry(), text, batch); break;
+      case Channel::kNone: break;
+    }
+    ++summary.batches;
+    summary.bytes += delivery.bytes;
+    if (!delivery.ok) {
+      ++summary.failedBatches;
+      form.ShowMessage(delivery.message);
+    }
+
+    std::string count;
+    AppendInt(count, summary.documents);
+    form.SetText(Control::LabelStatus, count);
+    form.RedrawNow(Control::LabelStatus);
+    if (randomMode && pause > 0) gen_.Time().SleepMs(pause);
+    form.ProcessPendingEvents();
+  }
+  return summary;  // the library, when this run loaded one, is released here
+}
+
+}  // namespace halyard

@@ -1,0 +1,67 @@
+#pragma once
+// The generation run started by Create: the document list, the channel's preparation, the
+// batches, Stop, and the auto reset afterwards.
+
+#include <cstdint>
+#include <vector>
+
+#include "generation/generator.h"
+#include "output/gdi_printer.h"
+#include "output/virtual_printer.h"
+
+namespace halyard {
+
+// Where a run saves the remembered settings, before it prepares its channel. May throw.
+class SettingsHook {
+ public:
+  virtual ~SettingsHook() = default;
+  virtual void SaveSettings() = 0;
+};
+
+// The services a run may need beside the form; a null one is not available in this build.
+struct RunServices {
+  SettingsHook* settings = nullptr;
+  GdiPrinter* printer = nullptr;
+  SpoolerLoader* spooler = nullptr;
+};
+
+// What became of one run, for the command line's summary and exit code.
+struct RunSummary {
+  bool started = false;       // the channel was prepared and the batches began
+  std::int64_t documents = 0;
+  std::int64_t batches = 0;   // batches handed to the channel
+  std::int64_t failedBatches = 0;
+  std::uint64_t bytes = 0;    // bytes the channels took
+};
+
+enum class Channel { kNone, kAscii, kSap, kPrinter, kVirtual, kPort };
+
+// The channel of the form's radios: the first ticked of "Ascii file", "SAP", "GDI printer",
+// "Virtual printer", "DOS port".
+Channel SelectedChannel(const FormView& form);
+
+class cGenerationRun {
+ public:
+  cGenerationRun(cGenerator& generator, RunServices services) : gen_(generator), services_(services) {}
+
+  // Clears the stop request, enables Stop, runs, applies the auto reset and disables Stop.
+  // Refused (returns an empty summary) while a run is under way. An error of the settings
+  // store or of an empty folder text leaves it as an exception, after Stop is disabled.
+  RunSummary ButtonCreateClick();
+  void ButtonStopClick() { gen_.State().stopRequested = true; }
+  bool Running() const { return running_; }
+
+  // The document type codes of the run, one batch each, by the form's mode.
+  std::vector<std::int32_t> DocumentList();
+
+ private:
+  RunSummary RunGeneration();
+  void AutoReset();
+
+  cGenerator& gen_;
+  RunServices services_;
+  bool running_ = false;
+  std::int32_t fileCounter_ = 0;  // the last ASCII file number; never reset while the program runs
+};
+
+}  // namespace halyard

@@ -1,0 +1,31 @@
+#include "output/virtual_printer.h"
+
+#include <array>
+
+#include "support/ansi_str_split.h"
+#include "support/text_format.h"
+
+namespace halyard {
+
+Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const Batch& batch) {
+  const cANSISTRSPLIT parts(address, "@", 2);
+  const std::string& name = parts[0];
+  const std::string host = parts[1].empty() ? std::string(kLoopbackHost) : parts[1];
+  const std::string text = BatchText(batch);
+  if (text.size() > 0x7FFFFFFFu) return Delivery::Failed("The batch is too large for the virtual printer");
+
+  std::array<char, 2048> reply{};
+  int replySize = static_cast<int>(reply.size());
+  const int result = entry(0, 0, name.c_str(), host.c_str(), text.c_str(), static_cast<int>(text.size()),
+                           reply.data(), &replySize, 120, 0);
+  if (result != 0) {
+    std::string message = "Return from MAICOMM4=";
+    AppendInt(message, result);
+    return Delivery::Failed(std::move(message));
+  }
+  Delivery done;
+  done.bytes = text.size();
+  return done;
+}
+
+}  // namespace halyard

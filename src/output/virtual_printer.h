@@ -1,0 +1,36 @@
+#pragma once
+// The virtual printer channel: one call of the spooler library's _maicomm4 per batch.
+
+#include <memory>
+#include <string>
+
+#include "output/delivery.h"
+#include "output/document.h"
+
+namespace halyard {
+
+// int _maicomm4(int, int, const char* name, const char* host, const char* text, int length,
+//               char* reply, int* replySize, int, int), C linkage.
+using Maicomm4Fn = int (*)(int, int, const char*, const char*, const char*, int, char*, int*, int, int);
+
+// A loaded spooler library, released when the object goes.
+class SpoolerLibrary {
+ public:
+  virtual ~SpoolerLibrary() = default;
+  virtual Maicomm4Fn Entry() const = 0;
+};
+
+// Loads the spooler library and finds its entry point. On failure gives null and sets
+// `message` to the text to show ("LoadLibrary error ..." or "GetProcAddress error ...").
+class SpoolerLoader {
+ public:
+  virtual ~SpoolerLoader() = default;
+  virtual std::unique_ptr<SpoolerLibrary> Load(std::string& message) = 0;
+};
+
+inline constexpr const char* kLoopbackHost = "127.0.0.1";
+
+// Hands the batch to the virtual printer named by `address` ("name@host").
+Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const Batch& batch);
+
+}  // namespace halyard

@@ -1,0 +1,12 @@
+#include "support/system_error_text.h"
+
+#include <cstring>
+
+#include "support/cp1253.h"
+
+namespace halyard {
+
+// The system's messages come in the locale's encoding, UTF-8 on the desktops we run on.
+std::string SystemErrorText(int error) { return utf8ToCp1253(std::strerror(error)); }
+
+}  // namespace halyard
