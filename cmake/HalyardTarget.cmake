@@ -41,3 +41,17 @@ function(halyard_add_test name)
       PROPERTIES ENVIRONMENT "HALYARD_TEST_LOCALE=el_GR.UTF-8;${ARG_ENV}" LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# Adds every direct subfolder of the current folder that holds a CMakeLists.txt, in name order,
+# so that a new component is one new folder.
+function(halyard_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
