@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "arguments.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
@@ -89,8 +90,9 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   using namespace halyard::cli;
   std::setlocale(LC_ALL, "");
+  PrepareConsole();
   try {
-    const Options options = Parse(std::vector<std::string>(argv + 1, argv + argc));
+    const Options options = Parse(Utf8Arguments(argc, argv));
     if (options.help) {
       std::fputs(Usage().c_str(), stdout);
       return 0;

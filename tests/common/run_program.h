@@ -1,0 +1,18 @@
+#pragma once
+// Runs a program as a process of its own, as a tester's script would, and waits for it.
+
+#include <string>
+#include <vector>
+
+namespace halyard::testing_support {
+
+// Starts `program` with `args` (UTF-8; each reaches the program as one argument, whatever it
+// holds), its input empty and its output and errors written to the two files. Gives its exit
+// code, or -1 when it could not be started or did not end by exiting.
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& outputFile, const std::string& errorFile);
+
+// This process's id, to name scratch folders apart.
+unsigned long CurrentProcessId();
+
+}  // namespace halyard::testing_support

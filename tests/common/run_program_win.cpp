@@ -1,0 +1,87 @@
+#include "common/run_program.h"
+
+#include <windows.h>
+
+namespace halyard::testing_support {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+// One argument as the C runtime's command-line parser gives it back whole: quoted when it is
+// empty or holds blanks or quotes, backslashes doubled where they come before a quote.
+void AppendQuoted(std::wstring& line, const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, L'\\');
+  line += L'"';
+}
+
+HANDLE OpenInherited(const std::wstring& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& outputFile, const std::string& errorFile) {
+  const std::wstring path = Wide(program);
+  std::wstring line;
+  AppendQuoted(line, path);
+  for (const std::string& a : args) {
+    line += L' ';
+    AppendQuoted(line, Wide(a));
+  }
+
+  const HANDLE input = OpenInherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  const HANDLE output = OpenInherited(Wide(outputFile), GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE errors = OpenInherited(Wide(errorFile), GENERIC_WRITE, CREATE_ALWAYS);
+  int exitCode = -1;
+  if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE && errors != INVALID_HANDLE_VALUE) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errors;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+      DWORD code = 0;
+      if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+          GetExitCodeProcess(process.hProcess, &code)) {
+        exitCode = static_cast<int>(code);
+      }
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+  }
+  for (HANDLE h : {input, output, errors}) {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  return exitCode;
+}
+
+unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+
+}  // namespace halyard::testing_support
