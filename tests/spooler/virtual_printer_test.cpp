@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ TEST_F(VirtualPrinter, ResultZeroIsSilentAndAnyOtherIsShownSigned) {
     EXPECT_EQ(delivery.message, c.message);
     EXPECT_EQ(ReadCalls(spool_.Root()).size(), before + 1);  // a failing call was still made
   }
+}
+
+TEST(VirtualPrinterErrors, ErrorDuringTheCallIsTheBatchsFailure) {
+  const halyard::Maicomm4Fn throwing = [](int, int, const char*, const char*, const char*, int, char*, int*,
+                                          int, int) -> int { throw std::runtime_error("spooler went away"); };
+  const Delivery delivery = halyard::VirtualPrinterOut(throwing, "lane@spool.host", kOneDocument);
+  EXPECT_FALSE(delivery.ok);
+  EXPECT_EQ(delivery.message, "spooler went away");
 }
 
 TEST_F(VirtualPrinter, SpoolThatCannotBeWrittenIsAFailure) {
