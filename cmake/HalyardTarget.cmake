@@ -90,7 +90,11 @@ function(halyard_spooler_beside target)
   if(NOT dir)
     get_target_property(dir ${target} BINARY_DIR)
   endif()
-  set(copy ${dir}/${CMAKE_SHARED_LIBRARY_PREFIX}corvapi${CMAKE_SHARED_LIBRARY_SUFFIX})
+  if(WIN32)
+    set(copy ${dir}/corvapi.dll)
+  else()
+    set(copy ${dir}/${CMAKE_SHARED_LIBRARY_PREFIX}corvapi${CMAKE_SHARED_LIBRARY_SUFFIX})
+  endif()
   add_custom_command(OUTPUT ${copy}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:corvapi> ${copy}
     DEPENDS corvapi

@@ -92,6 +92,22 @@ TEST_F(CliTest, SameSeedAndTimeGiveIdenticalBytesAcrossChannels) {
   EXPECT_NE(a.out.find("3 documents, 1 batches, "), std::string::npos) << a.out;
 }
 
+// A folder typed in Greek is that folder, and the port a file of that name, whatever code page
+// the system runs with (the Windows build runs these cases under a Western one too).
+TEST_F(CliTest, GreekTargetNamesAreTheNamesTyped) {
+  const auto utf8 = [](const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+  };
+  const fs::path folder = dir_ / fs::path(u8"Έγγραφα ΑΩ");
+  Result r = Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"υποφάκελος") / "1.txt"));
+  r = Run({"--count", "1", "--quiet", "--channel", "port", "--target", utf8(folder / fs::path(u8"θύρα.prn"))});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"θύρα.prn")));
+}
+
 TEST_F(CliTest, BadArgumentsExitTwoNamingTheArgument) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bogus"}, "--bogus"},
@@ -170,10 +186,17 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
   EXPECT_EQ(r.err, "Return from MAICOMM4=-4\nReturn from MAICOMM4=-4\n");
 
   // Without its library the run does not start.
+#ifdef _WIN32
+  args.insert(args.end(), {"--spooler-library", "halyard-absent.dll"});
+  r = Run(args, {spool});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "LoadLibrary error 126\n");
+#else
   args.insert(args.end(), {"--spooler-library", "libhalyard-absent.so"});
   r = Run(args, {spool});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.err.rfind("LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file", 0), 0u) << r.err;
+#endif
 }
 
 TEST_F(CliTest, HelpAndVersion) {
