@@ -11,6 +11,7 @@
 #include "generation/memory_form.h"
 #include "generation/run.h"
 #include "options.h"
+#include "printer_channel.h"
 #include "platform/library/spooler_loader.h"
 #include "support/cp1253.h"
 #include "support/error.h"
@@ -64,7 +65,8 @@ int Run(const Options& options) {
   });
 
   const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
-  cGenerationRun run(generator, RunServices{.spooler = spooler.get()});
+  const auto printer = options.channel == Channel::kPrinter ? MakePrinterChannel() : nullptr;
+  cGenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
   RunSummary summary;
   try {
     summary = run.ButtonCreateClick();

@@ -146,7 +146,7 @@ TEST_F(PageLayoutTest, onlyTheTotalsAreSetInBold) {
   }
 }
 
-TEST_F(PageLayoutTest, longLineBreaksBetweenWordsAndUsesTheWholeWidth) {
+TEST_F(PageLayoutTest, longLineBreaksAtBlanksAndUsesTheWholeWidth) {
   std::string line;
   for (int k = 10; k < 60; ++k) line += "λέξη" + std::to_string(k) + " ";
   const auto pages = PrintPages({Doc(line + "\n", "ΤΕΛΟΣ\n")});
@@ -180,6 +180,24 @@ TEST_F(PageLayoutTest, longLineBreaksBetweenWordsAndUsesTheWholeWidth) {
     EXPECT_GT(row.back().xMax + column + (next->xMax - next->xMin), kPrintableRight) << l;
   }
   EXPECT_NEAR(end.yMin, tops.back() + lineHeight, 0.2);  // the totals under the last line
+}
+
+TEST_F(PageLayoutTest, wordWiderThanTheLineStaysWholeAndIsClippedAtTheRightEdge) {
+  // An ESEND line in one piece: no blanks, only separators.
+  const std::string esend =
+      "1=999999993;2=540181120;4=ΑΚ123456;9=251;10=ΚΒ;11=1594000001;14=49.20;19=11.32;21=60.52;"
+      "22=EUR;27=4.84;28=20260131;29=20;30=22.681;36=206438617;A-B/C-D";
+  const auto pages = PrintPages({Doc("", "", esend + "\n")});
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<double> tops = LineTops(pages[0]);
+  ASSERT_EQ(tops.size(), 1u);  // not broken at the separators
+  EXPECT_NEAR(tops[0], kTextTop, 1.0);
+
+  // Rendered at the printer's resolution: ink up to the printable area's right edge, none after.
+  const int edge = static_cast<int>(kPrintableRight / kPointsPerDot);  // 2329 dots
+  const int row = static_cast<int>(kTextTop / kPointsPerDot);
+  EXPECT_GE(RenderGrey(pdf_, 1, kDpi, edge - 60, row, 60, 60).DarkBox().left, 0);
+  EXPECT_LT(RenderGrey(pdf_, 1, kDpi, edge + 2, row, 2480 - edge - 2, 60).DarkBox().left, 0);
 }
 
 TEST_F(PageLayoutTest, textLongerThanThePageIsCutAtTheBottomAndTheNextDocumentStartsAfresh) {
