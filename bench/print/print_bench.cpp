@@ -40,7 +40,8 @@ void PrintBatch(benchmark::State& state, const Batch& batch) {
 }
 
 void BM_LongDocument(benchmark::State& state) {
-  const Batch batch = {{Lines(static_cast<int>(state.range(0)), "7412   ΠΕΠΟΝΙΑ   10    3.00    30.00"),
+  const int lines = static_cast<int>(state.range(0));
+  const Batch batch = {{Lines(lines, "7412   ΠΕΠΟΝΙΑ   10    3.00    30.00"),
                         Lines(3, "ΣΥΝΟΛΟ   60.52"), Lines(1, "~~~ESEND~~~")}};
   PrintBatch(state, batch);
 }

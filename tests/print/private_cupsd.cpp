@@ -154,7 +154,7 @@ PrivateCupsd::PrivateCupsd() {
                              "jobs"}) {
     MakeFolder(root / folder);
   }
-  // The system's filters and helpers, with the capture backend beside the system's backends.
+  // The system's filters and programs, with the capture backend beside the system's backends.
   for (const char* part : {"filter", "daemon", "driver", "notifier", "cgi-bin", "monitor"}) {
     const fs::path system = fs::path(kSystemServerBin) / part;
     if (fs::exists(system)) fs::create_directory_symlink(system, root / "bin" / part);
@@ -162,7 +162,8 @@ PrivateCupsd::PrivateCupsd() {
   // Readable by its owner alone, so the server runs it as root and it may write the folder.
   WriteFile(root / "bin/backend/capture", kCaptureBackend, fs::perms::owner_all);
 
-  constexpr fs::perms kConf = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  constexpr fs::perms kConf =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   WriteFile(root / "conf/cups-files.conf", CupsFilesConf(root), kConf);
   WriteFile(root / "get-jobs.test", kGetJobs, kConf);
 
