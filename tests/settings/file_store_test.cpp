@@ -177,8 +177,9 @@ TEST_F(FileStoreTest, ADamagedFileIsKeptAsideAndCountsAsHavingNoKey) {
   }
 }
 
-TEST_F(FileStoreTest, AnEmptyFileHoldsNoKeyAndIsSimplyReplaced) {
+TEST_F(FileStoreTest, AnEmptyFileHoldsNoKeyAndIsSimplyReplacedAsAreTemporariesLeftBehind) {
   config.Write("");
+  std::ofstream(config.Folder() / "Halyard.json.tmp-Ab12Cd") << "{\"half\": ";
   EXPECT_EQ(Reading(), nullptr);
   Writing()->WriteInteger("Protocol", 2);
   EXPECT_EQ(Reading()->ReadInteger("Protocol"), 2);

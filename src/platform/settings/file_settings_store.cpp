@@ -190,6 +190,7 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string
   if (::access(FolderOf(path_).c_str(), W_OK | X_OK) != 0) return nullptr;
   Lock lock(path_, Lock::Mode::kExclusive);
   if (!lock.Held() || settings_file::IsReadOnly(path_)) return nullptr;
+  settings_file::RemoveLeftTemporaries(path_);
 
   settings_file::Contents contents = settings_file::Read(path_);
   switch (contents.status) {

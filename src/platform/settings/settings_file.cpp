@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "support/error.h"
@@ -105,6 +107,17 @@ void Replace(const std::string& path, std::string_view bytes) {
   if (written && closed) error = errno;
   ::unlink(temp.c_str());
   throw HalyardError(SystemErrorText(error));
+}
+
+void RemoveLeftTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code error;
+  for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ignored);
+  }
 }
 
 void SyncFolder(const std::string& path) {

@@ -22,6 +22,10 @@ Contents Read(const std::string& path);
 // flushed to the disk, then renamed over it. Throws HalyardError with the system's reason.
 void Replace(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files that a copy which ended in the middle of Replace left beside the
+// file. Only under the exclusive lock, when no Replace can be under way.
+void RemoveLeftTemporaries(const std::string& path);
+
 // Flushes the folder's entries (the last rename) to the disk. Best effort.
 void SyncFolder(const std::string& path);
 
