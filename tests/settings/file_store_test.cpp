@@ -196,11 +196,16 @@ TEST_F(FileStoreTest, AFileMadeReadOnlyIsReadButNeverReplaced) {
 }
 
 TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
-  // A folder where the file should be.
+  // A folder, or a pipe that no one writes, where the file should be.
   fs::create_directories(config.File());
   EXPECT_EQ(Reading(), nullptr);
   EXPECT_EQ(Writing(), nullptr);
   EXPECT_TRUE(fs::is_directory(config.File()));
+  fs::remove(config.File());
+  ASSERT_EQ(::mkfifo(config.File().c_str(), 0600), 0);
+  EXPECT_EQ(Reading(), nullptr);
+  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_TRUE(fs::is_fifo(config.File()));
   fs::remove(config.File());
 
   // A file without read permission, as an ordinary user meets it.

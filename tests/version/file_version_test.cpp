@@ -1,6 +1,7 @@
 #include "platform/version/file_version.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -81,8 +82,9 @@ TEST(FileVersionTextTest, FilesWithoutAVersionGiveUndefined) {
   WriteAll(folder / "text", "not a program\n");
   WriteAll(folder / "empty", "");
   WriteAll(folder / "elf-header-only", std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0'));
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // must not wait for a writer
   for (const fs::path& path : {fs::path(HALYARD_UNSTAMPED_PROGRAM), folder / "text", folder / "empty",
-                               folder / "elf-header-only", folder / "missing", folder}) {
+                               folder / "elf-header-only", folder / "missing", folder, folder / "pipe"}) {
     EXPECT_EQ(VersionOf(path.c_str()), "Undefined") << path;
   }
   fs::remove_all(folder);

@@ -60,9 +60,15 @@ bool Exists(const std::string& path) {
 
 Contents Read(const std::string& path) {
   Contents contents;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe never stalls it
   if (fd < 0) {
     contents.status = errno == ENOENT ? Status::kMissing : Status::kUnreadable;
+    return contents;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    contents.status = Status::kUnreadable;
     return contents;
   }
   std::string bytes;

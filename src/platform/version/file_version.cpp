@@ -19,7 +19,8 @@ constexpr const char* kRunningProgram = "/proc/self/exe";
 
 class File {
  public:
-  explicit File(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+  // Never waits for a writer of a named pipe; only plain files are read further.
+  explicit File(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   ~File() {
