@@ -13,6 +13,8 @@
 #include "generation/run.h"
 #include "options.h"
 #include "platform/library/spooler_loader.h"
+#include "platform/version/file_version.h"
+#include "printer_channel.h"
 #include "support/cp1253.h"
 #include "support/error.h"
 
@@ -65,7 +67,8 @@ int Run(const Options& options) {
   });
 
   const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
-  cGenerationRun run(generator, RunServices{.spooler = spooler.get()});
+  const auto printer = options.channel == Channel::kPrinter ? MakePrinterChannel() : nullptr;
+  cGenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
   RunSummary summary;
   try {
     summary = run.ButtonCreateClick();
@@ -100,7 +103,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (options.version) {
-      std::printf("halyard-cli %s\n", HALYARD_VERSION);
+      std::string version;
+      halyard::FileVersionText(nullptr, version);
+      std::printf("halyard-cli %s\n", version.c_str());
       return 0;
     }
     return Run(options);
