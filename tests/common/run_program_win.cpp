@@ -2,41 +2,13 @@
 
 #include <windows.h>
 
+#include "common/command_line_win.h"
+
 #include <cwchar>
 #include <cwctype>
 
 namespace halyard::testing_support {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
-// One argument as the C runtime's command-line parser gives it back whole: quoted when it is
-// empty or holds blanks or quotes, backslashes doubled where they come before a quote.
-void AppendQuoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
 
 // This process's environment block with the changes made: "NAME=value" entries, the names
 // compared without regard to case as Windows does.
@@ -73,12 +45,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::string& outputFile, const std::string& errorFile,
                const std::vector<std::string>& env) {
   const std::wstring path = Wide(program);
-  std::wstring line;
-  AppendQuoted(line, path);
-  for (const std::string& a : args) {
-    line += L' ';
-    AppendQuoted(line, Wide(a));
-  }
+  std::wstring line = CommandLine(program, args);
 
   const HANDLE input = OpenInherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
   const HANDLE output = OpenInherited(Wide(outputFile), GENERIC_WRITE, CREATE_ALWAYS);
