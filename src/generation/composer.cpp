@@ -1,6 +1,7 @@
 // The text of one document: heading, customer block, item table, totals, and the ESEND line
 // between separator lines at the place the tester chose.
 
+#include <algorithm>
 #include <string_view>
 
 #include "esend/esend_line.h"
@@ -97,9 +98,8 @@ cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) 
   const int qB = random_(20) + 1;
   const double amtB = cents(qB * itemB.price);
 
-  const double net = amtA + amtB;
-  const double vat = cents(net * 0.23);
-  const double total = net + vat;
+  const DocumentAmounts amounts = WorkOutAmounts(amtA, amtB);
+  const double net = amounts.net, vat = amounts.vat, total = amounts.total;
   state_.withholding = form_.Checked(Control::PARAKRATISI) ? total * 8 * 0.01 : 0;
 
   const int position = form_.ItemIndex(Control::ESLOCATION);
