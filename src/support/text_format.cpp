@@ -116,10 +116,10 @@ void StripZeros(std::uint64_t& n, int& count) {
   }
 }
 
-// The general form from a 15-digit significand: no trailing zeros, no exponent. Written from
+// Appends the general form of a 15-digit significand: no trailing zeros, no exponent. Written from
 // its end backwards, with the trailing zeros taken off in large steps first, as amounts have
 // many of them.
-std::string GeneralFromDigits(bool negative, std::uint64_t digits, int exponent, char decimalMark) {
+void AppendGeneralDigits(std::string& out, bool negative, std::uint64_t digits, int exponent, char decimalMark) {
   int count = 15;
   StripZeros<8>(digits, count);
   StripZeros<4>(digits, count);
@@ -147,7 +147,7 @@ std::string GeneralFromDigits(bool negative, std::uint64_t digits, int exponent,
     p = DigitsBefore(p, digits, point);
   }
   if (negative) *--p = '-';
-  return std::string(p, static_cast<std::size_t>(end - p));
+  out.append(p, static_cast<std::size_t>(end - p));
 }
 
 // The same digits for any finite magnitude above zero, by way of the standard library's
@@ -213,15 +213,27 @@ void AppendLeft(std::string& out, std::string_view text, int width) {
   AppendBlanks(out, text.size(), width);
 }
 
-std::string GeneralForm(double value, char decimalMark) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
-  if (value == 0) return "0";
+void AppendGeneral(std::string& out, double value, char decimalMark) {
+  if (!std::isfinite(value)) {
+    out += std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+    return;
+  }
+  if (value == 0) {
+    out += '0';
+    return;
+  }
   std::uint64_t digits = 0;
   int exponent = 0;
   if (!SignificantDigits(std::fabs(value), digits, exponent)) {
     SignificantDigitsThroughScientific(std::fabs(value), digits, exponent);
   }
-  return GeneralFromDigits(value < 0, digits, exponent, decimalMark);
+  AppendGeneralDigits(out, value < 0, digits, exponent, decimalMark);
+}
+
+std::string GeneralForm(double value, char decimalMark) {
+  std::string out;
+  AppendGeneral(out, value, decimalMark);
+  return out;
 }
 
 }  // namespace halyard
