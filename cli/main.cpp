@@ -16,7 +16,6 @@
 #include "platform/version/file_version.h"
 #include "printer_channel.h"
 #include "support/cp1253.h"
-#include "support/error.h"
 
 namespace halyard::cli {
 namespace {
@@ -72,9 +71,11 @@ int Run(const Options& options) {
   RunSummary summary;
   try {
     summary = run.ButtonCreateClick();
-  } catch (const HalyardError& error) {
+  } catch (const std::exception& error) {
+    // An error that ends the run itself (the folder text, memory): reported as the window's
+    // error report would show it.
     std::cerr << cp1253ToUtf8(error.what()) << '\n';
-    return 3;
+    return batches > 0 ? 1 : 3;
   }
   if (progress && batches > 0) std::fputs("\n", stderr);
 
