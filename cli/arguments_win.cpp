@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
+
 namespace halyard::cli {
 namespace {
 
@@ -29,8 +31,17 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return args;
 }
 
+namespace {
+UINT consoleCodePage = 0;
+void RestoreConsole() { SetConsoleOutputCP(consoleCodePage); }
+}  // namespace
+
+// The console keeps its code page after the program: it gets its own back at the end.
 void PrepareConsole() {
+  consoleCodePage = GetConsoleOutputCP();
+  if (consoleCodePage == 0 || consoleCodePage == CP_UTF8) return;  // no console, or UTF-8 already
   SetConsoleOutputCP(CP_UTF8);
+  std::atexit(RestoreConsole);
 }
 
 }  // namespace halyard::cli

@@ -35,10 +35,13 @@ TEST(InstanceGuardWin, EveryRunningCopyHoldsTheMutexUntilTheLastEnds) {
   EXPECT_EQ(third->ReadLine(), "running");
   EXPECT_EQ(third->Finish(), 0);  // the tester answers Cancel
 
+  EXPECT_EQ(InstanceGuard::Acquire(kInstanceName)->ErrorCode(), 183u) << "the others' mutex, seen from here";
+
   EXPECT_EQ(first->Finish(), 0);
   EXPECT_EQ(StateOfANewCopy(), "running") << "the second copy still runs";
   EXPECT_EQ(second->Finish(), 0);
   EXPECT_EQ(StateOfANewCopy(), "first") << "all copies have ended";
+  EXPECT_EQ(InstanceGuard::Acquire(kInstanceName)->ErrorCode(), 0u);
 }
 
 TEST(InstanceGuardWin, ErrorCodesAreThoseOfCreateMutex) {
