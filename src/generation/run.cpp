@@ -29,8 +29,10 @@ std::string TwoLetters(Random& random) {
   return s;
 }
 
+// yyyymmdd, the year in four digits.
 std::string DateText(const CalendarDate& d) {
   std::string s;
+  for (int scale = 1000; scale > 1 && d.year < scale; scale /= 10) s += '0';
   AppendInt(s, d.year);
   if (d.month < 10) s += '0';
   AppendInt(s, d.month);

@@ -84,7 +84,8 @@ int WriteAll(int fd, std::span<const std::string_view> pieces) {
 }  // namespace
 
 Delivery WriteFileWhole(const std::string& target, std::span<const std::string_view> pieces) {
-  const int fd = OpenForWriting(NativePath(target));
+  const std::string path = NativePath(target);
+  const int fd = OpenForWriting(path);
   if (fd < 0) return Fail("Cannot create file", target, errno);
   const int writeError = WriteAll(fd, pieces);
   const int closeError = CloseFile(fd) != 0 ? errno : 0;
