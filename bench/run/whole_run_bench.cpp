@@ -13,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -145,28 +148,18 @@ const std::vector<std::string>& RunFiles() {
   return files;
 }
 
+void WriteFloor(const std::string& folder);
+
 void Floor(benchmark::State& state) {
-  const std::vector<std::string>& files = RunFiles();
   std::uint64_t bytes = 0;
-  std::string name;
+  for (const std::string& text : RunFiles()) bytes += text.size();
   Passes passes(state);
   for (auto _ : state) {
-    const std::string folder = passes.Begin();
-    for (int k = 0; k < kDocuments; ++k) {
-      name = folder;
-      name += '/';
-      name += std::to_string(k + 1);
-      name += ".txt";
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      const std::string& text = files[static_cast<std::size_t>(k)];
-      Check(fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::close(fd) == 0,
-            "the floor could not write a file");
-      bytes += text.size();
-    }
+    WriteFloor(passes.Begin());
     passes.End();
   }
   state.SetItemsProcessed(state.iterations() * kDocuments);
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
 }
 
 // The peak resident memory of this process's own image, in KiB ("VmHWM"; the rusage figure
@@ -229,6 +222,67 @@ void LargeDocument(benchmark::State& state) {
   state.counters["extra_per_document_byte"] = static_cast<double>(peak - baseline) * 1024.0 / static_cast<double>(size);
 }
 
+// Paired passes: the run and the floor one after the other, in alternating order, each pair
+// giving one ratio; on a shared host whose load drifts, the median of these ratios is steadier
+// than a ratio of two separate medians.
+struct PassTimes {
+  double wall = 0, user = 0, system = 0;
+};
+
+PassTimes TimePass(const std::function<void(const std::string&)>& pass) {
+  const std::string folder = FreshFolder();
+  ::sync();
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  pass(folder);
+  const auto stop = std::chrono::steady_clock::now();
+  getrusage(RUSAGE_SELF, &after);
+  fs::remove_all(folder);
+  return {std::chrono::duration<double>(stop - start).count(), Seconds(after.ru_utime) - Seconds(before.ru_utime),
+          Seconds(after.ru_stime) - Seconds(before.ru_stime)};
+}
+
+void WriteFloor(const std::string& folder) {
+  const std::vector<std::string>& files = RunFiles();
+  std::string name;
+  for (int k = 0; k < kDocuments; ++k) {
+    name = folder;
+    name += '/';
+    name += std::to_string(k + 1);
+    name += ".txt";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string& text = files[static_cast<std::size_t>(k)];
+    Check(fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::close(fd) == 0,
+          "the floor could not write a file");
+  }
+}
+
+int Paired(int pairs) {
+  RunFiles();
+  auto run = [](const std::string& folder) {
+    const RunSummary summary = RunInto(folder, "100000", "2");
+    Check(summary.batches == kDocuments && summary.failedBatches == 0, "the run did not deliver every batch");
+  };
+  std::vector<double> ratios;
+  std::printf("pair  run s (user, system)      floor s (user, system)    ratio\n");
+  for (int k = 0; k < pairs; ++k) {
+    PassTimes r, f;
+    if (k % 2 == 0) {
+      r = TimePass(run), f = TimePass(WriteFloor);
+    } else {
+      f = TimePass(WriteFloor), r = TimePass(run);
+    }
+    ratios.push_back(r.wall / f.wall);
+    std::printf("%4d  %5.3f (%5.3f, %5.3f)   %5.3f (%5.3f, %5.3f)   %5.3f\n", k + 1, r.wall, r.user, r.system, f.wall,
+                f.user, f.system, ratios.back());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("median ratio %.3f, lowest %.3f, highest %.3f\n", ratios[ratios.size() / 2], ratios.front(),
+              ratios.back());
+  return 0;
+}
+
 BENCHMARK(WholeRun)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(LargeDocument)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -244,6 +298,7 @@ int main(int argc, char** argv) {
     if (!figure || std::fprintf(figure, "%ld\n", peak) < 0 || std::fclose(figure) != 0) return 1;
     return summary.batches == 1 && summary.failedBatches == 0 ? 0 : 1;
   }
+  if (argc == 3 && std::string_view(argv[1]) == "--paired") return halyard::Paired(std::atoi(argv[2]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
