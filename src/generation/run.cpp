@@ -29,8 +29,10 @@ std::string TwoLetters(Random& random) {
   return s;
 }
 
+// yyyymmdd, the year in four digits.
 std::string DateText(const CalendarDate& d) {
   std::string s;
+  for (int scale = 1000; scale > 1 && d.year < scale; scale /= 10) s += '0';
   AppendInt(s, d.year);
   if (d.month < 10) s += '0';
   AppendInt(s, d.month);
@@ -202,7 +204,7 @@ RunSummary cGenerationRun::RunGeneration() {
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
   Batch batch;
-  std::string target;
+  std::string target, label;
   for (const std::int32_t code : list) {
     batch.clear();
     if (state.stopRequested) break;
@@ -235,7 +237,8 @@ RunSummary cGenerationRun::RunGeneration() {
           AppendInt(target, random.Value15());
           target += ".SAP";
         }
-        form.SetText(Control::LabelStatus, "Ascii out on " + target);
+        label.assign("Ascii out on ").append(target);
+        form.SetText(Control::LabelStatus, label);
         delivery = AsciiOut(target, batch, channel == Channel::kSap);
         break;
       case Channel::kPrinter: delivery = services_.printer->Print(batch); break;

@@ -56,15 +56,22 @@ int CloseFile(int fd) { return ::close(fd); }
 
 // Gathers all pieces into as few system calls as it can, going on after short writes.
 int WriteAll(int fd, std::span<const std::string_view> pieces) {
-  std::vector<iovec> pending;
-  pending.reserve(pieces.size());
+  constexpr std::size_t kInline = 32;  // a batch of a few documents needs no allocation
+  iovec inlineVectors[kInline];
+  std::vector<iovec> heapVectors;
+  iovec* pending = inlineVectors;
+  if (pieces.size() > kInline) {
+    heapVectors.resize(pieces.size());
+    pending = heapVectors.data();
+  }
+  std::size_t count = 0;
   for (std::string_view piece : pieces) {
-    if (!piece.empty()) pending.push_back({const_cast<char*>(piece.data()), piece.size()});
+    if (!piece.empty()) pending[count++] = {const_cast<char*>(piece.data()), piece.size()};
   }
   std::size_t first = 0;
-  while (first < pending.size()) {
-    const int count = static_cast<int>(std::min<std::size_t>(pending.size() - first, IOV_MAX));
-    const ssize_t n = ::writev(fd, pending.data() + first, count);
+  while (first < count) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(count - first, IOV_MAX));
+    const ssize_t n = ::writev(fd, pending + first, chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -84,7 +91,8 @@ int WriteAll(int fd, std::span<const std::string_view> pieces) {
 }  // namespace
 
 Delivery WriteFileWhole(const std::string& target, std::span<const std::string_view> pieces) {
-  const int fd = OpenForWriting(NativePath(target));
+  const std::string path = NativePath(target);
+  const int fd = OpenForWriting(path);
   if (fd < 0) return Fail("Cannot create file", target, errno);
   const int writeError = WriteAll(fd, pieces);
   const int closeError = CloseFile(fd) != 0 ? errno : 0;

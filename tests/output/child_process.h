@@ -1,0 +1,55 @@
+#pragma once
+// Runs a piece of a test in a forked child process, for what must not touch the test process
+// itself: dropped privileges, a file size limit. The child hands back one text through a pipe.
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace halyard::testing_support {
+
+// The text `body` returned in the child, or nothing when the child did not end normally.
+inline std::optional<std::string> InChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string text = body();
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+      if (n <= 0) ::_exit(3);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+// In a child: gives up root for the unprivileged user "nobody", so that permissions bite.
+// Returns an empty text on success, else what went wrong. Does nothing for another user.
+inline std::string BecomeUnprivileged() {
+  if (::geteuid() != 0) return {};
+  constexpr uid_t kNobody = 65534;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+    return "cannot drop root privileges";
+  }
+  return {};
+}
+
+}  // namespace halyard::testing_support

@@ -1,0 +1,70 @@
+#pragma once
+// Stand-ins for the services a run uses beside the form: the settings store, the printer and
+// the spooler library. Each writes what it was asked into a shared log, so a test can see the
+// order of the run's calls.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generation/run.h"
+#include "output/document.h"
+#include "support/error.h"
+
+namespace halyard::testing_support {
+
+using CallLog = std::vector<std::string>;
+
+class FakeSettings final : public SettingsHook {
+ public:
+  explicit FakeSettings(CallLog& log) : log_(log) {}
+  void SaveSettings() override {
+    log_.push_back("save");
+    if (onSave) onSave();
+    if (fail) throw HalyardError("Cannot write the settings");
+  }
+  bool fail = false;
+  std::function<void()> onSave;
+
+ private:
+  CallLog& log_;
+};
+
+class FakePrinter final : public GdiPrinter {
+ public:
+  explicit FakePrinter(CallLog& log) : log_(log) {}
+  Prepared Prepare(const std::string& printerName, std::string& message) override {
+    log_.push_back("prepare " + printerName);
+    if (answer == Prepared::kFailed) message = failure;
+    return answer;
+  }
+  Delivery Print(const Batch& batch) override {
+    log_.push_back("print");
+    printed.push_back(batch);
+    Delivery done;
+    done.bytes = BatchText(batch).size();
+    return done;
+  }
+  Prepared answer = Prepared::kReady;
+  std::string failure;
+  std::vector<Batch> printed;
+
+ private:
+  CallLog& log_;
+};
+
+// The spooler: each batch handed to its entry point is logged as "call NAME@HOST" and kept.
+class FakeSpooler final : public SpoolerLoader {
+ public:
+  explicit FakeSpooler(CallLog& log) : log_(log) {}
+  std::unique_ptr<SpoolerLibrary> Load(std::string& message) override;
+  std::string failure;  // when set, loading fails with this message
+  std::vector<std::string> texts;
+
+ private:
+  friend class FakeSpoolerLibrary;
+  CallLog& log_;
+};
+
+}  // namespace halyard::testing_support
