@@ -91,7 +91,7 @@ int WriteAll(int fd, std::span<const std::string_view> pieces) {
 }  // namespace
 
 Delivery WriteFileWhole(const std::string& target, std::span<const std::string_view> pieces) {
-  const std::string path = NativePath(target);
+  const std::filesystem::path path = NativePath(target);
   const int fd = OpenForWriting(path);
   if (fd < 0) return Fail("Cannot create file", target, errno);
   const int writeError = WriteAll(fd, pieces);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generation/channel_defaults.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -206,7 +208,7 @@ TEST(BatchesTest, ChannelBatchSizeAndRunWideValuesAreReadAtTheStartTheTargetAtEa
       << "no SAP file, no other file";
   EXPECT_FALSE(std::filesystem::exists(missing)) << "a folder typed during the run is not created";
   ASSERT_EQ(w.form.Messages().size(), 1u);
-  EXPECT_EQ(w.form.Messages()[0], "Cannot create file \"" + missing + "/3.txt\": No such file or directory");
+  EXPECT_EQ(w.form.Messages()[0], "Cannot create file \"" + missing + channel_defaults::kPathSeparator + "3.txt\": No such file or directory");
   EXPECT_EQ(summary.documents, 6);
   EXPECT_EQ(summary.failedBatches, 1);
   EXPECT_EQ(w.clock.SleptMs(), 30);
