@@ -163,7 +163,14 @@ RunSummary cGenerationRun::RunGeneration() {
         return summary;
       }
       std::string message;
-      switch (services_.printer->Prepare(form.Text(Control::OUTPRINTER), message)) {
+      GdiPrinter::Prepared prepared;
+      try {
+        prepared = services_.printer->Prepare(form.Text(Control::OUTPRINTER), message);
+      } catch (const std::exception& error) {
+        message = error.what();
+        prepared = GdiPrinter::Prepared::kFailed;
+      }
+      switch (prepared) {
         case GdiPrinter::Prepared::kReady: break;
         case GdiPrinter::Prepared::kCancelled: return summary;
         case GdiPrinter::Prepared::kFailed: form.ShowMessage(message); return summary;
@@ -204,7 +211,6 @@ RunSummary cGenerationRun::RunGeneration() {
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
   Batch batch;
-  std::string target, label;
   for (const std::int32_t code : list) {
     batch.clear();
     if (state.stopRequested) break;
@@ -218,32 +224,13 @@ RunSummary cGenerationRun::RunGeneration() {
       batch.push_back(gen_.ComposeDocument(code, storeNumber));
     }
 
+    // A channel reports its own errors; whatever else goes wrong in one batch's hand-over is
+    // that batch's failure, and the run goes on.
     Delivery delivery;
-    const std::string text = form.Text(Control::OUTPRINTER);
-    switch (channel) {
-      case Channel::kAscii:
-      case Channel::kSap:
-      case Channel::kPort:
-        target = text;
-        if (channel == Channel::kAscii) {
-          fileCounter_ = NextCounter(fileCounter_);
-          target += channel_defaults::kPathSeparator;
-          AppendInt(target, fileCounter_);
-          target += ".txt";
-        } else if (channel == Channel::kSap) {
-          target += channel_defaults::kPathSeparator;
-          AppendInt(target, random.Value15());
-          target += '-';
-          AppendInt(target, random.Value15());
-          target += ".SAP";
-        }
-        label.assign("Ascii out on ").append(target);
-        form.SetText(Control::LabelStatus, label);
-        delivery = AsciiOut(target, batch, channel == Channel::kSap);
-        break;
-      case Channel::kPrinter: delivery = services_.printer->Print(batch); break;
-      case Channel::kVirtual: delivery = VirtualPrinterOut(library->Entry(), text, batch); break;
-      case Channel::kNone: break;
+    try {
+      delivery = HandOver(channel, batch, library.get());
+    } catch (const std::exception& error) {
+      delivery = Delivery::Failed(error.what());
     }
     ++summary.batches;
     summary.bytes += delivery.bytes;
@@ -260,6 +247,37 @@ RunSummary cGenerationRun::RunGeneration() {
     form.ProcessPendingEvents();
   }
   return summary;  // the library, when this run loaded one, is released here
+}
+
+Delivery cGenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library) {
+  FormView& form = gen_.Form();
+  Random& random = gen_.Rng();
+  const std::string text = form.Text(Control::OUTPRINTER);
+  switch (channel) {
+    case Channel::kAscii:
+    case Channel::kSap:
+    case Channel::kPort:
+      target_ = text;
+      if (channel == Channel::kAscii) {
+        fileCounter_ = NextCounter(fileCounter_);
+        target_ += channel_defaults::kPathSeparator;
+        AppendInt(target_, fileCounter_);
+        target_ += ".txt";
+      } else if (channel == Channel::kSap) {
+        target_ += channel_defaults::kPathSeparator;
+        AppendInt(target_, random.Value15());
+        target_ += '-';
+        AppendInt(target_, random.Value15());
+        target_ += ".SAP";
+      }
+      label_.assign("Ascii out on ").append(target_);
+      form.SetText(Control::LabelStatus, label_);
+      return AsciiOut(target_, batch, channel == Channel::kSap);
+    case Channel::kPrinter: return services_.printer->Print(batch);
+    case Channel::kVirtual: return VirtualPrinterOut(library->Entry(), text, batch);
+    case Channel::kNone: break;
+  }
+  return {};
 }
 
 }  // namespace halyard

@@ -56,12 +56,15 @@ class cGenerationRun {
 
  private:
   RunSummary RunGeneration();
+  // Forms the batch's target, when the channel has one, and hands the batch over.
+  Delivery HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library);
   void AutoReset();
 
   cGenerator& gen_;
   RunServices services_;
   bool running_ = false;
   std::int32_t fileCounter_ = 0;  // the last ASCII file number; never reset while the program runs
+  std::string target_, label_;    // kept from batch to batch so a long run does not allocate them
 };
 
 }  // namespace halyard

@@ -103,6 +103,13 @@ TEST(RunEndTest, EachPreparationFailureEndsTheRunBeforeAnyDocumentAndTheResetSti
          w.printer.failure = "Printer selected is not valid";
        },
        fixed("Printer selected is not valid")},
+      {"printer selection raises an error", true,
+       [](RunWorld& w) {
+         w.form.SetChecked(Control::OUT_WINPRINT, true);
+         w.printer.raisePrepare = true;
+         w.printer.failure = "Printer selected is not valid";
+       },
+       fixed("Printer selected is not valid")},
       {"printer not in this build", false, [](RunWorld& w) { w.form.SetChecked(Control::OUT_WINPRINT, true); },
        fixed("The printer channel is not available in this build")},
       {"virtual printer address empty", true,
@@ -211,6 +218,20 @@ TEST(RunEndTest, MissingOutputFolderIsCreatedWithItsParents) {
   EXPECT_TRUE(w.form.Messages().empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/1.txt"));
 }
+
+TEST(RunEndTest, AnErrorRaisedWhileABatchIsHandedOverFailsThatBatchOnly) {
+  RunWorld w;
+  w.form.SetChecked(Control::OUT_WINPRINT, true);
+  w.form.SetText(Control::OFDOCS, "3");
+  w.printer.raisePrint = 1;
+  const RunSummary summary = w.run.ButtonCreateClick();
+  EXPECT_EQ(w.form.Messages(), std::vector<std::string>{"The printer has become unavailable"});
+  EXPECT_EQ(summary.batches, 3);
+  EXPECT_EQ(summary.failedBatches, 1);
+  EXPECT_EQ(w.printer.printed.size(), 2u);
+  EXPECT_EQ(w.form.Text(Control::LabelStatus), "3");
+}
+
 
 }  // namespace
 }  // namespace halyard

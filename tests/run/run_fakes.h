@@ -36,11 +36,13 @@ class FakePrinter final : public GdiPrinter {
   explicit FakePrinter(CallLog& log) : log_(log) {}
   Prepared Prepare(const std::string& printerName, std::string& message) override {
     log_.push_back("prepare " + printerName);
+    if (raisePrepare) throw HalyardError(failure);
     if (answer == Prepared::kFailed) message = failure;
     return answer;
   }
   Delivery Print(const Batch& batch) override {
     log_.push_back("print");
+    if (raisePrint-- > 0) throw HalyardError("The printer has become unavailable");
     printed.push_back(batch);
     Delivery done;
     done.bytes = BatchText(batch).size();
@@ -48,6 +50,8 @@ class FakePrinter final : public GdiPrinter {
   }
   Prepared answer = Prepared::kReady;
   std::string failure;
+  bool raisePrepare = false;  // the selection raises `failure` instead of answering
+  int raisePrint = 0;         // this many first batches raise an error
   std::vector<Batch> printed;
 
  private:
