@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 #include "form/date_picker.h"
 #include "form/folder_glyph.h"
@@ -23,6 +24,17 @@ namespace halyard {
 namespace {
 
 QString Q(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The typing limit of an edit box: what the tester types or pastes may not make the text longer,
+// while the program (an up-down's step, a reset) may set any text.
+class MaxLength final : public QValidator {
+ public:
+  MaxLength(int length, QObject* parent) : QValidator(parent), length_(length) {}
+  State validate(QString& input, int&) const override { return input.size() <= length_ ? Acceptable : Invalid; }
+
+ private:
+  int length_;
+};
 
 QWidget* Find(QWidget& form, std::string_view name) {
   if (name.empty()) return &form;
@@ -41,7 +53,7 @@ QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
     case WidgetKind::kGroupBox: return new QGroupBox(caption, parent);
     case WidgetKind::kEdit: {
       auto* edit = new QLineEdit(caption, parent);
-      if (c.maxLength > 0) edit->setMaxLength(c.maxLength);
+      if (c.maxLength > 0) edit->setValidator(new MaxLength(c.maxLength, edit));
       return edit;
     }
     case WidgetKind::kDropDownList: return new QComboBox(parent);
@@ -118,7 +130,10 @@ void ChainTabOrder(QWidget& form) {
 }  // namespace
 
 void ApplyDesignFont(QWidget& form) {
+  // A face with the widths the design was laid out in, where one is installed, so that no
+  // caption is cut; otherwise the desktop's own sans face.
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), font.family()});
   font.setPixelSize(MainWindowDescription().fontPixelSize);
   form.setFont(font);
 }

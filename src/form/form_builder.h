@@ -9,7 +9,8 @@ namespace halyard {
 
 void BuildMainForm(QWidget& form);
 
-// The window's font: the desktop's sans face at the design's pixel size.
+// The window's font: a sans face at the design's pixel size, one with the design's widths
+// (Liberation Sans, Arial) where installed.
 void ApplyDesignFont(QWidget& form);
 
 }  // namespace halyard

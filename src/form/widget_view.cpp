@@ -52,15 +52,21 @@ class KeepComboState {
 }  // namespace
 
 cWidgetView::cWidgetView(QWidget& form, Dialogs& dialogs)
-    : form_(form), dialogs_(dialogs), ticks_([] { return std::chrono::steady_clock::now(); }) {
+    : form_(form), dialogs_(dialogs) {}
+
+cWidgetView::~cWidgetView() = default;
+
+void cWidgetView::BindWidgets() {
   for (int k = 0; k < kControlCount; ++k) {
     const auto control = static_cast<Control>(k);
-    widgets_[static_cast<std::size_t>(k)] = form.findChild<QWidget*>(QString::fromLatin1(ControlName(control)));
-    Q_ASSERT(widgets_[static_cast<std::size_t>(k)]);
+    widgets_[static_cast<std::size_t>(k)] = form_.findChild<QWidget*>(QString::fromLatin1(ControlName(control)));
+    if (!widgets_[static_cast<std::size_t>(k)]) qFatal("The form has no control %s", ControlName(control));
   }
+  status_ = std::make_unique<cStatusLabel>(*static_cast<QLabel*>(Widget(Control::LabelStatus)));
 }
 
 std::string cWidgetView::Text(Control control) const {
+  if (control == Control::LabelStatus) return status_->Text();
   QWidget* w = Widget(control);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return Encode(edit->text());
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -74,6 +80,7 @@ std::string cWidgetView::Text(Control control) const {
 }
 
 void cWidgetView::SetText(Control control, std::string_view text) {
+  if (control == Control::LabelStatus) return status_->SetText(text);
   QWidget* w = Widget(control);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setText(Decode(text));
@@ -86,7 +93,6 @@ void cWidgetView::SetText(Control control, std::string_view text) {
     }
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(Decode(text));
-    label->resize(label->sizeHint().width(), label->height());  // the label fits its text
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(Decode(text));
   }
@@ -173,13 +179,8 @@ bool cWidgetView::Enabled(Control control) const { return Widget(control)->isEna
 void cWidgetView::SetEnabled(Control control, bool enabled) { Widget(control)->setEnabled(enabled); }
 
 void cWidgetView::RedrawNow(Control control) {
-  const auto now = ticks_();
-  if (now - lastPaint_ >= kPaintInterval) {
-    lastPaint_ = now;
-    Widget(control)->repaint();
-  } else {
-    Widget(control)->update();
-  }
+  if (control == Control::LabelStatus) return status_->RedrawNow();
+  Widget(control)->repaint();
 }
 
 void cWidgetView::ProcessPendingEvents() { QCoreApplication::processEvents(); }

@@ -4,9 +4,9 @@
 // their bytes beside them. Setting a control never runs its click handler.
 
 #include <array>
-#include <chrono>
-#include <functional>
+#include <memory>
 
+#include "form/status_label.h"
 #include "generation/form_view.h"
 
 class QWidget;
@@ -17,10 +17,11 @@ class Dialogs;
 
 class cWidgetView : public FormView {
  public:
-  using Ticks = std::function<std::chrono::steady_clock::time_point()>;
-
-  // `form` holds every control by name; messages go to `dialogs` under the application title.
+  // Messages go to `dialogs` under the application title, owned by `form`.
   cWidgetView(QWidget& form, Dialogs& dialogs);
+  ~cWidgetView() override;
+  // Finds every control by name among the form's children, once they exist.
+  void BindWidgets();
 
   std::string Text(Control control) const override;
   void SetText(Control control, std::string_view text) override;
@@ -36,25 +37,20 @@ class cWidgetView : public FormView {
   bool Enabled(Control control) const override;
   void SetEnabled(Control control, bool enabled) override;
 
-  // Paints at once when the last immediate paint is at least a thirtieth of a second ago,
-  // otherwise asks for a paint at the next turn of the event loop, so a long run neither
-  // spends its time painting nor leaves the last value unshown.
+  // The progress label is redrawn at most about 30 times a second (cStatusLabel); any other
+  // control at once.
   void RedrawNow(Control control) override;
   void ProcessPendingEvents() override;
   void ShowMessage(std::string_view message) override;
 
   QWidget* Widget(Control control) const { return widgets_[static_cast<std::size_t>(control)]; }
-  // The time source of the paint throttle.
-  void SetTicks(Ticks ticks) { ticks_ = std::move(ticks); }
-
-  static constexpr std::chrono::milliseconds kPaintInterval{33};
+  cStatusLabel& StatusLabel() { return *status_; }
 
  private:
   QWidget& form_;
   Dialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};
-  Ticks ticks_;
-  std::chrono::steady_clock::time_point lastPaint_{};
+  std::unique_ptr<cStatusLabel> status_;
 };
 
 }  // namespace halyard
