@@ -11,6 +11,7 @@
 #include "generation/memory_form.h"
 #include "generation/run.h"
 #include "options.h"
+#include "platform/library/spooler_loader.h"
 #include "support/cp1253.h"
 #include "support/error.h"
 
@@ -62,7 +63,8 @@ int Run(const Options& options) {
                  static_cast<long long>(batches), seconds > 0 ? std::stod(documents) / seconds : 0.0);
   });
 
-  cGenerationRun run(generator, RunServices{});
+  const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
+  cGenerationRun run(generator, RunServices{.spooler = spooler.get()});
   RunSummary summary;
   try {
     summary = run.ButtonCreateClick();

@@ -145,7 +145,8 @@ Options Parse(const std::vector<std::string>& args) {
     const bool flag = name == "quiet" || name == "help" || name == "version" ||
                       (formOption != formOptions.end() && !formOption->second.takesValue);
     const bool known = flag || formOption != formOptions.end() || name == "channel" || name == "target" ||
-                       name == "seed" || name == "now" || name == "decimal-separator";
+                       name == "seed" || name == "now" || name == "decimal-separator" ||
+                       name == "spooler-library";
     if (!known) Bad("unknown option: --" + name);
     if (flag && inlineValue) Bad("--" + name + " takes no value");
     if (!flag && !inlineValue) {
@@ -159,6 +160,7 @@ Options Parse(const std::vector<std::string>& args) {
     else if (name == "target") o.target = value;
     else if (name == "seed") o.seed = ParseNumber<std::uint64_t>("seed", value);
     else if (name == "now") o.now = ParseNow(value);
+    else if (name == "spooler-library") o.spoolerLibrary = value;
     else if (name == "decimal-separator") {
       if (value.size() != 1) Bad("--decimal-separator: expected one character: " + value);
       o.decimalMark = value[0];
@@ -212,6 +214,8 @@ Where they go
   --channel ascii|sap|port|virtual|printer   (default ascii)
   --target TEXT                folder, port, virtual printer address or printer name
                                (default: what choosing the channel puts there)
+  --spooler-library FILE       the virtual printer's library (default libcorvapi.so, looked
+                               for beside halyard-cli, then in the system's library path)
 Document
   --customer N                 customer entry, 0 = Random (default)
   --copies                     add the copy mark

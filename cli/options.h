@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::optional<LocalTime> now;
   std::optional<char> decimalMark;
+  std::optional<std::string> spoolerLibrary;  // the virtual printer's library file
   bool quiet = false;
   bool help = false;
   bool version = false;

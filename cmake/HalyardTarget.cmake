@@ -55,3 +55,19 @@ function(halyard_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# halyard_spooler_beside(target): keeps a copy of the stand-in spooler library (tools/corvapi)
+# beside the program `target`, where the program's loader looks first.
+function(halyard_spooler_beside target)
+  get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT dir)
+    get_target_property(dir ${target} BINARY_DIR)
+  endif()
+  set(copy ${dir}/${CMAKE_SHARED_LIBRARY_PREFIX}corvapi${CMAKE_SHARED_LIBRARY_SUFFIX})
+  add_custom_command(OUTPUT ${copy}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:corvapi> ${copy}
+    DEPENDS corvapi
+    COMMENT "Placing the stand-in spooler library beside ${target}")
+  add_custom_target(${target}_spooler DEPENDS ${copy})
+  add_dependencies(${target} ${target}_spooler)
+endfunction()

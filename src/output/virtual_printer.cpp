@@ -1,13 +1,16 @@
 #include "output/virtual_printer.h"
 
 #include <array>
+#include <exception>
 
 #include "support/ansi_str_split.h"
 #include "support/text_format.h"
 
 namespace halyard {
 
-Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const Batch& batch) {
+namespace {
+
+Delivery Deliver(Maicomm4Fn entry, const std::string& address, const Batch& batch) {
   const cANSISTRSPLIT parts(address, "@", 2);
   const std::string& name = parts[0];
   const std::string host = parts[1].empty() ? std::string(kLoopbackHost) : parts[1];
@@ -26,6 +29,17 @@ Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const B
   Delivery done;
   done.bytes = text.size();
   return done;
+}
+
+}  // namespace
+
+// An error met on the way (no memory for the text, say) is this batch's failure, not the run's.
+Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const Batch& batch) {
+  try {
+    return Deliver(entry, address, batch);
+  } catch (const std::exception& e) {
+    return Delivery::Failed(e.what());
+  }
 }
 
 }  // namespace halyard

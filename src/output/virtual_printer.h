@@ -30,7 +30,8 @@ class SpoolerLoader {
 
 inline constexpr const char* kLoopbackHost = "127.0.0.1";
 
-// Hands the batch to the virtual printer named by `address` ("name@host").
+// Hands the batch to the virtual printer named by `address` ("name@host"). A result other than
+// 0, or an error met on the way, comes back as a failed delivery with the message to show.
 Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const Batch& batch);
 
 }  // namespace halyard

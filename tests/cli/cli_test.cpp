@@ -40,8 +40,11 @@ class CliTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Result Run(const std::vector<std::string>& args) {
-    std::string cmd = Quote(HALYARD_CLI);
+  // Runs the command line; `env` holds "NAME=value" settings for it alone.
+  Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::string cmd = "env";
+    for (const auto& e : env) cmd += " " + Quote(e);
+    cmd += " " + Quote(HALYARD_CLI);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote((dir_ / "stdout").string()) + " 2>" + Quote((dir_ / "stderr").string()) + " </dev/null";
     Result r;
@@ -129,6 +132,38 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   r = Run({"--count", "0", "--target", (dir_ / "none").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("0 documents, 0 batches"), std::string::npos) << r.out;
+}
+
+// The virtual printer channel with the stand-in spooler library that the build puts beside the
+// command line: the spooler gets the very bytes the file channel writes.
+TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
+  const std::vector<std::string> run = {"--seed", "9", "--now", "2026-01-02 03:04:05", "--count", "2", "--batch", "3",
+                                        "--quiet"};
+  std::vector<std::string> args = run;
+  args.insert(args.end(), {"--target", (dir_ / "ascii").string()});
+  ASSERT_EQ(Run(args).exitCode, 0);
+
+  args = run;
+  args.insert(args.end(), {"--channel", "virtual", "--target", "lane@spool.host"});
+  const std::string spool = "CORVAPI_SPOOL_DIR=" + (dir_ / "spool").string();
+  Result r = Run(args, {spool, "CORVAPI_RESULT="});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const char* n : {"1", "2"}) {
+    const fs::path call = dir_ / "spool" / "spool.host" / "lane" / ("00000" + std::string(n));
+    EXPECT_EQ(Slurp(fs::path(call).concat(".txt")), Slurp(dir_ / "ascii" / (std::string(n) + ".txt"))) << n;
+  }
+
+  // A failing result is reported for every batch and the exit status says so.
+  r = Run(args, {spool, "CORVAPI_RESULT=-4"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Return from MAICOMM4=-4\nReturn from MAICOMM4=-4\n");
+
+  // Without its library the run does not start.
+  args.insert(args.end(), {"--spooler-library", "libhalyard-absent.so"});
+  r = Run(args, {spool});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err.rfind("LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file", 0), 0u) << r.err;
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -1,0 +1,111 @@
+#include "output/print/qt_gdi_printer.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QString>
+
+#include "output/print/page_painter.h"
+#include "output/print/print_system.h"
+#include "support/cp1253.h"
+
+namespace halyard {
+namespace {
+
+constexpr const char* kLogoFile = "logo_sample.bmp";  // looked up in the current folder
+constexpr const char* kTitlePrefix = "halyard ";
+
+// Raised at the start of every job, never reset while the program runs; wraps like the
+// signed 32-bit number it is.
+std::int32_t printJobCounter = 0;
+
+std::int32_t NextJobNumber() {
+  printJobCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(printJobCounter) + 1u);
+  return printJobCounter;
+}
+
+std::unique_ptr<QPrinter> PdfPrinter(const PdfFileTarget& target) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(target.path));
+  printer->setResolution(target.dotsPerInch);
+  printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     target.marginsPoints, QPageLayout::Point));
+  return printer;
+}
+
+// The job's printer as the tester knows it: the queue, or the file standing in for one.
+std::string Destination(const QPrinter& printer) {
+  const QString name = printer.outputFormat() == QPrinter::NativeFormat
+                           ? printer.printerName()
+                           : printer.outputFileName();
+  return utf8ToCp1253(name.toStdString());
+}
+
+}  // namespace
+
+QtGdiPrinter::QtGdiPrinter(PrintSetupDialog* dialog) : dialog_(dialog) {}
+QtGdiPrinter::~QtGdiPrinter() = default;
+
+std::int32_t QtGdiPrinter::LastJobNumber() { return printJobCounter; }
+
+GdiPrinter::Prepared QtGdiPrinter::Prepare(const std::string& printerName, std::string& message) {
+  printer_.reset();
+  std::unique_ptr<QPrinter> printer;
+  if (pdf_) {
+    printer = PdfPrinter(*pdf_);
+  } else {
+    // Constructed from the queue's own description, so its resolution and margins are that
+    // queue's rather than those of the default printer.
+    const QPrinterInfo info =
+        QPrinterInfo::printerInfo(QString::fromStdString(cp1253ToUtf8(printerName)));
+    if (info.isNull()) {
+      message = "Printer \"" + printerName + "\" not found";
+      return Prepared::kFailed;
+    }
+    printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  }
+  if (dialog_ && !dialog_->Exec(*printer)) return Prepared::kCancelled;
+  printer_ = std::move(printer);
+  return Prepared::kReady;
+}
+
+Delivery QtGdiPrinter::Print(const Batch& batch) {
+  if (!printer_) return Delivery::Failed("No printer has been prepared");
+  const QImage logo(QString::fromLatin1(kLogoFile), "BMP");  // null when missing or unreadable
+  std::string title = kTitlePrefix;
+  title += std::to_string(NextJobNumber());
+  printer_->setDocName(QString::fromStdString(title));
+
+  QPainter painter;
+  if (!painter.begin(printer_.get())) {
+    return Delivery::Failed("Could not begin the print job \"" + title + "\" on " +
+                            Destination(*printer_));
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (i > 0 && !printer_->newPage()) {
+      painter.end();
+      return Delivery::Failed("Could not start a new page of the print job \"" + title + "\"");
+    }
+    // The printable area, in dots from its own top left corner, read anew for every page.
+    const QRectF printable(0, 0, printer_->width(), printer_->height());
+    DrawDocumentPage(painter, printable, logo, batch[i]);
+  }
+  if (!painter.end()) {
+    return Delivery::Failed("Could not end the print job \"" + title + "\" on " +
+                            Destination(*printer_));
+  }
+  if (printer_->outputFormat() == QPrinter::NativeFormat) {
+    const std::string refusal = RefusalOfLastJob();
+    if (!refusal.empty()) {
+      return Delivery::Failed("Printer " + Destination(*printer_) + " refused the print job \"" +
+                              title + "\": " + utf8ToCp1253(refusal));
+    }
+  }
+  return {};
+}
+
+}  // namespace halyard

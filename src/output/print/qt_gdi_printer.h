@@ -1,0 +1,53 @@
+#pragma once
+// The printer channel on Qt's print support: one print job per batch, titled "halyard " and the
+// process-wide job number, one page per document.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QMarginsF>
+
+#include "output/gdi_printer.h"
+#include "output/print/print_setup_dialog.h"
+
+class QPrinter;
+
+namespace halyard {
+
+// A PDF file standing in for a print queue: A4 at the given resolution and margins. Each job
+// replaces the file.
+struct PdfFileTarget {
+  std::string path;
+  int dotsPerInch = 300;
+  QMarginsF marginsPoints;
+};
+
+// Needs a running QGuiApplication.
+class QtGdiPrinter final : public GdiPrinter {
+ public:
+  explicit QtGdiPrinter(PrintSetupDialog* dialog);  // null: no dialog (the command line)
+  ~QtGdiPrinter() override;
+  QtGdiPrinter(const QtGdiPrinter&) = delete;
+  QtGdiPrinter& operator=(const QtGdiPrinter&) = delete;
+
+  // From the next preparation on, prints into a PDF file instead of the named printer.
+  void UsePdfFile(PdfFileTarget target) { pdf_ = std::move(target); }
+
+  // Binds the named print queue at its own resolution and margins (a name the print system
+  // does not know is an error), then shows the dialog, if there is one.
+  Prepared Prepare(const std::string& printerName, std::string& message) override;
+  // Reports a job the print system refused with the print system's own message.
+  Delivery Print(const Batch& batch) override;
+
+  // The number of the job begun last in this process; 0 before the first.
+  static std::int32_t LastJobNumber();
+
+ private:
+  PrintSetupDialog* dialog_;
+  std::optional<PdfFileTarget> pdf_;
+  std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace halyard

@@ -1,0 +1,34 @@
+#pragma once
+// Small pieces the printing tests share: documents written in UTF-8, a private working folder
+// that is also the current folder (where the channel looks for its logo), and a logo file.
+
+#include <string>
+#include <string_view>
+
+#include "output/document.h"
+
+namespace halyard::testing {
+
+// A document whose three texts are given in UTF-8 with "\n" line ends; they become
+// Windows-1253 with CR LF, as composed documents are.
+cPRDOC Doc(std::string_view body, std::string_view totals = "", std::string_view tail = "");
+
+// A fresh folder, made the current folder while the object lives, and removed afterwards.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// Writes "logo_sample.bmp" into the current folder: a black bitmap of the given size.
+void WriteBlackLogo(int width, int height);
+
+}  // namespace halyard::testing

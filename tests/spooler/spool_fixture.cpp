@@ -1,0 +1,103 @@
+#include "spool_fixture.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/library/library_search.h"
+
+namespace fs = std::filesystem;
+
+namespace spooler_test {
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "halyard-spooler-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  if (const char* old = ::getenv(name)) old_ = old;
+  if (value) {
+    ::setenv(name, value->c_str(), 1);
+  } else {
+    ::unsetenv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_) {
+    ::setenv(name_.c_str(), old_->c_str(), 1);
+  } else {
+    ::unsetenv(name_.c_str());
+  }
+}
+
+SpoolRoot::SpoolRoot()
+    : dir_("CORVAPI_SPOOL_DIR", (folder_.Path() / "spool").string()), result_("CORVAPI_RESULT", std::nullopt) {}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<SpoolCall> ReadCalls(const fs::path& root) {
+  std::vector<SpoolCall> calls;
+  if (!fs::exists(root)) return calls;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".call") continue;
+    SpoolCall call;
+    call.folder = fs::relative(entry.path().parent_path(), root);
+    call.stem = entry.path().stem().string();
+    std::istringstream lines(ReadBytes(entry.path()));
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t eq = line.find('=');
+      call.fields[line.substr(0, eq)] = eq == std::string::npos ? "" : line.substr(eq + 1);
+    }
+    call.text = ReadBytes(fs::path(entry.path()).replace_extension(".txt"));
+    calls.push_back(std::move(call));
+  }
+  std::sort(calls.begin(), calls.end(), [](const SpoolCall& a, const SpoolCall& b) {
+    return a.folder != b.folder ? a.folder < b.folder : a.stem < b.stem;
+  });
+  return calls;
+}
+
+bool IsMapped(const fs::path& file) {
+  const std::string wanted = fs::canonical(file).string();
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find('/');
+    if (slash != std::string::npos && line.compare(slash, std::string::npos, wanted) == 0) return true;
+  }
+  return false;
+}
+
+fs::path SpoolerBesideProgram() { return fs::path(halyard::ExecutableFolder()) / "libcorvapi.so"; }
+
+ScopedCurrentFolder::ScopedCurrentFolder(const fs::path& folder) : old_(fs::current_path()) {
+  fs::current_path(folder);
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder() {
+  std::error_code ec;
+  fs::current_path(old_, ec);
+}
+
+}  // namespace spooler_test

@@ -1,0 +1,76 @@
+// _maicomm4 of the stand-in spooler library: each call's batch text and arguments are written to
+// the spool folder of its host and printer, and a short reply goes back in the reply area.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "answer.h"
+#include "spool.h"
+
+namespace {
+
+// The reply area is the caller's: at most *replySize bytes, the zero included; *replySize then
+// tells how many bytes of text were left there.
+void Reply(const std::string& text, char* reply, int* replySize) {
+  if (!reply || !replySize || *replySize <= 0) return;
+  const std::size_t room = static_cast<std::size_t>(*replySize) - 1;
+  const std::size_t n = std::min(text.size(), room);
+  std::memcpy(reply, text.data(), n);
+  reply[n] = '\0';
+  *replySize = static_cast<int>(n);
+}
+
+std::string CallRecord(int a1, int a2, std::string_view name, std::string_view host, int length,
+                       bool terminated, const int* replySize, int a9, int a10, int result) {
+  std::string record;
+  const auto line = [&record](const char* key, const std::string& value) {
+    record += key;
+    record += '=';
+    record += value;
+    record += '\n';
+  };
+  line("arg1", std::to_string(a1));
+  line("arg2", std::to_string(a2));
+  line("name", corvapi::LineText(name));
+  line("host", corvapi::LineText(host));
+  line("length", std::to_string(length));
+  line("terminated", terminated ? "yes" : "no");
+  line("replySize", replySize ? std::to_string(*replySize) : std::string("null"));
+  line("arg9", std::to_string(a9));
+  line("arg10", std::to_string(a10));
+  line("result", std::to_string(result));
+  return record;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int _maicomm4(
+    int a1, int a2, const char* name, const char* host, const char* text, int length, char* reply,
+    int* replySize, int a9, int a10) {
+  if (!name || !host || length < 0 || (!text && length > 0)) {
+    Reply("ERR bad arguments", reply, replySize);
+    return corvapi::kBadArguments;
+  }
+  const std::string root = corvapi::SpoolRoot();
+  const corvapi::Answer answer = corvapi::AskedResult(root);
+  const int result = answer.valid ? answer.result : corvapi::kBadResultSetting;
+
+  const std::string folder = corvapi::PrinterFolder(root, host, name);
+  const std::string_view batch = text ? std::string_view(text, static_cast<std::size_t>(length)) : "";
+  const long number = folder.empty() ? 0 : corvapi::StoreText(folder, batch);
+  if (number == 0) {
+    Reply("ERR cannot spool", reply, replySize);
+    return corvapi::kCannotSpool;
+  }
+  const std::string stem = corvapi::CallStem(number);
+  const bool terminated = !text || text[length] == '\0';
+  const std::string record = CallRecord(a1, a2, name, host, length, terminated, replySize, a9, a10, result);
+  if (!corvapi::WriteNewFile(folder + '/' + stem + ".call", record)) {
+    Reply("ERR cannot spool", reply, replySize);
+    return corvapi::kCannotSpool;
+  }
+  Reply(result == 0 ? "OK " + stem : "RESULT " + std::to_string(result) + ' ' + stem, reply, replySize);
+  return result;
+}
