@@ -11,6 +11,7 @@
 #include "generation/memory_form.h"
 #include "generation/run.h"
 #include "options.h"
+#include "platform/version/file_version.h"
 #include "platform/library/spooler_loader.h"
 #include "support/cp1253.h"
 #include "support/error.h"
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (options.version) {
-      std::printf("halyard-cli %s\n", HALYARD_VERSION);
+      std::string version;
+      halyard::FileVersionText(nullptr, version);
+      std::printf("halyard-cli %s\n", version.c_str());
       return 0;
     }
     return Run(options);

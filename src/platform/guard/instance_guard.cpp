@@ -1,0 +1,124 @@
+#include "platform/guard/instance_guard.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace halyard {
+namespace {
+
+// The name as a file name: letters, digits, '-', '_' and '.' as they are, every other byte as
+// %XX, so different names never share a file.
+std::string FileName(const std::string& name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+        b == '_' || (b == '.' && !out.empty())) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    }
+  }
+  return out;
+}
+
+// The runtime folder when it is usable: absolute, a folder, and this user's own.
+const char* RuntimeFolder() {
+  const char* folder = std::getenv("XDG_RUNTIME_DIR");
+  if (!folder || folder[0] != '/') return nullptr;
+  struct stat st {};
+  if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
+  return folder;
+}
+
+int Retrying(int fd, int operation) {
+  int rc;
+  do {
+    rc = ::flock(fd, operation);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// Opens (creating) one of the guard's files; -1 with errno set when it cannot, or when the file
+// found there is not a plain file of this user.
+int OpenOwnFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int error = 0;
+  if (::fstat(fd, &st) != 0) error = errno;
+  else if (!S_ISREG(st.st_mode)) error = EINVAL;
+  else if (st.st_uid != ::geteuid()) error = EPERM;
+  if (error != 0) {
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // Keeps a periodic clean-up of the runtime folder from removing it under a running copy.
+  ::fchmod(fd, S_ISVTX | S_IRUSR | S_IWUSR);
+  return fd;
+}
+
+}  // namespace
+
+std::string InstancePresencePath(const std::string& name) {
+  if (const char* folder = RuntimeFolder()) return std::string(folder) + "/halyard-" + FileName(name);
+  return "/tmp/halyard-" + std::to_string(::geteuid()) + "-" + FileName(name);
+}
+
+std::unique_ptr<InstanceGuard> InstanceGuard::Acquire(const std::string& name) {
+  auto failed = [](int error) {
+    return std::unique_ptr<InstanceGuard>(new InstanceGuard(State::kFailed, static_cast<std::uint32_t>(error), -1));
+  };
+  const std::string presencePath = InstancePresencePath(name);
+
+  const int gate = OpenOwnFile(presencePath + ".gate");
+  if (gate < 0) return failed(errno);
+  if (Retrying(gate, LOCK_EX) != 0) {
+    const int error = errno;
+    ::close(gate);
+    return failed(error);
+  }
+
+  // Only the holder of the gate gets here, so no other copy decides between the two locks.
+  const int presence = OpenOwnFile(presencePath);
+  if (presence < 0) {
+    const int error = errno;
+    ::close(gate);
+    return failed(error);
+  }
+  State state = State::kFirst;
+  std::uint32_t code = 0;
+  if (Retrying(presence, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      const int error = errno;
+      ::close(presence);
+      ::close(gate);
+      return failed(error);
+    }
+    state = State::kAlreadyRunning;
+    code = EEXIST;
+  }
+  if (Retrying(presence, LOCK_SH) != 0) {
+    const int error = errno;
+    ::close(presence);
+    ::close(gate);
+    return failed(error);
+  }
+  ::close(gate);
+  return std::unique_ptr<InstanceGuard>(new InstanceGuard(state, code, presence));
+}
+
+InstanceGuard::~InstanceGuard() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace halyard

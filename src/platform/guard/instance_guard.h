@@ -1,0 +1,49 @@
+#pragma once
+// The presence of a running copy of the program, shared by every copy of the same user for as
+// long as it holds its guard. Acquiring it tells whether another copy already holds it.
+//
+// Here it is a file in the user's runtime folder ($XDG_RUNTIME_DIR, else /tmp under a name
+// that carries the user id) on which every holder keeps a shared lock. A gate lock beside it
+// lets one copy at a time decide: a copy is first exactly when it can lock the presence
+// exclusively, and only then turns that into a shared lock. The kernel drops the locks of a
+// copy that ends in any way, so nothing is left to warn the next start; the files themselves
+// stay, and are never removed, so every copy always meets the same ones.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace halyard {
+
+inline constexpr const char* kInstanceName = "Local\\iHalyard";
+inline constexpr const char* kAlreadyRunningQuestion =
+    "Program already running (at least one instance)! Start a new instance?";
+inline constexpr const char* kGuardFailureText = "CreateMutex failure, error ";
+
+class InstanceGuard {
+ public:
+  enum class State { kFirst, kAlreadyRunning, kFailed };
+
+  // Never null. kAlreadyRunning holds the presence too, as a second holder.
+  static std::unique_ptr<InstanceGuard> Acquire(const std::string& name);
+
+  InstanceGuard(const InstanceGuard&) = delete;
+  InstanceGuard& operator=(const InstanceGuard&) = delete;
+  ~InstanceGuard();  // releases
+
+  State GetState() const { return state_; }
+  // 0 for kFirst, EEXIST for kAlreadyRunning, the errno of the failing call for kFailed.
+  std::uint32_t ErrorCode() const { return error_; }
+
+ private:
+  InstanceGuard(State state, std::uint32_t error, int fd) : state_(state), error_(error), fd_(fd) {}
+
+  State state_;
+  std::uint32_t error_;
+  int fd_;
+};
+
+// The file that stands for the named presence of this user.
+std::string InstancePresencePath(const std::string& name);
+
+}  // namespace halyard

@@ -1,0 +1,263 @@
+#include "platform/settings/file_settings_store.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+#include "platform/settings/settings_file.h"
+#include "platform/settings/stored_text.h"
+#include "support/error.h"
+#include "support/system_error_text.h"
+#include "support/text_compare.h"
+
+namespace halyard {
+namespace {
+
+using json::Value;
+using settings_file::Lock;
+using settings_file::Status;
+
+// The files this process has a key of open for writing: a second writer here would wait for
+// its own lock for ever, and a reader here must not wait for it either.
+class Writers {
+ public:
+  static bool Claim(const std::string& path) {
+    std::lock_guard guard(mutex_);
+    return paths_.insert(path).second;
+  }
+  static void Release(const std::string& path) {
+    std::lock_guard guard(mutex_);
+    paths_.erase(path);
+  }
+  static bool Holds(const std::string& path) {
+    std::lock_guard guard(mutex_);
+    return paths_.count(path) != 0;
+  }
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::set<std::string> paths_;
+};
+
+class WriterClaim {
+ public:
+  explicit WriterClaim(std::string path) : path_(std::move(path)), held_(Writers::Claim(path_)) {}
+  WriterClaim(WriterClaim&& other) noexcept : path_(std::move(other.path_)), held_(other.held_) {
+    other.held_ = false;
+  }
+  WriterClaim(const WriterClaim&) = delete;
+  WriterClaim& operator=(const WriterClaim&) = delete;
+  WriterClaim& operator=(WriterClaim&&) = delete;
+  ~WriterClaim() {
+    if (held_) Writers::Release(path_);
+  }
+  explicit operator bool() const { return held_; }
+
+ private:
+  std::string path_;
+  bool held_;
+};
+
+template <typename Members>
+auto FindMember(Members& members, const std::string& cp1253Name) -> decltype(&members.front()) {
+  for (auto& member : members) {
+    if (TextEqualNoCase(TextFromStore(member.first), cp1253Name)) return &member;
+  }
+  return nullptr;
+}
+
+std::optional<std::int32_t> AsInteger(const Value& value) {
+  if (value.kind != Value::Kind::kNumber) return std::nullopt;
+  const std::string& text = value.text;
+  if (text.find_first_of(".eE") != std::string::npos) return std::nullopt;
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (number < INT32_MIN || number > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(number);
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Reading, shared by both kinds of key, over the key's member object.
+class StoredKey : public SettingsKey {
+ public:
+  std::vector<std::string> ValueNames() const override {
+    std::vector<std::string> names;
+    for (const auto& member : Values().members) names.push_back(TextFromStore(member.first));
+    return names;
+  }
+
+  bool ValueExists(const std::string& name) const override {
+    return FindMember(Values().members, name) != nullptr;
+  }
+
+  std::string ReadString(const std::string& name) const override {
+    const auto* member = FindMember(Values().members, name);
+    if (!member) return {};
+    if (!member->second.IsString()) throw HalyardError("The setting " + Quoted(name) + " is not a text");
+    return TextFromStore(member->second.text);
+  }
+
+  std::int32_t ReadInteger(const std::string& name) const override {
+    const auto* member = FindMember(Values().members, name);
+    if (!member) throw HalyardError("The setting " + Quoted(name) + " does not exist");
+    const auto number = AsInteger(member->second);
+    if (!number) throw HalyardError("The setting " + Quoted(name) + " is not an integer");
+    return *number;
+  }
+
+ protected:
+  virtual const Value& Values() const = 0;
+};
+
+class ReadOnlyKey final : public StoredKey {
+ public:
+  explicit ReadOnlyKey(Value values) : values_(std::move(values)) {}
+
+  void WriteString(const std::string& name, const std::string&) override { Refuse(name); }
+  void WriteInteger(const std::string& name, std::int32_t) override { Refuse(name); }
+
+ private:
+  const Value& Values() const override { return values_; }
+  [[noreturn]] static void Refuse(const std::string& name) {
+    throw HalyardError("Could not save the setting " + Quoted(name) + ": the settings are open for reading only");
+  }
+  Value values_;
+};
+
+class WritableKey final : public StoredKey {
+ public:
+  WritableKey(std::string path, std::string keyPath, WriterClaim claim, Lock lock, Value document)
+      : path_(std::move(path)), keyPath_(std::move(keyPath)), claim_(std::move(claim)),
+        lock_(std::move(lock)), document_(std::move(document)) {}
+
+  ~WritableKey() override {
+    if (wrote_) settings_file::SyncFolder(path_);
+  }
+
+  void WriteString(const std::string& name, const std::string& value) override {
+    Write(name, Value::String(StoredText(value)));
+  }
+  void WriteInteger(const std::string& name, std::int32_t value) override {
+    Write(name, Value::Integer(value));
+  }
+
+ private:
+  const Value& Values() const override { return FindMember(document_.members, keyPath_)->second; }
+
+  // The whole file is replaced for each value, so that what is on the disk is always whole.
+  void Write(const std::string& name, Value value) {
+    Value next = document_;
+    auto& members = FindMember(next.members, keyPath_)->second.members;
+    if (auto* member = FindMember(members, name)) {
+      member->second = std::move(value);
+    } else {
+      members.emplace_back(StoredText(name), std::move(value));
+    }
+    try {
+      settings_file::Replace(path_, json::Write(next));
+    } catch (const HalyardError& error) {
+      throw HalyardError("Could not save the setting " + Quoted(name) + ": " + error.what());
+    }
+    document_ = std::move(next);
+    wrote_ = true;
+  }
+
+  std::string path_;
+  std::string keyPath_;
+  WriterClaim claim_;
+  Lock lock_;
+  Value document_;
+  bool wrote_ = false;
+};
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string& keyPath) {
+  WriterClaim claim(path_);
+  if (!claim) return nullptr;
+  if (!settings_file::MakeParentFolders(path_)) return nullptr;
+  if (::access(FolderOf(path_).c_str(), W_OK | X_OK) != 0) return nullptr;
+  Lock lock(path_, Lock::Mode::kExclusive);
+  if (!lock.Held() || settings_file::IsReadOnly(path_)) return nullptr;
+  settings_file::RemoveLeftTemporaries(path_);
+
+  settings_file::Contents contents = settings_file::Read(path_);
+  switch (contents.status) {
+    case Status::kRead:
+      break;
+    case Status::kMissing:
+      contents.document = Value::Object();
+      break;
+    case Status::kCorrupt:
+      if (!settings_file::SetAside(path_)) return nullptr;
+      contents.document = Value::Object();
+      break;
+    case Status::kUnreadable:
+      return nullptr;
+  }
+  Value& document = contents.document;
+  if (const auto* key = FindMember(document.members, keyPath)) {
+    if (!key->second.IsObject()) return nullptr;  // not ours to replace
+  } else {
+    document.members.emplace_back(StoredText(keyPath), Value::Object());
+    try {
+      settings_file::Replace(path_, json::Write(document));
+    } catch (const HalyardError&) {
+      return nullptr;
+    }
+  }
+  return std::make_unique<WritableKey>(path_, keyPath, std::move(claim), std::move(lock),
+                                       std::move(document));
+}
+
+std::unique_ptr<SettingsKey> FileSettingsStore::OpenReadOnly(const std::string& keyPath) {
+  const bool writingHere = Writers::Holds(path_);
+  settings_file::Contents contents;
+  if (writingHere) {
+    contents = settings_file::Read(path_);
+  } else {
+    Lock shared(path_, Lock::Mode::kShared);  // without a lock file the file is read as it is
+    contents = settings_file::Read(path_);
+  }
+  if (contents.status == Status::kCorrupt && !writingHere) {
+    Lock exclusive = Lock::TryExclusive(path_);
+    if (exclusive.Held() && settings_file::Read(path_).status == Status::kCorrupt) {
+      settings_file::SetAside(path_);
+    }
+  }
+  if (contents.status != Status::kRead) return nullptr;
+  const auto* key = FindMember(contents.document.members, keyPath);
+  if (!key || !key->second.IsObject()) return nullptr;
+  return std::make_unique<ReadOnlyKey>(key->second);
+}
+
+std::string UserSettingsPath() {
+  std::string base;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+    base = config;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.config";
+  } else if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir) {
+    base = std::string(account->pw_dir) + "/.config";
+  } else {
+    base = "/tmp/.config-" + std::to_string(::getuid());
+  }
+  return base + "/Orvane/Halyard.json";
+}
+
+std::unique_ptr<SettingsStore> MakeUserSettingsStore() {
+  return std::make_unique<FileSettingsStore>(UserSettingsPath());
+}
+
+}  // namespace halyard

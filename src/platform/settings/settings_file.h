@@ -1,0 +1,63 @@
+#pragma once
+// The settings file on disk: reading it, replacing it whole, keeping a damaged one aside, and
+// the lock that running copies take around their use of it. Paths are native (UTF-8).
+
+#include <string>
+#include <string_view>
+
+#include "platform/settings/json.h"
+
+namespace halyard::settings_file {
+
+enum class Status { kRead, kMissing, kUnreadable, kCorrupt };
+
+struct Contents {
+  Status status = Status::kMissing;
+  json::Value document;  // an object when read; an empty file reads as an empty object
+};
+
+Contents Read(const std::string& path);
+
+// Puts `bytes` in place of the file at once: a temporary file in the same folder, written,
+// flushed to the disk, then renamed over it. Throws HalyardError with the system's reason.
+void Replace(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files that a copy which ended in the middle of Replace left beside the
+// file. Only under the exclusive lock, when no Replace can be under way.
+void RemoveLeftTemporaries(const std::string& path);
+
+// Flushes the folder's entries (the last rename) to the disk. Best effort.
+void SyncFolder(const std::string& path);
+
+// Renames the file to the first free name `path` + ".corrupt-1", "-2", ... Only under the
+// exclusive lock. False when it cannot.
+bool SetAside(const std::string& path);
+
+// Whether the file exists and its owner has given up writing it (or this process cannot).
+bool IsReadOnly(const std::string& path);
+
+// Creates the folders of `path` that are missing; false when it cannot.
+bool MakeParentFolders(const std::string& path);
+
+// A lock on `path` + ".lock", released when destroyed. Exclusive locks are taken by writers
+// for as long as their key is open, shared ones by readers for one read.
+class Lock {
+ public:
+  enum class Mode { kShared, kExclusive };
+  // Blocks until granted. Not Held() when the lock file can be neither created nor opened.
+  Lock(const std::string& path, Mode mode);
+  // Does not wait: not Held() when another process holds a conflicting lock.
+  static Lock TryExclusive(const std::string& path);
+  Lock(Lock&& other) noexcept;
+  Lock& operator=(Lock&&) = delete;
+  Lock(const Lock&) = delete;
+  ~Lock();
+
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  Lock() = default;
+  int fd_ = -1;
+};
+
+}  // namespace halyard::settings_file

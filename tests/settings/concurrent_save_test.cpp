@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "child_process.h"
+#include "platform/settings/file_settings_store.h"
+#include "platform/settings/form_settings.h"
+#include "platform/settings/json.h"
+#include "temp_config.h"
+
+namespace halyard {
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::TempConfig;
+
+constexpr int kSaves = 150;
+
+// What one whole save of the saver left: its mark, or "" when the values disagree.
+std::string MarkOfOneSave(const SettingsKey& key) {
+  const std::string mark = key.ReadString("SEPARAT");
+  const auto dash = mark.rfind('-');
+  if (dash == std::string::npos) return "";
+  const int i = std::stoi(mark.substr(dash + 1));
+  const bool whole = key.ReadString("ISSUERVATNR") == mark && key.ReadString("OutPrinter") == "/out/" + mark &&
+                     key.ReadInteger("ESLOCATION") == i % 4 && key.ReadInteger("ORGANOSIS") == i % 4;
+  return whole ? mark : "";
+}
+
+TEST(ConcurrentSaveTest, TwoCopiesSavingTogetherLeaveOneWholeSaveAndLoseNoFolder) {
+  TempConfig config;
+  FileSettingsStore store(UserSettingsPath());
+  ChildProcess a({HALYARD_SETTINGS_SAVER, "A", std::to_string(kSaves)});
+  ChildProcess b({HALYARD_SETTINGS_SAVER, "B", std::to_string(kSaves)});
+
+  // While they save: the file always parses, and a reader only ever meets whole saves.
+  int observed = 0;
+  while (!a.Ended() || !b.Ended()) {
+    if (std::filesystem::exists(config.File())) {
+      ASSERT_TRUE(json::Parse(config.Read()).has_value()) << "after " << observed << " observations";
+    }
+    if (auto key = store.OpenReadOnly(kRegistryKeyPath); key && key->ValueExists("SEPARAT")) {
+      ASSERT_NE(MarkOfOneSave(*key), "");
+      ++observed;
+    }
+  }
+  EXPECT_EQ(a.ReadLine(), "done");
+  EXPECT_EQ(b.ReadLine(), "done");
+  EXPECT_EQ(a.Finish(), 0);
+  EXPECT_EQ(b.Finish(), 0);
+  std::cout << observed << " whole saves seen while saving\n";
+
+  auto key = store.OpenReadOnly(kRegistryKeyPath);
+  ASSERT_NE(key, nullptr);
+  const std::string last = MarkOfOneSave(*key);
+  EXPECT_TRUE(last == "A-" + std::to_string(kSaves - 1) || last == "B-" + std::to_string(kSaves - 1)) << last;
+
+  // Every folder of every save was remembered: none took a number another had just taken.
+  std::set<std::string> folders;
+  for (const std::string& name : key->ValueNames()) {
+    if (name.rfind(kFolderValuePrefix, 0) == 0) folders.insert(key->ReadString(name));
+  }
+  EXPECT_EQ(folders.size(), 2u * kSaves);
+}
+
+}  // namespace
+}  // namespace halyard

@@ -1,0 +1,271 @@
+#include "platform/settings/file_settings_store.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/settings/json.h"
+#include "support/error.h"
+#include "temp_config.h"
+#include "unprivileged.h"
+
+namespace halyard {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::AsOrdinaryUser;
+using testing_support::TempConfig;
+
+const std::string kKey = "SOFTWARE\\Orvane\\Halyard";
+
+class FileStoreTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SettingsKey> Writing() { return store.OpenForWriting(kKey); }
+  std::unique_ptr<SettingsKey> Reading() { return store.OpenReadOnly(kKey); }
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(config.Folder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempConfig config;
+  FileSettingsStore store{UserSettingsPath()};
+};
+
+TEST_F(FileStoreTest, TheUsersFileLiesInTheXdgConfigFolderElseInDotConfigOfHome) {
+  EXPECT_EQ(UserSettingsPath(), (config.Root() / "Orvane" / "Halyard.json").string());
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  for (const char* unusable : {"", "relative/config"}) {
+    ::setenv("XDG_CONFIG_HOME", unusable, 1);
+    EXPECT_EQ(UserSettingsPath(), std::string(home) + "/.config/Orvane/Halyard.json") << unusable;
+  }
+}
+
+TEST_F(FileStoreTest, TextsAndIntegersAreKeptAsTheirOwnJsonTypes) {
+  {
+    auto key = Writing();
+    ASSERT_NE(key, nullptr);
+    key->WriteInteger("Protocol", 3);
+    key->WriteInteger("Lowest", INT32_MIN);
+    key->WriteString("SEPARAT", "~~~ESEND~~~");
+    key->WriteString("Digits", "42");
+  }
+  const auto document = json::Parse(config.Read());
+  ASSERT_TRUE(document && document->IsObject());
+  ASSERT_EQ(document->members.size(), 1u);
+  EXPECT_EQ(document->members[0].first, kKey);
+  const auto& values = document->members[0].second.members;
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0].second.kind, json::Value::Kind::kNumber);
+  EXPECT_EQ(values[1].second.text, "-2147483648");
+  EXPECT_EQ(values[3].second.kind, json::Value::Kind::kString);
+
+  auto key = Reading();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"Protocol", "Lowest", "SEPARAT", "Digits"}));
+  EXPECT_EQ(key->ReadInteger("Protocol"), 3);
+  EXPECT_EQ(key->ReadInteger("Lowest"), INT32_MIN);
+  EXPECT_EQ(key->ReadString("SEPARAT"), "~~~ESEND~~~");
+  EXPECT_EQ(key->ReadString("Digits"), "42");
+}
+
+TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) {
+  config.Write("{\"" "SOFTWARE\\\\Orvane\\\\Halyard" "\": {\"text\": \"5\", \"int\": 5, \"real\": 5.0, "
+               "\"exp\": 5e0, \"big\": 2147483648, \"flag\": true, \"none\": null, \"list\": [5], \"obj\": {}}}");
+  auto key = Reading();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->ReadString("absent"), "");
+  EXPECT_FALSE(key->ValueExists("absent"));
+  EXPECT_THROW(key->ReadInteger("absent"), HalyardError);
+  EXPECT_THROW(key->ReadInteger("text"), HalyardError);
+  EXPECT_THROW(key->ReadString("int"), HalyardError);
+  for (const char* other : {"real", "exp", "big", "flag", "none", "list", "obj"}) {
+    EXPECT_TRUE(key->ValueExists(other)) << other;
+    EXPECT_THROW(key->ReadInteger(other), HalyardError) << other;
+    EXPECT_THROW(key->ReadString(other), HalyardError) << other;
+  }
+  try {
+    key->ReadInteger("text");
+  } catch (const HalyardError& error) {
+    EXPECT_STREQ(error.what(), "The setting \"text\" is not an integer");
+  }
+}
+
+TEST_F(FileStoreTest, WritingKeepsEverythingElseOfTheFileAsItWas) {
+  const std::string other = "{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
+                            "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 1}}";
+  config.Write(other);
+  Writing()->WriteInteger("n", 2);
+  const auto document = json::Parse(config.Read());
+  ASSERT_TRUE(document);
+  EXPECT_EQ(json::Write(*document),
+            json::Write(*json::Parse("{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
+                                     "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 2}}")));
+}
+
+TEST_F(FileStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheSpellingFirstWritten) {
+  auto key = Writing();
+  key->WriteString("AsciiFolder1", "/a");
+  key->WriteString("ASCIIFOLDER1", "/b");
+  key->WriteInteger("asciifolder1", 7);  // a value may change its type
+  EXPECT_EQ(key->ValueNames(), std::vector<std::string>{"AsciiFolder1"});
+  EXPECT_EQ(key->ReadInteger("AsciiFolder1"), 7);
+  key.reset();
+  EXPECT_TRUE(store.OpenReadOnly("software\\orvane\\HALYARD")->ValueExists("asciiFOLDER1"));
+}
+
+TEST_F(FileStoreTest, EveryByteOfANameOrTextComesBackAndGreekIsReadableInTheFile) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+  const std::string greek = "\xC1\xE8\xDE\xED\xE1";  // Αθήνα in Windows-1253
+  {
+    auto key = Writing();
+    key->WriteString("all", everyByte);
+    key->WriteString(greek, greek);
+  }
+  const std::string file = config.Read();
+  EXPECT_NE(file.find("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\": \"\xCE\x91\xCE\xB8"), std::string::npos) << file;
+  ASSERT_TRUE(json::Parse(file).has_value());
+  auto key = Reading();
+  EXPECT_EQ(key->ReadString("all"), everyByte);
+  EXPECT_EQ(key->ReadString(greek), greek);
+  EXPECT_EQ(key->ReadString("\xE1\xC8\xB9\xCD\xC1"), greek) << "Greek names fold their case too";
+}
+
+TEST_F(FileStoreTest, AMissingKeyOpensOnlyForWritingWhichCreatesIt) {
+  EXPECT_EQ(Reading(), nullptr) << "no file";
+  config.Write("{\"Other\": {}}");
+  EXPECT_EQ(Reading(), nullptr) << "no such key";
+  EXPECT_NE(Writing(), nullptr);
+  auto key = Reading();
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->ValueNames().empty());
+  EXPECT_THROW(key->WriteString("x", "y"), HalyardError) << "opened for reading only";
+}
+
+TEST_F(FileStoreTest, AKeyThatIsNotAnObjectCannotBeOpenedAndIsLeftAlone) {
+  const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": \"a text\"}";
+  config.Write(file);
+  EXPECT_EQ(Reading(), nullptr);
+  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_EQ(config.Read(), file);
+}
+
+TEST_F(FileStoreTest, ADamagedFileIsKeptAsideAndCountsAsHavingNoKey) {
+  const std::vector<std::string> damaged = {
+      "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1",  // cut short
+      "not json", "[1, 2]", "{\"a\": 1} trailing", std::string("{\"\xFF\": 1}"), std::string(100, '['),
+      std::string("\0\0\0", 3)};
+  for (std::size_t k = 0; k < damaged.size(); ++k) {
+    config.Write(damaged[k]);
+    const bool forWriting = k % 2 == 1;  // either kind of opening finds it
+    if (forWriting) {
+      EXPECT_NE(Writing(), nullptr) << k;
+    } else {
+      EXPECT_EQ(Reading(), nullptr) << k;
+    }
+    const fs::path aside = config.Folder() / ("Halyard.json.corrupt-" + std::to_string(k + 1));
+    EXPECT_EQ(config.Read(aside), damaged[k]) << k;
+    EXPECT_EQ(fs::exists(config.File()), forWriting) << k;
+  }
+}
+
+TEST_F(FileStoreTest, AnEmptyFileHoldsNoKeyAndIsSimplyReplacedAsAreTemporariesLeftBehind) {
+  config.Write("");
+  std::ofstream(config.Folder() / "Halyard.json.tmp-Ab12Cd") << "{\"half\": ";
+  EXPECT_EQ(Reading(), nullptr);
+  Writing()->WriteInteger("Protocol", 2);
+  EXPECT_EQ(Reading()->ReadInteger("Protocol"), 2);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Halyard.json", "Halyard.json.lock"}));
+}
+
+TEST_F(FileStoreTest, AFileMadeReadOnlyIsReadButNeverReplaced) {
+  const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}";
+  config.Write(file);
+  ASSERT_EQ(::chmod(config.File().c_str(), 0444), 0);
+  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_EQ(Reading()->ReadInteger("Protocol"), 1);
+  EXPECT_EQ(config.Read(), file);
+}
+
+TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
+  // A folder, or a pipe that no one writes, where the file should be.
+  fs::create_directories(config.File());
+  EXPECT_EQ(Reading(), nullptr);
+  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_TRUE(fs::is_directory(config.File()));
+  fs::remove(config.File());
+  ASSERT_EQ(::mkfifo(config.File().c_str(), 0600), 0);
+  EXPECT_EQ(Reading(), nullptr);
+  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_TRUE(fs::is_fifo(config.File()));
+  fs::remove(config.File());
+
+  // A file without read permission, as an ordinary user meets it.
+  const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}";
+  config.Write(file);
+  ASSERT_EQ(::chmod(config.File().c_str(), 0200), 0);
+  ASSERT_TRUE(!testing_support::RunningAsRoot() || config.GiveTo(testing_support::kNobody));
+  const std::string seen = AsOrdinaryUser([&] {
+    FileSettingsStore asUser(UserSettingsPath());
+    return std::string(asUser.OpenReadOnly(kKey) ? "read" : "-") + (asUser.OpenForWriting(kKey) ? "written" : "-");
+  });
+  EXPECT_EQ(seen, "--");
+  ASSERT_EQ(::chmod(config.File().c_str(), 0600), 0);
+  EXPECT_EQ(config.Read(), file);
+  EXPECT_FALSE(fs::exists(config.Folder() / "Halyard.json.corrupt-1"));
+}
+
+TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
+  // The folder cannot even be made: a file stands where it would go.
+  std::ofstream(config.Root() / "blocked") << "a file";
+  ::setenv("XDG_CONFIG_HOME", (config.Root() / "blocked").c_str(), 1);
+  EXPECT_EQ(FileSettingsStore(UserSettingsPath()).OpenForWriting(kKey), nullptr);
+  ::setenv("XDG_CONFIG_HOME", config.Root().c_str(), 1);
+
+  // A folder without write permission, as an ordinary user meets it; the file is still read.
+  config.Write("{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}");
+  ASSERT_TRUE(!testing_support::RunningAsRoot() || config.GiveTo(testing_support::kNobody));
+  ASSERT_EQ(::chmod(config.Folder().c_str(), 0500), 0);
+  const std::string seen = AsOrdinaryUser([&] {
+    FileSettingsStore asUser(UserSettingsPath());
+    auto reading = asUser.OpenReadOnly(kKey);
+    return std::string(asUser.OpenForWriting(kKey) ? "written" : "-") +
+           (reading ? std::to_string(reading->ReadInteger("Protocol")) : "-");
+  });
+  EXPECT_EQ(seen, "-1");
+}
+
+TEST_F(FileStoreTest, AWriteThatFailsIsRaisedWithTheSettingAndTheSystemsReason) {
+  auto key = Writing();
+  key->WriteInteger("Protocol", 0);
+  fs::remove_all(config.Folder());  // the folder goes away under the open key
+  try {
+    key->WriteString("SEPARAT", "x");
+    ADD_FAILURE() << "no error";
+  } catch (const HalyardError& error) {
+    EXPECT_STREQ(error.what(), "Could not save the setting \"SEPARAT\": No such file or directory");
+  }
+  EXPECT_EQ(key->ReadInteger("Protocol"), 0);
+  EXPECT_FALSE(key->ValueExists("SEPARAT")) << "what failed is not taken as written";
+}
+
+TEST_F(FileStoreTest, OneKeyOpenForWritingAtATimeAndReadingBesideItDoesNotWait) {
+  auto writer = Writing();
+  ASSERT_NE(writer, nullptr);
+  writer->WriteString("SEPARAT", "x");
+  EXPECT_EQ(Writing(), nullptr) << "would wait for its own lock";
+  EXPECT_EQ(Reading()->ReadString("SEPARAT"), "x");
+  writer.reset();
+  EXPECT_NE(Writing(), nullptr);
+}
+
+}  // namespace
+}  // namespace halyard
