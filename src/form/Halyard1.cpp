@@ -133,9 +133,12 @@ void TForm5::FormCreate() {
     Terminate();
     return;
   }
-  RestoreChannel(*this, services_.settings,
-                 ChannelHandlers{[this] { OUT_ASCIIClick(); }, [this] { OUT_WINPRINTClick(); },
-                                 [this] { OUT_VIRTUALClick(); }, [this] { OUT_DOSPORTClick(); }});
+  // A remembered value the store cannot read is reported; the start goes on without it.
+  WithErrorReport(services_.dialogs, this, [this] {
+    RestoreChannel(*this, services_.settings,
+                   ChannelHandlers{[this] { OUT_ASCIIClick(); }, [this] { OUT_WINPRINTClick(); },
+                                   [this] { OUT_VIRTUALClick(); }, [this] { OUT_DOSPORTClick(); }});
+  });
   const LocalTime today = services_.clock.Now();
   SetDate(Control::DOCDATE, {today.year, today.month, today.day});
 
@@ -268,7 +271,20 @@ void TForm5::ButtonAboutClick() {
   services_.dialogs.Message(this, ApplicationTitle(), text, Dialogs::Icon::kInformation);
 }
 
-void TForm5::ButtonHelpClick() { services_.dialogs.OpenAddress(QString::fromLatin1(kHelpAddress)); }
+void TForm5::ButtonHelpClick() {
+  services_.dialogs.OpenAddress(QString::fromStdString(cp1253ToUtf8(HelpAddress(services_.settings))));
+}
+
+std::string HelpAddress(SettingsStore& store) {
+  try {
+    if (const auto key = store.OpenReadOnly(kRegistryKeyPath)) {
+      if (std::string address = key->ReadString(kHelpAddressValue); !address.empty()) return address;
+    }
+  } catch (const std::exception&) {
+    // a value of another type: the default serves
+  }
+  return kHelpAddress;
+}
 
 void TForm5::ButtonCreateClick() { run_->ButtonCreateClick(); }
 

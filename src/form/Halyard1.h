@@ -102,7 +102,10 @@ class TForm5 final : public QWidget, public cWidgetView {
   std::unique_ptr<cGenerationRun> run_;
 };
 
-// The help web page Help opens.
+// The help web page Help opens: the text of the setting "HelpAddress" when there is one, else
+// the product's page.
+inline constexpr const char* kHelpAddressValue = "HelpAddress";
 inline constexpr const char* kHelpAddress = "https://halyard.example.com/help";
+std::string HelpAddress(SettingsStore& store);
 
 }  // namespace halyard

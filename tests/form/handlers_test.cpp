@@ -9,6 +9,7 @@
 
 #include "form/application_title.h"
 #include "generation/channel_defaults.h"
+#include "platform/settings/form_settings.h"
 #include "support/cp1253.h"
 #include "form_fixture.h"
 
@@ -150,6 +151,14 @@ TEST_F(HandlersTest, AboutShowsTitleVersionAndCopyrightAndHelpOpensTheHelpPage) 
   ASSERT_EQ(dialogs.Requests().size(), 2u);
   EXPECT_EQ(dialogs.Requests()[1].kind, Kind::kOpenAddress);
   EXPECT_EQ(dialogs.Requests()[1].text, kHelpAddress);
+
+  // The address is a setting; one of another type leaves the product's page.
+  settings->OpenForWriting(kRegistryKeyPath)->WriteString(kHelpAddressValue, "file:///usr/share/doc/halyard/index.html");
+  Click("ButtonHelp");
+  EXPECT_EQ(dialogs.Requests().back().text, "file:///usr/share/doc/halyard/index.html");
+  settings->OpenForWriting(kRegistryKeyPath)->WriteInteger(kHelpAddressValue, 7);
+  Click("ButtonHelp");
+  EXPECT_EQ(dialogs.Requests().back().text, kHelpAddress);
 }
 
 }  // namespace

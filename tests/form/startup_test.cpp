@@ -7,6 +7,7 @@
 
 #include "app/halyard_application.h"
 #include "platform/guard/instance_guard.h"
+#include "platform/settings/form_settings.h"
 #include "form_fixture.h"
 
 namespace halyard::test {
@@ -69,6 +70,17 @@ TEST_F(StartupTest, ShowingTheFormUnticksTheDocumentDateOnce) {
   form->hide();
   form->show();
   EXPECT_TRUE(form->Checked(Control::DOCDATE));
+}
+
+TEST_F(StartupTest, ARememberedValueThatCannotBeReadIsReportedAndTheStartGoesOn) {
+  settings->OpenForWriting(kRegistryKeyPath)->WriteInteger("AsciiFolder1", 5);
+  StartForm();
+  const auto reported = dialogs.RequestsOf(Kind::kMessage);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
+  EXPECT_FALSE(form->TerminateRequested());
+  EXPECT_EQ(Height(), 357);
+  EXPECT_EQ(form->Date(Control::DOCDATE), (CalendarDate{kToday.year, kToday.month, kToday.day}));
 }
 
 // An object whose handling of an event fails.
