@@ -173,6 +173,11 @@ void TForm5::showEvent(QShowEvent* event) {
   }
 }
 
+void TForm5::closeEvent(QCloseEvent* event) {
+  if (run_->Running()) run_->ButtonStopClick();
+  QWidget::closeEvent(event);
+}
+
 void TForm5::FormShow() { SetChecked(Control::DOCDATE, false); }
 
 void TForm5::FormDestroy() { instanceMutex_.reset(); }

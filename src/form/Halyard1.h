@@ -42,8 +42,7 @@ class TForm5 final : public QWidget, public cWidgetView {
   ~TForm5() override;
 
   bool TerminateRequested() const { return terminateRequested_; }
-  cGenerator& Generator() { return *generator_; }
-  cGenerationRun& Run() { return *run_; }
+  // The printer channel behind "GDI printer" and PrintDialog1.
   QtGdiPrinter& Printer() { return printer_; }
 
   // Handlers, named after their control and event.
@@ -68,6 +67,9 @@ class TForm5 final : public QWidget, public cWidgetView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Closing the window during a run stops the run after the batch under way, as Stop does, so
+  // that no run goes on unseen once the window is gone.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

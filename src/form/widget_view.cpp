@@ -65,12 +65,21 @@ void cWidgetView::BindWidgets() {
   status_ = std::make_unique<cStatusLabel>(*static_cast<QLabel*>(Widget(Control::LabelStatus)));
 }
 
+const std::string& cWidgetView::Encoded(Control control, const QString& text) const {
+  EncodedText& entry = encoded_[static_cast<std::size_t>(control)];
+  if (!text.isSharedWith(entry.text) || text.size() != entry.text.size()) {
+    entry.text = text;
+    entry.bytes = Encode(text);
+  }
+  return entry.bytes;
+}
+
 std::string cWidgetView::Text(Control control) const {
   if (control == Control::LabelStatus) return status_->Text();
   QWidget* w = Widget(control);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) return Encode(edit->text());
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return Encoded(control, edit->text());
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    if (combo->isEditable()) return Encode(combo->currentText());
+    if (combo->isEditable()) return Encoded(control, combo->currentText());
     const int index = combo->currentIndex();
     return index < 0 ? std::string() : ItemBytes(*combo, index);
   }

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <memory>
+#include <string>
+
+#include <QString>
 
 #include "form/status_label.h"
 #include "generation/form_view.h"
@@ -47,9 +50,19 @@ class cWidgetView : public FormView {
   cStatusLabel& StatusLabel() { return *status_; }
 
  private:
+  // The bytes of a typed text, encoded again only when the widget's text is another string.
+  // The core reads some controls for every document, so this keeps a long run from encoding
+  // the same texts over and over.
+  const std::string& Encoded(Control control, const QString& text) const;
+
   QWidget& form_;
   Dialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};
+  struct EncodedText {
+    QString text;  // holds the widget's string, so that a change cannot reuse its buffer
+    std::string bytes;
+  };
+  mutable std::array<EncodedText, kControlCount> encoded_;
   std::unique_ptr<cStatusLabel> status_;
 };
 
