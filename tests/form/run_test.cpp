@@ -115,6 +115,13 @@ TEST_F(RunTest, StopEndsTheRunAfterTheBatchUnderWayAndTheWindowStaysLive) {
   EXPECT_EQ(Height(), 546);
 }
 
+TEST_F(RunTest, ClosingTheWindowDuringARunStopsIt) {
+  form->SetText(Control::OFDOCS, "50");
+  QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  Click("ButtonCreate");
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+}
+
 TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
   form->SetText(Control::OFDOCS, "50");
   QTimer::singleShot(0, form.get(), [&] {
