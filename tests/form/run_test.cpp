@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 
@@ -71,6 +72,7 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
     MemoryForm memory;
     Random seeded(42);
     cGenerator generator(memory, seeded, clock);
+    generator.SetDecimalMark(QLocale::system().decimalPoint().at(0).toLatin1());  // as the window's
     Choose(memory, expected);
     memory.SetText(Control::COPYDETECT, utf8ToCp1253("Αντίγραφο"));
     memory.SetDate(Control::DOCDATE, {kToday.year, kToday.month, kToday.day});  // as FormCreate sets it
