@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <iostream>
 
+#include "arguments.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
 #include "options.h"
-#include "platform/version/file_version.h"
 #include "platform/library/spooler_loader.h"
+#include "platform/version/file_version.h"
+#include "printer_channel.h"
 #include "support/cp1253.h"
-#include "support/error.h"
 
 namespace halyard::cli {
 namespace {
@@ -65,13 +66,16 @@ int Run(const Options& options) {
   });
 
   const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
-  cGenerationRun run(generator, RunServices{.spooler = spooler.get()});
+  const auto printer = options.channel == Channel::kPrinter ? MakePrinterChannel() : nullptr;
+  cGenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
   RunSummary summary;
   try {
     summary = run.ButtonCreateClick();
-  } catch (const HalyardError& error) {
+  } catch (const std::exception& error) {
+    // An error that ends the run itself (the folder text, memory): reported as the window's
+    // error report would show it.
     std::cerr << cp1253ToUtf8(error.what()) << '\n';
-    return 3;
+    return batches > 0 ? 1 : 3;
   }
   if (progress && batches > 0) std::fputs("\n", stderr);
 
@@ -92,8 +96,9 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   using namespace halyard::cli;
   std::setlocale(LC_ALL, "");
+  PrepareConsole();
   try {
-    const Options options = Parse(std::vector<std::string>(argv + 1, argv + argc));
+    const Options options = Parse(Utf8Arguments(argc, argv));
     if (options.help) {
       std::fputs(Usage().c_str(), stdout);
       return 0;

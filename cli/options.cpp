@@ -213,7 +213,8 @@ What to make
 Where they go
   --channel ascii|sap|port|virtual|printer   (default ascii)
   --target TEXT                folder, port, virtual printer address or printer name
-                               (default: what choosing the channel puts there)
+                               (default: what choosing the channel puts there); the
+                               printer is a CUPS queue, printed to without a dialog
   --spooler-library FILE       the virtual printer's library (default libcorvapi.so, looked
                                for beside halyard-cli, then in the system's library path)
 Document

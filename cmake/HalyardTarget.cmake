@@ -20,17 +20,44 @@ function(halyard_library name)
   halyard_warnings(${name})
 endfunction()
 
+# What goes before a build machine's path for a test program to find the file: a cross build's
+# programs run under Wine, which sees the build machine's root folder as drive Z:.
+if(CMAKE_CROSSCOMPILING AND WIN32 AND CMAKE_HOST_UNIX)
+  set(HALYARD_TEST_HOST_ROOT "Z:")
+else()
+  set(HALYARD_TEST_HOST_ROOT "")
+endif()
+set(HALYARD_TEST_DATA_DIR "${HALYARD_TEST_HOST_ROOT}${PROJECT_SOURCE_DIR}/tests/data")
+
+# The locale with a decimal comma that COMMA_LOCALE runs the cases in.
+if(WIN32)
+  set(HALYARD_COMMA_LOCALE "Greek_Greece.1253")
+else()
+  set(HALYARD_COMMA_LOCALE "el_GR.UTF-8")
+endif()
+
 # halyard_add_test(name SOURCES ... [DEPS ...] [ENV ...] [LABELS ...] [COMMA_LOCALE]): one
 # GoogleTest program, its cases registered with ctest one by one. COMMA_LOCALE registers every
 # case a second time, prefixed "comma.", run in a locale whose decimal mark is a comma.
+# A cross build registers each program as one test (prefixed "comma." likewise), run through
+# the emulator: listing the cases would start every program under it once more before the run.
 function(halyard_add_test name)
   cmake_parse_arguments(ARG "COMMA_LOCALE" "" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/locale_main.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    HALYARD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  target_compile_definitions(${name} PRIVATE HALYARD_TEST_DATA="${HALYARD_TEST_DATA_DIR}")
   halyard_warnings(${name})
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
+    if(ARG_COMMA_LOCALE)
+      add_test(NAME comma.${name} COMMAND ${name})
+      set_tests_properties(comma.${name} PROPERTIES
+        ENVIRONMENT "HALYARD_TEST_LOCALE=${HALYARD_COMMA_LOCALE};${ARG_ENV}" LABELS "${ARG_LABELS}")
+    endif()
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
@@ -38,7 +65,7 @@ function(halyard_add_test name)
     gtest_discover_tests(${name}
       TEST_PREFIX "comma."
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "HALYARD_TEST_LOCALE=el_GR.UTF-8;${ARG_ENV}" LABELS "${ARG_LABELS}")
+      PROPERTIES ENVIRONMENT "HALYARD_TEST_LOCALE=${HALYARD_COMMA_LOCALE};${ARG_ENV}" LABELS "${ARG_LABELS}")
   endif()
 endfunction()
 
@@ -63,7 +90,11 @@ function(halyard_spooler_beside target)
   if(NOT dir)
     get_target_property(dir ${target} BINARY_DIR)
   endif()
-  set(copy ${dir}/${CMAKE_SHARED_LIBRARY_PREFIX}corvapi${CMAKE_SHARED_LIBRARY_SUFFIX})
+  if(WIN32)
+    set(copy ${dir}/corvapi.dll)
+  else()
+    set(copy ${dir}/${CMAKE_SHARED_LIBRARY_PREFIX}corvapi${CMAKE_SHARED_LIBRARY_SUFFIX})
+  endif()
   add_custom_command(OUTPUT ${copy}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:corvapi> ${copy}
     DEPENDS corvapi

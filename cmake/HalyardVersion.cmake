@@ -1,7 +1,12 @@
 # halyard_stamp_version(target): stamps the project's version (PROJECT_VERSION, four parts,
-# missing parts 0) into the program file of `target`, where FileVersionText reads it back.
+# missing parts 0) into the program file of `target`, where FileVersionText reads it back: on
+# Windows as the file's version resource, elsewhere as a record in a section of its own.
 # The project version is the only place the number is written.
 set(HALYARD_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version_stamp.cpp.in)
+set(HALYARD_VERSION_RESOURCE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
+if(WIN32)
+  enable_language(RC)
+endif()
 
 function(halyard_stamp_version target)
   foreach(part MAJOR MINOR PATCH TWEAK)
@@ -14,6 +19,13 @@ function(halyard_stamp_version target)
     endif()
     set(HALYARD_VERSION_${part} ${value})
   endforeach()
+  if(WIN32)
+    set(HALYARD_VERSION_FILE ${target}${CMAKE_EXECUTABLE_SUFFIX})
+    set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+    configure_file(${HALYARD_VERSION_RESOURCE_TEMPLATE} ${resource} @ONLY)
+    target_sources(${target} PRIVATE ${resource})
+    return()
+  endif()
   set(HALYARD_VERSION_RECORD_HEADER ${PROJECT_SOURCE_DIR}/src/platform/version/version_record.h)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_stamp.cpp)
   configure_file(${HALYARD_VERSION_TEMPLATE} ${stamp} @ONLY)

@@ -1,6 +1,9 @@
 // The text of one document: heading, customer block, item table, totals, and the ESEND line
 // between separator lines at the place the tester chose.
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <string_view>
 
 #include "esend/esend_line.h"
@@ -15,45 +18,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kRule = "-----------------------------------------------------------";  // 59
-
-// The fixed Greek words of the layout, as Windows-1253 bytes.
-struct Words {
-  std::string store = utf8ToCp1253("  ΚΑΤΑΣΤΗΜΑ ");
-  std::string vatLabel = utf8ToCp1253("ΑΦΜ ");
-  std::string taxOfficeLabel = utf8ToCp1253("ΔΟΥ ");
-  std::string columns = utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ");
-  std::string net = utf8ToCp1253("Καθαρη αξια");
-  std::string vat = utf8ToCp1253("ΦΠΑ");
-  std::string total = utf8ToCp1253("ΣΥΝΟΛΟ");
-};
-
-const Words& words() {
-  static const Words w;
-  return w;
-}
-
-enum Position { kBeginning = 0, kMiddle = 1, kEnd = 2 };
-
-void AppendTwoDigits(std::string& out, int value) {
-  out += static_cast<char>('0' + value / 10 % 10);
-  out += static_cast<char>('0' + value % 10);
-}
-
-// dd-mm-yyyy hh:nn:ss
-void AppendTimestamp(std::string& out, const LocalTime& t) {
-  AppendTwoDigits(out, t.day);
-  out += '-';
-  AppendTwoDigits(out, t.month);
-  out += '-';
-  AppendTwoDigits(out, t.year / 100);
-  AppendTwoDigits(out, t.year % 100);
-  out += ' ';
-  AppendTwoDigits(out, t.hour);
-  out += ':';
-  AppendTwoDigits(out, t.minute);
-  out += ':';
-  AppendTwoDigits(out, t.second);
-}
+constexpr int kMaxQuantity = 20;  // an item line's quantity is 1 to 20
 
 // "%-6s %-29s %4d %7.2lf %8.2lf\r\n"
 void AppendItemLine(std::string& out, const Item& item, int quantity, double amount) {
@@ -69,9 +34,112 @@ void AppendItemLine(std::string& out, const Item& item, int quantity, double amo
   out += kLineEnd;
 }
 
+double LineAmount(const Item& item, int quantity) { return cents(quantity * item.price); }
+
+// A label filled with blanks to 50 columns, the start of a line of the totals block.
+std::string TotalsLabel(std::string_view utf8) {
+  std::string label;
+  AppendLeft(label, utf8ToCp1253(utf8), 50);
+  return label;
+}
+
+// "%s\r\n%s\r\n%s\r\n%s\r\nΑΦΜ %s\r\nΔΟΥ %-20s": the customer block up to the tax office's field.
+std::string CustomerBlock(const Customer& c) {
+  std::string block;
+  for (const std::string* line : {&c.name, &c.activity, &c.street, &c.postcodeTown}) {
+    block += *line;
+    block += kLineEnd;
+  }
+  block += utf8ToCp1253("ΑΦΜ ");
+  block += c.vatNumber;
+  block += kLineEnd;
+  block += utf8ToCp1253("ΔΟΥ ");
+  AppendLeft(block, c.taxOffice, 20);
+  return block;
+}
+
+// The fixed texts of the layout as Windows-1253 bytes, each customer's block, and every item
+// line a document can show (each item with each quantity), all made once.
+struct Layout {
+  Layout() {
+    for (std::size_t i = 0; i < Customers().size(); ++i) customerBlocks[i] = CustomerBlock(Customers()[i]);
+    for (std::size_t i = 0; i < Items().size(); ++i) {
+      for (int q = 1; q <= kMaxQuantity; ++q) {
+        AppendItemLine(itemLines[i][static_cast<std::size_t>(q - 1)], Items()[i], q, LineAmount(Items()[i], q));
+      }
+    }
+  }
+  std::string_view ItemLine(std::int32_t item, int quantity) const {
+    return itemLines[static_cast<std::size_t>(item)][static_cast<std::size_t>(quantity - 1)];
+  }
+
+  std::string tableHead =  // the rule, then the column titles: 58 columns
+      std::string(kRule) + std::string(kLineEnd) +
+      utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ") + std::string(kLineEnd);
+  std::string totalsRule = std::string(kRule) + std::string(kLineEnd);
+  std::string netLabel = TotalsLabel("Καθαρη αξια");
+  std::string vatTotalLabel = TotalsLabel("ΦΠΑ");
+  std::string totalLabel = TotalsLabel("ΣΥΝΟΛΟ");
+  std::array<std::string, kCustomerCount> customerBlocks;
+  std::array<std::array<std::string, kMaxQuantity>, kItemCount> itemLines;
+};
+
+const Layout& layout() {
+  static const Layout l;
+  return l;
+}
+
+enum Position { kBeginning = 0, kMiddle = 1, kEnd = 2 };
+
+// Room for an ESEND line with every option, so that placing it never grows a text.
+constexpr std::size_t kEsendRoom = 320;
+// The heading and the customer block, without the texts the tester types.
+constexpr std::size_t kHeadingRoom = 256;
+
+char* PutTwoDigits(char* at, int value) {
+  *at++ = static_cast<char>('0' + value / 10 % 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// dd-mm-yyyy hh:nn:ss
+char* PutTimestamp(char* at, const LocalTime& t) {
+  at = PutTwoDigits(at, t.day);
+  *at++ = '-';
+  at = PutTwoDigits(at, t.month);
+  *at++ = '-';
+  at = PutTwoDigits(at, t.year / 100);
+  at = PutTwoDigits(at, t.year % 100);
+  *at++ = ' ';
+  at = PutTwoDigits(at, t.hour);
+  *at++ = ':';
+  at = PutTwoDigits(at, t.minute);
+  *at++ = ':';
+  return PutTwoDigits(at, t.second);
+}
+
+// "  ΚΑΤΑΣΤΗΜΑ " as Windows-1253 bytes.
+constexpr std::string_view kStoreWord = "  \xCA\xC1\xD4\xC1\xD3\xD4\xC7\xCC\xC1 ";
+
+// "  %d   %s  ΚΑΤΑΣΤΗΜΑ %d", the second line after the series: the document number, the date
+// and time, and the store number, made up on the stack and appended in one piece.
+void AppendNumberTimeStore(std::string& out, std::int32_t docNumber, const LocalTime& now, std::int32_t storeNumber) {
+  char text[2 + 11 + 3 + 19 + kStoreWord.size() + 11];
+  char* const end = text + sizeof text;
+  char* p = Put(text, "  ");
+  p = std::to_chars(p, end, docNumber).ptr;
+  p = Put(p, "   ");
+  p = PutTimestamp(p, now);
+  p = Put(p, kStoreWord);
+  p = std::to_chars(p, end, storeNumber).ptr;
+  out.append(text, static_cast<std::size_t>(p - text));
+}
+
 // A label filled to 50 columns and an amount in 8: one line of the totals block.
 void AppendTotalLine(std::string& out, std::string_view label, double amount) {
-  AppendLeft(out, label, 50);
+  out += label;
   AppendFixedRight(out, amount, 2, 8);
   out += kLineEnd;
 }
@@ -79,27 +147,25 @@ void AppendTotalLine(std::string& out, std::string_view label, double amount) {
 }  // namespace
 
 cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
-  const Words& w = words();
+  const Layout& l = layout();
   const auto& items = Items();
 
   // The customer: "Random" and a list without a selection both draw one.
   const int entry = form_.ItemIndex(Control::CUSTOMER);
-  const int customerIndex = entry >= 1 && entry <= kCustomerCount ? entry - 1 : random_(kCustomerCount);
-  const Customer& customer = Customers()[static_cast<std::size_t>(customerIndex)];
+  const std::size_t customerIndex = static_cast<std::size_t>(
+      entry >= 1 && entry <= kCustomerCount ? entry - 1 : random_(kCustomerCount));
+  const Customer& customer = Customers()[customerIndex];
 
   const std::int32_t a = random_(kItemCount);
   std::int32_t b = random_(kItemCount);
   while (b == a) b = random_(kItemCount);
-  const Item& itemA = items[static_cast<std::size_t>(a)];
-  const Item& itemB = items[static_cast<std::size_t>(b)];
-  const int qA = random_(20) + 1;
-  const double amtA = cents(qA * itemA.price);
-  const int qB = random_(20) + 1;
-  const double amtB = cents(qB * itemB.price);
+  const int qA = random_(kMaxQuantity) + 1;
+  const double amtA = LineAmount(items[static_cast<std::size_t>(a)], qA);
+  const int qB = random_(kMaxQuantity) + 1;
+  const double amtB = LineAmount(items[static_cast<std::size_t>(b)], qB);
 
-  const double net = amtA + amtB;
-  const double vat = cents(net * 0.23);
-  const double total = net + vat;
+  const DocumentAmounts amounts = WorkOutAmounts(amtA, amtB);
+  const double net = amounts.net, vat = amounts.vat, total = amounts.total;
   state_.withholding = form_.Checked(Control::PARAKRATISI) ? total * 8 * 0.01 : 0;
 
   const int position = form_.ItemIndex(Control::ESLOCATION);
@@ -134,10 +200,15 @@ cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) 
   };
 
   const std::int32_t lines = std::max(wholeInteger(form_.Text(Control::OFLINES)), 1);
+  const std::string copyDetect = form_.Text(Control::COPYDETECT);
+  const std::string email = form_.Text(Control::EMAIL);
 
   cPRDOC doc;
   std::string& body = doc.body;
-  body.reserve(600 + static_cast<std::size_t>(lines) * 60 + separator.size() * 2);
+  const bool esendInBody = position == kBeginning || position == kMiddle;
+  body.reserve(kHeadingRoom + copyDetect.size() + email.size() + l.tableHead.size() +
+               static_cast<std::size_t>(lines) * l.ItemLine(0, 1).size() +
+               (esendInBody ? 2 * separator.size() + kEsendRoom : 0));
 
   if (position == kBeginning) {
     appendEsend(body);
@@ -147,27 +218,16 @@ cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) 
   // Heading.
   if (const std::string* name = DocTypeTable::Instance().Name(code)) body += *name;
   body += ' ';
-  body += form_.Text(Control::COPYDETECT);
+  body += copyDetect;
   body += kLineEnd;
   body += state_.series;
-  body += "  ";
-  AppendInt(body, state_.docNumber);
-  body += "   ";
-  AppendTimestamp(body, clock_.Now());
-  body += w.store;
-  AppendInt(body, storeNumber);
+  AppendNumberTimeStore(body, state_.docNumber, clock_.Now(), storeNumber);
   if (form_.Checked(Control::COPIES)) body += " #copy#";
-  body += kLineEnd, body += kLineEnd;
+  body += "\r\n\r\n";  // the end of the second line and an empty third line
 
   // Customer block.
-  body += customer.name, body += kLineEnd;
-  body += customer.activity, body += kLineEnd;
-  body += customer.street, body += kLineEnd;
-  body += customer.postcodeTown, body += kLineEnd;
-  body += w.vatLabel, body += customer.vatNumber, body += kLineEnd;
-  body += w.taxOfficeLabel;
-  AppendLeft(body, customer.taxOffice, 20);
-  if (const std::string email = form_.Text(Control::EMAIL); !email.empty()) {
+  body += l.customerBlocks[customerIndex];
+  if (!email.empty()) {
     body += " Email: ";
     body += email;
   }
@@ -180,23 +240,24 @@ cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) 
   }
 
   // Item table: items A and B make the amounts; further lines are printed only.
-  body += kRule, body += kLineEnd;
-  body += w.columns, body += kLineEnd;
-  AppendItemLine(body, itemA, qA, amtA);
-  if (lines >= 2) AppendItemLine(body, itemB, qB, amtB);
+  body += l.tableHead;
+  body += l.ItemLine(a, qA);
+  if (lines >= 2) body += l.ItemLine(b, qB);
   for (std::int32_t i = 2; i < lines; ++i) {
-    const Item& item = items[static_cast<std::size_t>(random_(kItemCount))];
-    const int q = random_(20) + 1;
-    AppendItemLine(body, item, q, cents(q * item.price));
+    const std::int32_t item = random_(kItemCount);
+    const int q = random_(kMaxQuantity) + 1;
+    body += l.ItemLine(item, q);
   }
 
-  doc.totals.reserve(4 * 61);
-  doc.totals += kRule, doc.totals += kLineEnd;
-  AppendTotalLine(doc.totals, w.net, net);
-  AppendTotalLine(doc.totals, w.vat, vat);
-  AppendTotalLine(doc.totals, w.total, total);
+  std::string& totals = doc.totals;
+  totals.reserve(kRule.size() + 3 * (50 + 8) + 4 * kLineEnd.size());
+  totals += l.totalsRule;
+  AppendTotalLine(totals, l.netLabel, net);
+  AppendTotalLine(totals, l.vatTotalLabel, vat);
+  AppendTotalLine(totals, l.totalLabel, total);
 
   if (position == kEnd) {
+    doc.tail.reserve(separator.size() + kLineEnd.size() + kEsendRoom);
     doc.tail += separator, doc.tail += kLineEnd;
     appendEsend(doc.tail);
   }

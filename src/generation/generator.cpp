@@ -9,6 +9,14 @@ namespace halyard {
 
 double cents(double x) { return std::floor(x * 100 + 0.5) * 0.01; }
 
+DocumentAmounts WorkOutAmounts(double amountA, double amountB) {
+  DocumentAmounts a;
+  a.net = amountA + amountB;
+  a.vat = cents(a.net * 0.23);
+  a.total = a.net + a.vat;
+  return a;
+}
+
 cGenerator::cGenerator(FormView& form, Random& random, Clock& clock)
     : form_(form), random_(random), clock_(clock) {
   const std::int32_t first = random_(2000);

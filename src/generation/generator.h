@@ -45,4 +45,11 @@ class cGenerator {
 // An amount brought to two decimals, halves going up.
 double cents(double x);
 
+// The three amounts a document prints and its ESEND line carries, made from the amounts of
+// its items A and B alone: net value, VAT of 23 per cent brought to cents, total.
+struct DocumentAmounts {
+  double net = 0, vat = 0, total = 0;
+};
+DocumentAmounts WorkOutAmounts(double amountA, double amountB);
+
 }  // namespace halyard

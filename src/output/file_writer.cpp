@@ -26,8 +26,8 @@ Delivery Fail(const char* what, const std::string& target, int error) {
 }
 
 #ifdef _WIN32
-int OpenForWriting(const std::string& target) {
-  return _open(target.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+int OpenForWriting(const std::filesystem::path& target) {
+  return _wopen(target.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 int CloseFile(int fd) { return _close(fd); }
 
@@ -45,7 +45,7 @@ int WriteAll(int fd, std::span<const std::string_view> pieces) {
   return 0;
 }
 #else
-int OpenForWriting(const std::string& target) {
+int OpenForWriting(const std::filesystem::path& target) {
   int fd;
   do {
     fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -1,13 +1,14 @@
 #include "support/native_path.h"
 
+#include <string>
+
 #include "support/cp1253.h"
 
 namespace halyard {
 
-#ifdef _WIN32
-std::string NativePath(std::string_view cp1253Path) { return std::string(cp1253Path); }
-#else
-std::string NativePath(std::string_view cp1253Path) { return cp1253ToUtf8(cp1253Path); }
-#endif
+std::filesystem::path NativePath(std::string_view cp1253Path) {
+  const std::string utf8 = cp1253ToUtf8(cp1253Path);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 }  // namespace halyard

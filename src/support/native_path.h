@@ -1,12 +1,12 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 #include <string_view>
 
 namespace halyard {
 
-// A path typed on the form (Windows-1253 bytes) in the encoding the file system takes: UTF-8
-// here, the bytes as they are where the system's code page is the Greek one.
-std::string NativePath(std::string_view cp1253Path);
+// A path typed on the form (Windows-1253 bytes) as the file system names it: UTF-8 bytes here,
+// UTF-16 on Windows, so a Greek folder name is the same folder whatever the system's code page.
+std::filesystem::path NativePath(std::string_view cp1253Path);
 
 }  // namespace halyard

@@ -22,5 +22,7 @@ void AppendLeft(std::string& out, std::string_view text, int width);
 // The general form: rounded to 15 significant digits, fixed notation, no trailing zeros and
 // no trailing decimal mark; `decimalMark` stands between the whole and the fraction.
 std::string GeneralForm(double value, char decimalMark);
+// The same, appended to `out`.
+void AppendGeneral(std::string& out, double value, char decimalMark);
 
 }  // namespace halyard

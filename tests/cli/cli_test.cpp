@@ -1,12 +1,12 @@
 // The command line run as a tester scripts it: the real executable, real files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "common/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -24,16 +24,23 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+// What the program writes as text, its lines ended by line feeds (Windows ends them with CR LF).
+std::string TextLines(std::string text) {
+#ifdef _WIN32
+  std::string lines;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) lines += text[k];
+  }
+  return lines;
+#else
+  return text;
+#endif
 }
 
 class CliTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("halyard-cli-" + std::to_string(::getpid()) + "-" +
+    dir_ = fs::temp_directory_path() / ("halyard-cli-" + std::to_string(halyard::testing_support::CurrentProcessId()) + "-" +
                                         testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -42,16 +49,11 @@ class CliTest : public testing::Test {
 
   // Runs the command line; `env` holds "NAME=value" settings for it alone.
   Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    std::string cmd = "env";
-    for (const auto& e : env) cmd += " " + Quote(e);
-    cmd += " " + Quote(HALYARD_CLI);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + Quote((dir_ / "stdout").string()) + " 2>" + Quote((dir_ / "stderr").string()) + " </dev/null";
     Result r;
-    const int status = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(dir_ / "stdout");
-    r.err = Slurp(dir_ / "stderr");
+    r.exitCode = halyard::testing_support::RunProgram(HALYARD_CLI, args, (dir_ / "stdout").string(),
+                                                      (dir_ / "stderr").string(), env);
+    r.out = TextLines(Slurp(dir_ / "stdout"));
+    r.err = TextLines(Slurp(dir_ / "stderr"));
     return r;
   }
 
@@ -90,6 +92,22 @@ TEST_F(CliTest, SameSeedAndTimeGiveIdenticalBytesAcrossChannels) {
   EXPECT_NE(a.out.find("3 documents, 1 batches, "), std::string::npos) << a.out;
 }
 
+// A folder typed in Greek is that folder, and the port a file of that name, whatever code page
+// the system runs with (the Windows build runs these cases under a Western one too).
+TEST_F(CliTest, GreekTargetNamesAreTheNamesTyped) {
+  const auto utf8 = [](const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+  };
+  const fs::path folder = dir_ / fs::path(u8"Έγγραφα ΑΩ");
+  Result r = Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"υποφάκελος") / "1.txt"));
+  r = Run({"--count", "1", "--quiet", "--channel", "port", "--target", utf8(folder / fs::path(u8"θύρα.prn"))});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"θύρα.prn")));
+}
+
 TEST_F(CliTest, BadArgumentsExitTwoNamingTheArgument) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bogus"}, "--bogus"},
@@ -118,9 +136,17 @@ TEST_F(CliTest, BadArgumentsExitTwoNamingTheArgument) {
 
 TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   // A failing port: every batch reported, the run goes on.
-  Result r = Run({"--count", "2", "--channel", "port", "--target", "/dev/full", "--quiet"});
+#ifdef _WIN32
+  // No device fills up here; a port that cannot be opened fails every batch alike.
+  const std::string failingPort = (dir_ / "missing" / "port").string();
+  const std::string reason = "Cannot create file";
+#else
+  const std::string failingPort = "/dev/full";
+  const std::string reason = "No space left on device";
+#endif
+  Result r = Run({"--count", "2", "--channel", "port", "--target", failingPort, "--quiet"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
   // A folder that cannot be created ends the run before its first batch.
   std::ofstream(dir_ / "file") << "x";
   r = Run({"--target", (dir_ / "file" / "sub").string(), "--quiet"});
@@ -160,10 +186,17 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
   EXPECT_EQ(r.err, "Return from MAICOMM4=-4\nReturn from MAICOMM4=-4\n");
 
   // Without its library the run does not start.
+#ifdef _WIN32
+  args.insert(args.end(), {"--spooler-library", "halyard-absent.dll"});
+  r = Run(args, {spool});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "LoadLibrary error 126\n");
+#else
   args.insert(args.end(), {"--spooler-library", "libhalyard-absent.so"});
   r = Run(args, {spool});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.err.rfind("LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file", 0), 0u) << r.err;
+#endif
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -1,5 +1,6 @@
 #include "platform/guard/instance_guard.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "common/child_process.h"
 
 namespace halyard {
 namespace {

@@ -25,8 +25,9 @@ class CupsPrintTest : public ::testing::Test {
   static void TearDownTestSuite() { server_.reset(); }
 
   // A queue of the test's own, so that tests sharing the server do not see each other's jobs.
-  std::string Queue() {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string Queue(const std::string& suffix = "") {
+    const std::string name =
+        ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
     server_->AddQueue(name);
     return name;
   }
@@ -86,10 +87,9 @@ TEST_F(CupsPrintTest, jobTheQueueRefusesIsReportedWithTheServersMessage) {
       {"not accepting", "cupsreject", "", "cupsaccept", "is not accepting jobs"},
       {"deleted", "lpadmin", "-x ", nullptr, "No such file or directory"},
   };
-  const std::string queue = Queue();
-  std::vector<std::string> printed;  // titles of the jobs the queue took
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string queue = Queue("_" + std::to_string(&c - cases));
     std::string message;
     ASSERT_EQ(printer_.Prepare(queue, message), GdiPrinter::Prepared::kReady) << message;
     server_->Admin(c.tool, c.options + queue);
@@ -105,17 +105,13 @@ TEST_F(CupsPrintTest, jobTheQueueRefusesIsReportedWithTheServersMessage) {
       server_->Admin(c.restore, queue);
     } else {
       server_->AddQueue(queue);
-      printed.clear();  // a queue made anew keeps no jobs of the old one
     }
     const Delivery next = printer_.Print({Doc("ΕΠΟΜΕΝΗ\n")});
     EXPECT_TRUE(next.ok) << next.message;
-    printed.push_back(Title(QtGdiPrinter::LastJobNumber()));
+    const std::vector<JobRecord> jobs = server_->WaitForFinishedJobs(queue, 1);
+    ASSERT_EQ(jobs.size(), 1u);  // the refused job left no trace
+    EXPECT_EQ(jobs[0].name, Title(QtGdiPrinter::LastJobNumber()));
   }
-  std::vector<std::string> jobs;
-  for (const JobRecord& job : server_->WaitForFinishedJobs(queue, printed.size())) {
-    jobs.push_back(job.name);
-  }
-  EXPECT_EQ(jobs, printed);
 }
 
 class RecordingDialog final : public PrintSetupDialog {

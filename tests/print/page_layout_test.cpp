@@ -38,9 +38,8 @@ const PdfWord* FindWord(const std::vector<PdfWord>& words, const std::string& te
 std::vector<double> LineTops(const std::vector<PdfWord>& words) {
   std::vector<double> tops;
   for (const PdfWord& w : words) {
-    if (std::none_of(tops.begin(), tops.end(), [&](double t) { return std::abs(t - w.yMin) < 1; })) {
-      tops.push_back(w.yMin);
-    }
+    const auto sameLine = [&](double t) { return std::abs(t - w.yMin) < 1; };
+    if (std::none_of(tops.begin(), tops.end(), sameLine)) tops.push_back(w.yMin);
   }
   std::sort(tops.begin(), tops.end());
   return tops;
@@ -49,7 +48,8 @@ std::vector<double> LineTops(const std::vector<PdfWord>& words) {
 class PageLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    printer_.UsePdfFile({pdf_, kDpi, QMarginsF(kMarginLeft, kMarginTop, kMarginRight, kMarginBottom)});
+    const QMarginsF margins(kMarginLeft, kMarginTop, kMarginRight, kMarginBottom);
+    printer_.UsePdfFile({pdf_, kDpi, margins});
     std::string message;
     ASSERT_EQ(printer_.Prepare("ignored for a PDF file", message), GdiPrinter::Prepared::kReady);
   }
@@ -70,7 +70,8 @@ class PageLayoutTest : public ::testing::Test {
 
 TEST_F(PageLayoutTest, batchOfThree_isOneJobOfThreePagesWithTheGreekTextIntact) {
   const Batch batch = {
-      Doc("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ Νο 1\nΠελάτης: Ελένη Παπαδοπούλου\n", "ΣΥΝΟΛΟ ΑΞΙΑΣ 12.30\n", "ΣΤΟΙΧΕΙΑ ά έ ή ί ό ύ ώ ς\n"),
+      Doc("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ Νο 1\nΠελάτης: Ελένη Παπαδοπούλου\n", "ΣΥΝΟΛΟ ΑΞΙΑΣ 12.30\n",
+          "ΣΤΟΙΧΕΙΑ ά έ ή ί ό ύ ώ ς\n"),
       Doc("ΑΠΟΔΕΙΞΗ Νο 2\n", "ΣΥΝΟΛΟ 4.56\n"),
       Doc("ΔΕΛΤΙΟ ΑΠΟΣΤΟΛΗΣ Νο 3\n", "ΦΠΑ 23%\n", "ΟΥΡΑ Ω\n")};
   ASSERT_TRUE(printer_.Print(batch).ok);
@@ -133,7 +134,8 @@ TEST_F(PageLayoutTest, onlyTheTotalsAreSetInBold) {
     std::vector<std::string> fonts;
   };
   const Case cases[] = {
-      {"with totals", Doc("ΚΕΙΜΕΝΟ\n", "ΣΥΝΟΛΟ\n", "ΟΥΡΑ\n"), {"LiberationMono", "LiberationMono-Bold"}},
+      {"with totals", Doc("ΚΕΙΜΕΝΟ\n", "ΣΥΝΟΛΟ\n", "ΟΥΡΑ\n"),
+       {"LiberationMono", "LiberationMono-Bold"}},
       {"without totals", Doc("ΚΕΙΜΕΝΟ\n", "", "ΟΥΡΑ\n"), {"LiberationMono"}},
       {"totals alone", Doc("", "ΣΥΝΟΛΟ\n"), {"LiberationMono-Bold"}},
   };
@@ -146,7 +148,7 @@ TEST_F(PageLayoutTest, onlyTheTotalsAreSetInBold) {
   }
 }
 
-TEST_F(PageLayoutTest, longLineBreaksBetweenWordsAndUsesTheWholeWidth) {
+TEST_F(PageLayoutTest, longLineBreaksAtBlanksAndUsesTheWholeWidth) {
   std::string line;
   for (int k = 10; k < 60; ++k) line += "λέξη" + std::to_string(k) + " ";
   const auto pages = PrintPages({Doc(line + "\n", "ΤΕΛΟΣ\n")});
@@ -168,7 +170,8 @@ TEST_F(PageLayoutTest, longLineBreaksBetweenWordsAndUsesTheWholeWidth) {
     for (const PdfWord& w : words) {
       if (std::abs(w.yMin - tops[l]) < 1) row.push_back(w);
     }
-    std::sort(row.begin(), row.end(), [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+    std::sort(row.begin(), row.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
     EXPECT_NEAR(row.front().xMin, kTextLeft, 0.5) << l;
     EXPECT_LE(row.back().xMax, kPrintableRight) << l;
     if (l + 1 == tops.size()) break;
@@ -182,6 +185,24 @@ TEST_F(PageLayoutTest, longLineBreaksBetweenWordsAndUsesTheWholeWidth) {
   EXPECT_NEAR(end.yMin, tops.back() + lineHeight, 0.2);  // the totals under the last line
 }
 
+TEST_F(PageLayoutTest, wordWiderThanTheLineStaysWholeAndIsClippedAtTheRightEdge) {
+  // An ESEND line in one piece: no blanks, only separators.
+  const std::string esend =
+      "1=999999993;2=540181120;4=ΑΚ123456;9=251;10=ΚΒ;11=1594000001;14=49.20;19=11.32;21=60.52;"
+      "22=EUR;27=4.84;28=20260131;29=20;30=22.681;36=206438617;A-B/C-D";
+  const auto pages = PrintPages({Doc("", "", esend + "\n")});
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<double> tops = LineTops(pages[0]);
+  ASSERT_EQ(tops.size(), 1u);  // not broken at the separators
+  EXPECT_NEAR(tops[0], kTextTop, 1.0);
+
+  // Rendered at the printer's resolution: ink up to the printable area's right edge, none after.
+  const int edge = static_cast<int>(kPrintableRight / kPointsPerDot);  // 2329 dots
+  const int row = static_cast<int>(kTextTop / kPointsPerDot);
+  EXPECT_GE(RenderGrey(pdf_, 1, kDpi, edge - 60, row, 60, 60).DarkBox().left, 0);
+  EXPECT_LT(RenderGrey(pdf_, 1, kDpi, edge + 2, row, 2480 - edge - 2, 60).DarkBox().left, 0);
+}
+
 TEST_F(PageLayoutTest, textLongerThanThePageIsCutAtTheBottomAndTheNextDocumentStartsAfresh) {
   std::string body;
   constexpr int kLines = 1'000'000;
@@ -193,7 +214,8 @@ TEST_F(PageLayoutTest, textLongerThanThePageIsCutAtTheBottomAndTheNextDocumentSt
   const std::vector<PdfWord>& cut = pages[0];
   ASSERT_GT(cut.size(), 10u);
   for (std::size_t i = 0; i < cut.size(); ++i) {
-    ASSERT_EQ(cut[i].text, "Γ" + std::to_string(1'000'001 + i));  // the lines in order, none missing
+    // the lines in order, none missing
+    ASSERT_EQ(cut[i].text, "Γ" + std::to_string(1'000'001 + i));
   }
   EXPECT_EQ(FindWord(cut, "ΣΥΝΟΛΟ"), nullptr);
   EXPECT_EQ(FindWord(cut, "ΟΥΡΑ"), nullptr);

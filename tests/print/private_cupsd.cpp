@@ -154,46 +154,68 @@ PrivateCupsd::PrivateCupsd() {
                              "jobs"}) {
     MakeFolder(root / folder);
   }
-  // The system's filters and helpers, with the capture backend beside the system's backends.
+  // The system's filters and programs, with the capture backend beside the system's backends.
   for (const char* part : {"filter", "daemon", "driver", "notifier", "cgi-bin", "monitor"}) {
     const fs::path system = fs::path(kSystemServerBin) / part;
     if (fs::exists(system)) fs::create_directory_symlink(system, root / "bin" / part);
   }
-  WriteFile(root / "bin/backend/capture", kCaptureBackend, fs::perms::owner_all);  // runs as root
+  // Readable by its owner alone, so the server runs it as root and it may write the folder.
+  WriteFile(root / "bin/backend/capture", kCaptureBackend, fs::perms::owner_all);
 
-  const int port = FreeLoopbackPort();
-  address_ = "127.0.0.1:" + std::to_string(port);
-  constexpr fs::perms kConf = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-  WriteFile(root / "conf/cupsd.conf", CupsdConf(port), kConf);
+  constexpr fs::perms kConf =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   WriteFile(root / "conf/cups-files.conf", CupsFilesConf(root), kConf);
   WriteFile(root / "get-jobs.test", kGetJobs, kConf);
 
-  const std::string conf = (root / "conf/cupsd.conf").string();
-  const std::string files = (root / "conf/cups-files.conf").string();
+  // Another program may take the free port before the server binds it: then try another.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int port = FreeLoopbackPort();
+    address_ = "127.0.0.1:" + std::to_string(port);
+    WriteFile(root / "conf/cupsd.conf", CupsdConf(port), kConf);
+    if (Start(port)) return;
+  }
+  const std::string log = ErrorLogTail();
+  Stop();
+  throw std::runtime_error("cupsd did not come up: " + log);
+}
+
+bool PrivateCupsd::Start(int port) {
+  const std::string conf = root_ + "/conf/cupsd.conf";
+  const std::string files = root_ + "/conf/cups-files.conf";
   const char* argv[] = {"cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
   if (posix_spawn(&pid_, "/usr/sbin/cupsd", nullptr, nullptr, const_cast<char**>(argv),
                   environ) != 0) {
     pid_ = -1;
-    throw std::runtime_error("could not start cupsd");
+    return false;
   }
-  for (int tries = 0; !Accepts(port); ++tries) {
+  for (int tries = 0; tries < 400; ++tries) {
+    if (Accepts(port)) return true;
     int status = 0;
-    if (tries > 200 || waitpid(pid_, &status, WNOHANG) == pid_) {
-      throw std::runtime_error("cupsd did not come up: " + ErrorLogTail());
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
     }
     std::this_thread::sleep_for(25ms);
   }
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return false;
 }
 
-PrivateCupsd::~PrivateCupsd() {
+void PrivateCupsd::Stop() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
+    pid_ = -1;
   }
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
+
+PrivateCupsd::~PrivateCupsd() { Stop(); }
 
 void PrivateCupsd::BecomeClientsServer() const {
   setenv("CUPS_SERVER", address_.c_str(), 1);

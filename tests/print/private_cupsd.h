@@ -43,6 +43,9 @@ class PrivateCupsd {
   std::string ErrorLogTail() const;
 
  private:
+  bool Start(int port);  // false when the server ended or did not listen in time
+  void Stop();           // ends the server and removes its folders
+
   std::string root_;
   std::string address_;
   pid_t pid_ = -1;

@@ -4,17 +4,17 @@
 #include <set>
 #include <string>
 
-#include "child_process.h"
-#include "platform/settings/file_settings_store.h"
+#include "common/child_process.h"
 #include "platform/settings/form_settings.h"
 #include "platform/settings/json.h"
-#include "temp_config.h"
+#include "temp_store.h"
 
 namespace halyard {
 namespace {
 
 using testing_support::ChildProcess;
-using testing_support::TempConfig;
+using testing_support::MakeTestStore;
+using testing_support::TempStore;
 
 constexpr int kSaves = 150;
 
@@ -30,18 +30,20 @@ std::string MarkOfOneSave(const SettingsKey& key) {
 }
 
 TEST(ConcurrentSaveTest, TwoCopiesSavingTogetherLeaveOneWholeSaveAndLoseNoFolder) {
-  TempConfig config;
-  FileSettingsStore store(UserSettingsPath());
+  TempStore config;
+  const auto store = MakeTestStore();
   ChildProcess a({HALYARD_SETTINGS_SAVER, "A", std::to_string(kSaves)});
   ChildProcess b({HALYARD_SETTINGS_SAVER, "B", std::to_string(kSaves)});
 
   // While they save: the file always parses, and a reader only ever meets whole saves.
   int observed = 0;
   while (!a.Ended() || !b.Ended()) {
+#ifndef _WIN32
     if (std::filesystem::exists(config.File())) {
       ASSERT_TRUE(json::Parse(config.Read()).has_value()) << "after " << observed << " observations";
     }
-    if (auto key = store.OpenReadOnly(kRegistryKeyPath); key && key->ValueExists("SEPARAT")) {
+#endif
+    if (auto key = store->OpenReadOnly(kRegistryKeyPath); key && key->ValueExists("SEPARAT")) {
       ASSERT_NE(MarkOfOneSave(*key), "");
       ++observed;
     }
@@ -52,7 +54,7 @@ TEST(ConcurrentSaveTest, TwoCopiesSavingTogetherLeaveOneWholeSaveAndLoseNoFolder
   EXPECT_EQ(b.Finish(), 0);
   std::cout << observed << " whole saves seen while saving\n";
 
-  auto key = store.OpenReadOnly(kRegistryKeyPath);
+  auto key = store->OpenReadOnly(kRegistryKeyPath);
   ASSERT_NE(key, nullptr);
   const std::string last = MarkOfOneSave(*key);
   EXPECT_TRUE(last == "A-" + std::to_string(kSaves - 1) || last == "B-" + std::to_string(kSaves - 1)) << last;

@@ -1,9 +1,12 @@
 #include "platform/settings/form_settings.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,14 +18,14 @@
 #include "generation/run.h"
 #include "settings_tester.h"
 #include "support/error.h"
-#include "temp_config.h"
+#include "temp_store.h"
 
 namespace halyard {
 namespace {
 
 using testing_support::SettingsTester;
 using testing_support::StoredValues;
-using testing_support::TempConfig;
+using testing_support::TempStore;
 using Values = std::map<std::string, std::string>;
 
 const std::string kFolder(channel_defaults::kFolder);
@@ -49,7 +52,7 @@ class FormSettingsTest : public ::testing::Test {
   std::vector<std::string> Folders() const { return tester->form.Items(Control::OUTPRINTER); }
   std::string Target() const { return tester->form.Text(Control::OUTPRINTER); }
 
-  TempConfig config;
+  TempStore config;
   std::unique_ptr<SettingsTester> tester = std::make_unique<SettingsTester>();
 };
 
@@ -64,7 +67,7 @@ TEST_F(FormSettingsTest, AFreshAccountStartsWithTheAsciiChannelTheDefaultFolderA
   EXPECT_EQ(form.Text(Control::SEPARAT), kSeparator);
   EXPECT_EQ(form.ItemIndex(Control::ORGANOSIS), form_defaults::kOrganosisIndex);
   EXPECT_EQ(form.Text(Control::ISSUERVATNR), kIssuerVat);
-  EXPECT_FALSE(std::filesystem::exists(config.Folder())) << "reading creates nothing";
+  EXPECT_FALSE(config.Exists()) << "reading creates nothing";
 }
 
 TEST_F(FormSettingsTest, TheFirstRunCreatesTheKeyWithTheChannelTheFolderAndTheEsendValues) {
@@ -307,7 +310,7 @@ TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAn
   EXPECT_EQ(stored.count("Protocol"), 0u);
   EXPECT_EQ(stored.at("ISSUERVATNR"), Quoted(kIssuerVat));
 
-  std::filesystem::remove(config.File());
+  config.Clear();
   FailingWrites separatorFails(tester->store, {"SEPARAT"});
   EXPECT_THROW(SaveSettings(tester->form, separatorFails), HalyardError);
   stored = Stored();
@@ -315,6 +318,7 @@ TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAn
   EXPECT_EQ(stored.count("ORGANOSIS") + stored.count("ISSUERVATNR"), 0u);
 }
 
+#ifndef _WIN32  // the settings file's own cases
 TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingMakesTheRunSaveNothingSilently) {
   const std::string saved = FileWith({{"OutPrinter", "\"/data/out\""}, {"SEPARAT", "\"<<ES>>\""}});
   config.Write(saved);
@@ -337,6 +341,8 @@ TEST_F(FormSettingsTest, ADamagedStoreReadsAsAFreshAccountIsKeptAsideAndTheNextR
   tester->Run();
   EXPECT_EQ(Stored().at("AsciiFolder1"), "\"/data/new\"");
 }
+
+#endif
 
 TEST_F(FormSettingsTest, TheStartRestoresTheRememberedChannelAndTheEsendValuesWithIt) {
   struct Case {
@@ -392,7 +398,7 @@ TEST_F(FormSettingsTest, TheRunSavesTheSettingsBeforeItPreparesItsChannelEvenWhe
   cGenerationRun run(tester->Generator(), RunServices{&hook, nullptr, nullptr});
   const RunSummary summary = run.ButtonCreateClick();
   EXPECT_FALSE(summary.started);
-  EXPECT_EQ(Stored().at("OutPrinter"), Quoted(folder));
+  EXPECT_EQ(tester->store.OpenReadOnly(kRegistryKeyPath)->ReadString("OutPrinter"), folder);
 }
 
 }  // namespace

@@ -7,12 +7,13 @@
 
 #include "generation/memory_form.h"
 #include "platform/settings/form_settings.h"
+#include "temp_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string tag = argv[1];
   const int count = std::atoi(argv[2]);
-  auto store = halyard::MakeUserSettingsStore();
+  auto store = halyard::testing_support::MakeTestStore();
   halyard::MemoryForm form;
   for (int i = 0; i < count; ++i) {
     const std::string mark = tag + "-" + std::to_string(i);

@@ -9,12 +9,12 @@
 #include "generation/channel_defaults.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
-#include "platform/settings/file_settings_store.h"
 #include "platform/settings/form_settings.h"
 #include "platform/settings/json.h"
 #include "platform/settings/stored_text.h"
 #include "support/clock.h"
 #include "support/random.h"
+#include "temp_store.h"
 
 namespace halyard::testing_support {
 
@@ -24,7 +24,8 @@ class SettingsTester {
       : printers_(std::move(printers)) {}
 
   MemoryForm form;
-  FileSettingsStore store{UserSettingsPath()};
+  std::unique_ptr<SettingsStore> userStore = MakeTestStore();
+  SettingsStore& store = *userStore;
 
   // The form's handlers of the channel radios.
   void OUT_ASCIIClick() {

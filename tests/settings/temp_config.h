@@ -50,6 +50,10 @@ class TempConfig {
   }
   std::string Read() const { return Read(File()); }
 
+  // Whether anything of the store is there; removing the settings file.
+  bool Exists() const { return std::filesystem::exists(Folder()); }
+  void Clear() const { std::filesystem::remove(File()); }
+
   // Hands the folder to another user, for cases that run as that user.
   bool GiveTo(int user) const {
     const auto id = static_cast<uid_t>(user);

@@ -1,8 +1,6 @@
 // The dynamic loader of the spooler library: where it looks, what it says when it fails, and
 // that it lets the library go.
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,13 +16,6 @@ using ::testing::StartsWith;
 
 namespace spooler_test {
 namespace {
-
-// The file the entry point was found in.
-std::string FileOfEntry(const halyard::SpoolerLibrary& library) {
-  Dl_info info{};
-  if (!::dladdr(reinterpret_cast<void*>(library.Entry()), &info) || !info.dli_fname) return {};
-  return info.dli_fname;
-}
 
 TEST(SpoolerLoader, FailuresCarryTheCodeAndTheSystemsExplanation) {
   const std::string noEntry = SPOOLER_NOENTRY_LIB;
@@ -56,7 +47,7 @@ TEST(SpoolerLoader, TakesTheLibraryBesideTheProgramAndReleasesItWhenDone) {
   std::string message;
   auto library = halyard::MakeSpoolerLoader()->Load(message);
   ASSERT_NE(library, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*library), SpoolerBesideProgram().string());
+  EXPECT_EQ(FileOfEntry(*library), SpoolerBesideProgram());
   EXPECT_TRUE(IsMapped(SpoolerBesideProgram()));
   library.reset();
   EXPECT_FALSE(IsMapped(SpoolerBesideProgram()));
@@ -76,7 +67,7 @@ TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
   std::string message;
   const auto beside = halyard::MakeSpoolerLoader()->Load(message);
   ASSERT_NE(beside, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*beside), SpoolerBesideProgram().string());
+  EXPECT_EQ(FileOfEntry(*beside), SpoolerBesideProgram());
 
   EXPECT_EQ(halyard::MakeSpoolerLoader("libhalyard-cwd.so")->Load(message), nullptr);
   EXPECT_THAT(message, StartsWith("LoadLibrary error 0: libhalyard-cwd.so: cannot open shared object file"));

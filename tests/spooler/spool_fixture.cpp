@@ -1,24 +1,15 @@
 #include "spool_fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/library/library_search.h"
-
 namespace fs = std::filesystem;
 
 namespace spooler_test {
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "halyard-spooler-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
 
 TempFolder::~TempFolder() {
   std::error_code ec;
@@ -26,21 +17,11 @@ TempFolder::~TempFolder() {
 }
 
 ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-  if (const char* old = ::getenv(name)) old_ = old;
-  if (value) {
-    ::setenv(name, value->c_str(), 1);
-  } else {
-    ::unsetenv(name);
-  }
+  if (const char* old = std::getenv(name)) old_ = old;
+  SetEnv(name, value);
 }
 
-ScopedEnv::~ScopedEnv() {
-  if (old_) {
-    ::setenv(name_.c_str(), old_->c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
-}
+ScopedEnv::~ScopedEnv() { SetEnv(name_.c_str(), old_); }
 
 SpoolRoot::SpoolRoot()
     : dir_("CORVAPI_SPOOL_DIR", (folder_.Path() / "spool").string()), result_("CORVAPI_RESULT", std::nullopt) {}
@@ -78,18 +59,6 @@ std::vector<SpoolCall> ReadCalls(const fs::path& root) {
   });
   return calls;
 }
-
-bool IsMapped(const fs::path& file) {
-  const std::string wanted = fs::canonical(file).string();
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    const std::size_t slash = line.find('/');
-    if (slash != std::string::npos && line.compare(slash, std::string::npos, wanted) == 0) return true;
-  }
-  return false;
-}
-
-fs::path SpoolerBesideProgram() { return fs::path(halyard::ExecutableFolder()) / "libcorvapi.so"; }
 
 ScopedCurrentFolder::ScopedCurrentFolder(const fs::path& folder) : old_(fs::current_path()) {
   fs::current_path(folder);

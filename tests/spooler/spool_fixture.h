@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "output/virtual_printer.h"
+
 namespace spooler_test {
 
 // A fresh folder, removed with all it holds.
@@ -22,6 +24,9 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Sets (or, with no value, unsets) an environment variable of this process.
+void SetEnv(const char* name, const std::optional<std::string>& value);
 
 // Sets (or, with no value, unsets) an environment variable and puts it back when it goes.
 class ScopedEnv {
@@ -63,8 +68,11 @@ std::vector<SpoolCall> ReadCalls(const std::filesystem::path& root);
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
-// Whether the file is mapped into this process now (/proc/self/maps).
+// Whether the library file is loaded into this process now.
 bool IsMapped(const std::filesystem::path& file);
+
+// The file that the library's entry point was found in; empty when it cannot be told.
+std::filesystem::path FileOfEntry(const halyard::SpoolerLibrary& library);
 
 // The stand-in library as the tests load it: beside the test program.
 std::filesystem::path SpoolerBesideProgram();

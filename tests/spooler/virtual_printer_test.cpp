@@ -134,7 +134,7 @@ TEST_F(VirtualPrinter, EmptyBatchIsStillOneCallWithEmptyText) {
 }
 
 // Printer names and hosts come from whoever types them: none may lead the stand-in out of its
-// spool folder, and each still reaches a folder of its own.
+// spool folder, and each still reaches a folder of its own, on Windows too.
 TEST_F(VirtualPrinter, NamesAndHostsNeverLeaveTheSpoolFolder) {
   const struct {
     std::string address, name, host;  // name and host as the record writes them
@@ -146,7 +146,14 @@ TEST_F(VirtualPrinter, NamesAndHostsNeverLeaveTheSpoolFolder) {
       {"/etc/passwd@/tmp", "/etc/passwd", "/tmp"},
       {".hidden@line\nbreak", ".hidden", "line%0Abreak"},
       {"%2E%2E@h", "%252E%252E", "h"},
+#ifndef _WIN32  // its folder is written there too, but lies beyond the path length this test can list
       {std::string(300, 'n') + "@h", std::string(300, 'n'), "h"},
+#endif
+      // Names Windows would take for other names or for its devices.
+      {"lane.@h", "lane.", "h"},
+      {"lane@h", "lane", "h"},
+      {"NUL.txt@com1", "NUL.txt", "com1"},
+      {"con@lpt9", "con", "lpt9"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Send(c.address, kOneDocument).ok) << c.address;

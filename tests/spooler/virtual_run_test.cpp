@@ -104,7 +104,7 @@ TEST(VirtualRun, OneLoadServesEveryBatchAndTheRunReleasesIt) {
   EXPECT_THAT(rig.form.Messages(), ElementsAre("Return from MAICOMM4=3", "Return from MAICOMM4=3",
                                                "Return from MAICOMM4=3"));
   std::vector<std::string> folders;
-  for (const SpoolCall& call : ReadCalls(spool.Root())) folders.push_back(call.folder.string() + "/" + call.stem);
+  for (const SpoolCall& call : ReadCalls(spool.Root())) folders.push_back(call.folder.generic_string() + "/" + call.stem);
   EXPECT_THAT(folders, ElementsAre("other.host/second/000001", "other.host/second/000002", "spool.host/lane/000001"));
 }
 
@@ -115,8 +115,13 @@ TEST(VirtualRun, FailedPreparationMakesNoBatch) {
     int loads;
   } cases[] = {
       {"", halyard::kSpoolerLibraryFile, "Virtual printer not defined!", 0},
+#ifdef _WIN32
+      {"lane@spool.host", "halyard-absent.dll", "LoadLibrary error 126", 1},
+      {"lane@spool.host", noEntry, "GetProcAddress error 127", 1},
+#else
       {"lane@spool.host", "libhalyard-absent.so", "LoadLibrary error 0: libhalyard-absent.so: ", 1},
       {"lane@spool.host", noEntry, "GetProcAddress error 0: " + noEntry + ": undefined symbol: _maicomm4", 1},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

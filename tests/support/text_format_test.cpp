@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "support/error_text.h"
 
 namespace halyard {
@@ -45,6 +51,70 @@ TEST(TextFormat, GeneralFormDropsTrailingZerosAndUsesTheGivenMark) {
   for (const auto& [value, text] : cases) EXPECT_EQ(GeneralForm(value, '.'), text) << value;
   EXPECT_EQ(GeneralForm(12.5, ','), "12,5");
   EXPECT_EQ(GeneralForm(100.0, ','), "100");
+}
+
+// Values of every kind that formatting meets or could meet: whole cents, exact binary halves
+// (0.125 and 0.0625 are ties at two and three decimals), their neighbours, random magnitudes
+// from tiny to huge, negatives and negative zero.
+std::vector<double> SampleValues() {
+  std::vector<double> values = {0.0, -0.0, 0.005, 1.005, 2.675, 4503599627370.495, 45035996273704.95, 1e15, 1e16};
+  for (int k = 0; k <= 20000; ++k) {
+    values.push_back(k * 0.01);
+    values.push_back(k / 100.0);
+    values.push_back((2 * k + 1) / 16.0);
+    values.push_back(k * 1.05 * 0.23);
+  }
+  std::mt19937_64 engine(2024);
+  std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+  std::uniform_int_distribution<int> exponent(-40, 60);
+  for (int k = 0; k < 20000; ++k) values.push_back(std::ldexp(mantissa(engine), exponent(engine)));
+  const std::size_t base = values.size();
+  for (std::size_t i = 0; i < base; ++i) {
+    values.push_back(std::nextafter(values[i], 0.0));
+    values.push_back(std::nextafter(values[i], 1e300));
+    values.push_back(-values[i]);
+  }
+  return values;
+}
+
+// "%.15g" in fixed notation, whatever its exponent: the general form the ESEND line writes.
+std::string LibraryGeneral(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string g(buf, r.ptr);
+  const std::size_t e = g.find('e');
+  if (e == std::string::npos) return g;
+  const bool negative = g[0] == '-';
+  std::string digits;
+  for (char c : g.substr(0, e)) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const int point = std::stoi(g.substr(e + 1)) + 1;
+  std::string out = negative ? "-" : "";
+  if (point <= 0) return out + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  if (static_cast<std::size_t>(point) >= digits.size()) {
+    return out + digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  }
+  return out + digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+}
+
+TEST(TextFormat, FixedAndGeneralFormsAgreeWithTheStandardLibrary) {
+  int mismatches = 0;
+  for (const double v : SampleValues()) {
+    for (const int decimals : {0, 2, 3}) {
+      char buf[400];
+      const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+      const std::string expected(buf, r.ptr);
+      if (Fixed(v, decimals) != expected && ++mismatches < 10) {
+        ADD_FAILURE() << "fixed " << decimals << ": " << expected << " printed as " << Fixed(v, decimals);
+      }
+    }
+    const std::string general = v == 0 ? "0" : LibraryGeneral(v);
+    if (GeneralForm(v, '.') != general && ++mismatches < 10) {
+      ADD_FAILURE() << "general: " << general << " printed as " << GeneralForm(v, '.');
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ErrorCodeText, UnsignedDecimal) {

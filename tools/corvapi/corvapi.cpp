@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "answer.h"
+#include "export.h"
 #include "spool.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::string CallRecord(int a1, int a2, std::string_view name, std::string_view h
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int _maicomm4(
+extern "C" CORVAPI_EXPORT int _maicomm4(
     int a1, int a2, const char* name, const char* host, const char* text, int length, char* reply,
     int* replySize, int a9, int a10) {
   if (!name || !host || length < 0 || (!text && length > 0)) {

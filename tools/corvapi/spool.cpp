@@ -1,15 +1,11 @@
 #include "spool.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+
+#include "spool_files.h"
 
 namespace corvapi {
 namespace {
@@ -19,40 +15,31 @@ const char* NonEmptyEnv(const char* name) {
   return value && *value ? value : nullptr;
 }
 
-bool MakeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) == 0) return true;
-  struct stat st{};
-  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Creates every missing folder of an absolute or relative path.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    if (!MakeFolder(path.substr(0, slash))) return false;
-  }
-  return MakeFolder(path);
-}
-
 std::string Hex(unsigned char byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   return {'%', kDigits[byte >> 4], kDigits[byte & 0xF]};
 }
 
+// Windows keeps these names for its devices, in any letter case and whatever follows a dot:
+// a folder so named would be the console, a port or the null device.
+bool IsDeviceName(std::string_view name) {
+  std::string stem(name.substr(0, name.find('.')));
+  for (char& c : stem) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
+         stem[3] <= '9';
+}
+
 // The highest call number whose text file is in `folder`, 0 for none.
 long HighestNumber(const std::string& folder) {
   long highest = 0;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
+  for (const std::string& name : FolderEntries(folder)) {
     const std::size_t dot = name.find('.');
     if (dot == 0 || dot == std::string::npos || name.compare(dot, std::string::npos, ".txt") != 0) continue;
     if (name.find_first_not_of("0123456789") != dot) continue;
     const long number = std::strtol(name.c_str(), nullptr, 10);
     if (number > highest) highest = number;
   }
-  ::closedir(dir);
   return highest;
 }
 
@@ -64,10 +51,7 @@ std::map<std::string, long> nextNumber;
 
 std::string SpoolRoot() {
   if (const char* dir = NonEmptyEnv("CORVAPI_SPOOL_DIR")) return dir;
-  if (const char* dir = NonEmptyEnv("XDG_RUNTIME_DIR")) return std::string(dir) + "/corvapi";
-  if (const char* dir = NonEmptyEnv("XDG_CACHE_HOME")) return std::string(dir) + "/corvapi";
-  if (const char* home = NonEmptyEnv("HOME")) return std::string(home) + "/.cache/corvapi";
-  return "/tmp/corvapi-" + std::to_string(::getuid());
+  return DefaultSpoolRoot();
 }
 
 std::string FolderName(std::string_view name) {
@@ -75,13 +59,18 @@ std::string FolderName(std::string_view name) {
   std::string safe;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto byte = static_cast<unsigned char>(name[i]);
+    // Windows drops a name's closing dots: "a." would be the folder "a".
     const bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' ||
-                      (byte == '.' && i > 0);
+                      (byte == '.' && i > 0 && i + 1 < name.size());
     safe += keep ? std::string(1, static_cast<char>(byte)) : Hex(byte);
   }
+  if (IsDeviceName(safe)) safe = Hex(static_cast<unsigned char>(safe[0])) + safe.substr(1);
   // Room for the longest name a folder may have.
-  if (safe.size() > 240) safe.resize(240);
+  if (safe.size() > 240) {
+    safe.resize(240);
+    while (safe.back() == '.') safe.pop_back();
+  }
   return safe;
 }
 
@@ -107,35 +96,8 @@ std::string PrinterFolder(const std::string& root, std::string_view host, std::s
   return printerFolder;
 }
 
-namespace {
-
-// Writes all of `bytes` to the open `fd` and closes it; false when any step fails.
-bool WriteAndClose(int fd, std::string_view bytes) {
-  bool ok = true;
-  while (ok && !bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-    } else {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  return ::close(fd) == 0 && ok;
-}
-
-int CreateNew(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-}
-
-}  // namespace
-
 bool WriteNewFile(const std::string& path, std::string_view bytes) {
-  const int fd = CreateNew(path);
-  if (fd < 0) return false;
-  if (WriteAndClose(fd, bytes)) return true;
-  ::unlink(path.c_str());
-  return false;
+  return CreateNewFile(path, bytes) == NewFile::kWritten;
 }
 
 std::string CallStem(long number) {
@@ -150,16 +112,15 @@ long StoreText(const std::string& folder, std::string_view text) {
   if (fresh) slot->second = HighestNumber(folder) + 1;
   // Another program may spool into the same folder: a number taken meanwhile is skipped.
   for (long number = slot->second;; ++number) {
-    const std::string path = folder + '/' + CallStem(number) + ".txt";
-    const int fd = CreateNew(path);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return 0;
+    switch (CreateNewFile(folder + '/' + CallStem(number) + ".txt", text)) {
+      case NewFile::kTaken:
+        continue;
+      case NewFile::kWritten:
+        slot->second = number + 1;
+        return number;
+      case NewFile::kFailed:
+        return 0;
     }
-    slot->second = number + 1;
-    if (WriteAndClose(fd, text)) return number;
-    ::unlink(path.c_str());
-    return 0;
   }
 }
 

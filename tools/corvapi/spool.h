@@ -11,8 +11,10 @@ namespace corvapi {
 // $XDG_CACHE_HOME, in ~/.cache, or /tmp/corvapi-<uid>, the first that can be had.
 std::string SpoolRoot();
 
-// A name from the caller as one safe folder name: letters, digits, '-', '_' and '.' stay, every
-// other byte (and a leading '.') becomes %XX; the empty name becomes "%00".
+// A name from the caller as one safe folder name, the same on every system: letters, digits,
+// '-', '_' and '.' stay, every other byte (and a leading or closing '.') becomes %XX, and so does
+// the first letter of a name Windows keeps for a device ("nul" becomes "%6Eul"); the empty name
+// becomes "%00".
 std::string FolderName(std::string_view name);
 
 // A name from the caller for one line of a record: '%', control bytes and DEL become %XX.

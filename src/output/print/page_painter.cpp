@@ -5,8 +5,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include "support/cp1253.h"
 
@@ -15,28 +13,36 @@ namespace {
 
 constexpr const char* kFace = "Courier New";
 
-// Lays out one line of the text (no line break inside) at `top`, wrapping it into `width`,
-// and draws it; stops making lines once they would start at or below `bottom`. Returns the
-// height of the lines made.
-qreal DrawParagraph(QPainter& painter, std::string_view bytes, QPointF topLeft, qreal width,
+bool Blank(QChar c) { return c == u' '; }
+
+// Draws one line of the text (no line break inside) from `topLeft`, broken at blanks into lines no
+// wider than `width`; a word wider than that stays whole on a line of its own and is clipped.
+// The blanks at a break are not drawn. Lines are made while they start above `bottom`.
+// Returns the height of the lines made.
+qreal DrawParagraph(QPainter& painter, const QString& text, QPointF topLeft, qreal width,
                     qreal bottom) {
-  QTextLayout layout(QString::fromStdString(cp1253ToUtf8(bytes)), painter.font(),
-                     painter.device());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  qreal height = 0;
-  while (topLeft.y() + height < bottom) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    line.setPosition(QPointF(0, height));
-    height += line.height();
+  const QFontMetricsF metrics(painter.font(), painter.device());
+  const qsizetype n = text.size();
+  qreal y = topLeft.y();
+  for (qsizetype start = 0; start < n && y < bottom;) {
+    // The most whole words, each with the blanks before it, that fit; at least one.
+    qsizetype end = start;
+    qreal used = 0;
+    while (end < n) {
+      qsizetype wordEnd = end;
+      while (wordEnd < n && Blank(text[wordEnd])) ++wordEnd;
+      while (wordEnd < n && !Blank(text[wordEnd])) ++wordEnd;
+      const qreal advance = metrics.horizontalAdvance(text.mid(end, wordEnd - end));
+      if (end > start && used + advance > width) break;
+      used += advance;
+      end = wordEnd;
+    }
+    painter.drawText(QPointF(topLeft.x(), y + metrics.ascent()), text.mid(start, end - start));
+    y += metrics.height();
+    start = end;
+    while (start < n && Blank(text[start])) ++start;
   }
-  layout.endLayout();
-  layout.draw(&painter, topLeft);
-  return height;
+  return y - topLeft.y();
 }
 
 }  // namespace
@@ -55,8 +61,8 @@ qreal DrawWrappedText(QPainter& painter, std::string_view text, const QRectF& ar
     if (end == pos) {
       y += emptyLine;
     } else {
-      y += DrawParagraph(painter, text.substr(pos, end - pos), QPointF(area.left(), y),
-                         area.width(), bottom);
+      const QString line = QString::fromStdString(cp1253ToUtf8(text.substr(pos, end - pos)));
+      y += DrawParagraph(painter, line, QPointF(area.left(), y), area.width(), bottom);
     }
     pos = end;
     if (pos < text.size()) {

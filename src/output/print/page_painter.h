@@ -18,10 +18,10 @@ inline constexpr int kTextLeft = 20;
 inline constexpr int kTextTop = 400;
 
 // Draws Windows-1253 text into `area` from its top, left aligned: CR LF (or a lone CR or LF)
-// starts a line, lines wider than the area break between words, and what falls outside the
-// area is clipped. Lines are laid out only while they start above the area's bottom, so a
-// text of any length costs one page's work. Returns the height laid out; a text that was cut
-// gives at least the area's height.
+// starts a line, lines wider than the area break at blanks (a word wider than the area is not
+// broken), and what falls outside the area is clipped. Lines are laid out only while they
+// start above the area's bottom, so a text of any length costs one page's work. Returns the
+// height laid out; a text that was cut gives at least the area's height.
 qreal DrawWrappedText(QPainter& painter, std::string_view text, const QRectF& area);
 
 // Draws one document on the painter's current page. `printable` is the page's printable area

@@ -37,12 +37,12 @@ std::unique_ptr<QPrinter> PdfPrinter(const PdfFileTarget& target) {
   return printer;
 }
 
-// The job's printer as the tester knows it: the queue, or the file standing in for one.
+// The job's printer as the tester knows it, in quotes: the queue, or the file standing in for one.
 std::string Destination(const QPrinter& printer) {
   const QString name = printer.outputFormat() == QPrinter::NativeFormat
                            ? printer.printerName()
                            : printer.outputFileName();
-  return utf8ToCp1253(name.toStdString());
+  return "\"" + utf8ToCp1253(name.toStdString()) + "\"";
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 // exclusively, and only then turns that into a shared lock. The kernel drops the locks of a
 // copy that ends in any way, so nothing is left to warn the next start; the files themselves
 // stay, and are never removed, so every copy always meets the same ones.
+//
+// On Windows it is the named mutex itself (CreateMutexA, not initially owned), whose handle every
+// copy keeps; the system removes the mutex when the last handle goes, a crashed copy's too.
 
 #include <cstdint>
 #include <memory>
@@ -32,18 +35,21 @@ class InstanceGuard {
   ~InstanceGuard();  // releases
 
   State GetState() const { return state_; }
-  // 0 for kFirst, EEXIST for kAlreadyRunning, the errno of the failing call for kFailed.
+  // 0 for kFirst, EEXIST for kAlreadyRunning, the errno of the failing call for kFailed; on
+  // Windows 0, 183 (ERROR_ALREADY_EXISTS) and the failing call's GetLastError.
   std::uint32_t ErrorCode() const { return error_; }
 
  private:
-  InstanceGuard(State state, std::uint32_t error, int fd) : state_(state), error_(error), fd_(fd) {}
+  InstanceGuard(State state, std::uint32_t error, std::intptr_t held) : state_(state), error_(error), held_(held) {}
 
   State state_;
   std::uint32_t error_;
-  int fd_;
+  std::intptr_t held_;  // the presence's descriptor (-1 for none), or the mutex handle (0 for none)
 };
 
+#ifndef _WIN32
 // The file that stands for the named presence of this user.
 std::string InstancePresencePath(const std::string& name);
+#endif
 
 }  // namespace halyard

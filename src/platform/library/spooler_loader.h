@@ -19,10 +19,13 @@ inline constexpr const char* kSpoolerLibraryFile = "libcorvapi.so";
 // the program's folder when relative, as it stands when absolute. Each Load opens the library
 // anew and the object it gives closes it.
 //
-// Failures read "LoadLibrary error " or "GetProcAddress error ", the error code in unsigned
-// decimal (errno as the failing call left it, 0 when it gave none), ": " and the system's own
-// explanation, e.g. "LoadLibrary error 0: libcorvapi.so: cannot open shared object file: No
-// such file or directory".
+// Failures read "LoadLibrary error " or "GetProcAddress error " and the error code in unsigned
+// decimal. Here the code is errno as the failing call left it (0 when it gave none), followed by
+// ": " and the system's own explanation, e.g. "LoadLibrary error 0: libcorvapi.so: cannot open
+// shared object file: No such file or directory". On Windows it is GetLastError's code alone,
+// e.g. "LoadLibrary error 126" for a missing library, "GetProcAddress error 127" for a missing
+// entry point; there the bare name is looked for with LoadLibraryExA in the program's folder and
+// the system folder only, and the name is in the ANSI code page.
 std::unique_ptr<SpoolerLoader> MakeSpoolerLoader(std::string libraryFile = kSpoolerLibraryFile);
 
 }  // namespace halyard

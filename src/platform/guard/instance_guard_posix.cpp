@@ -118,7 +118,7 @@ std::unique_ptr<InstanceGuard> InstanceGuard::Acquire(const std::string& name) {
 }
 
 InstanceGuard::~InstanceGuard() {
-  if (fd_ >= 0) ::close(fd_);
+  if (held_ >= 0) ::close(static_cast<int>(held_));
 }
 
 }  // namespace halyard

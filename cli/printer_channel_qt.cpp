@@ -1,0 +1,48 @@
+#include "printer_channel.h"
+
+#include <cstdio>
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include "output/print/qt_gdi_printer.h"
+
+namespace halyard::cli {
+namespace {
+
+// Qt's own notes to developers are not the tester's business; its errors still show.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  }
+}
+
+// Qt's print support needs a Qt application; the offscreen platform needs no display.
+class CommandLinePrinter final : public GdiPrinter {
+ public:
+  CommandLinePrinter() : app_(argc_, argv_), printer_(nullptr) {}
+
+  Prepared Prepare(const std::string& printerName, std::string& message) override {
+    return printer_.Prepare(printerName, message);
+  }
+  Delivery Print(const Batch& batch) override { return printer_.Print(batch); }
+
+ private:
+  static inline int argc_ = 3;
+  static inline char name_[] = "halyard-cli";
+  static inline char platformOption_[] = "-platform";
+  static inline char platform_[] = "offscreen";
+  static inline char* argv_[] = {name_, platformOption_, platform_, nullptr};
+
+  QGuiApplication app_;
+  QtGdiPrinter printer_;
+};
+
+}  // namespace
+
+std::unique_ptr<GdiPrinter> MakePrinterChannel() {
+  qInstallMessageHandler(QuietQtMessages);
+  return std::make_unique<CommandLinePrinter>();
+}
+
+}  // namespace halyard::cli

@@ -1,0 +1,115 @@
+// halyard-cli --channel printer: the real executable, without a display, against a private
+// CUPS server.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "command.h"
+#include "pdf_probe.h"
+#include "print_fixture.h"
+#include "private_cupsd.h"
+#include "support/cp1253.h"
+
+namespace halyard {
+namespace {
+
+using namespace halyard::testing;
+namespace fs = std::filesystem;
+
+const std::string kSeededRun =
+    " --count 3 --batch 2 --lines 3 --seed 20261218 --now '2026-12-18 09:05:07' --quiet";
+
+class CliPrintTest : public ::testing::Test {
+ protected:
+  // The command line with no display and no platform chosen, talking to the private server.
+  CommandResult Cli(const std::string& arguments) {
+    return RunCommand("(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM CUPS_SERVER=" +
+                          server_.Address() + " '" HALYARD_CLI "'" + arguments + " 2>" +
+                          folder_.File("stderr") + ")",
+                      false);
+  }
+  std::string Stderr() const {
+    std::ifstream in(folder_.File("stderr"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  PrivateCupsd server_;
+  WorkFolder folder_;
+};
+
+// The text as pdftotext lays it out: runs of blanks are one blank, no trailing blanks.
+std::string OneBlank(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+    if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
+    out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, at);) parts.push_back(part);
+  return parts;
+}
+
+TEST_F(CliPrintTest, printsEachBatchAsOneJobWithTheDocumentsOfTheSameRunToAFile) {
+  server_.AddQueue("office");
+  const CommandResult printed = Cli(" --channel printer --target office" + kSeededRun);
+  ASSERT_EQ(printed.exitCode, 0) << Stderr();
+  EXPECT_EQ(Stderr(), "");
+  const CommandResult written =
+      Cli(" --channel ascii --target " + folder_.File("ascii") + kSeededRun);
+  ASSERT_EQ(written.exitCode, 0) << Stderr();
+
+  const std::vector<JobRecord> jobs = server_.WaitForFinishedJobs("office", 3);
+  ASSERT_EQ(jobs.size(), 3u);
+  for (int batch = 1; batch <= 3; ++batch) {
+    SCOPED_TRACE(batch);
+    const JobRecord& job = jobs[static_cast<std::size_t>(batch - 1)];
+    EXPECT_EQ(job.name, "halyard " + std::to_string(batch));  // the program's first jobs
+    EXPECT_EQ(job.state, "completed");
+    EXPECT_EQ(job.impressions, 2);
+
+    std::ifstream file(folder_.File("ascii/" + std::to_string(batch) + ".txt"), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::vector<std::string> documents = Split(bytes.str(), '\f');
+    const std::vector<std::string> pages = PdfPageTexts(server_.CapturedOutput(job.id));
+    ASSERT_EQ(pages.size(), documents.size());
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+      const std::string page = OneBlank(pages[d]);
+      for (std::string line : Split(documents[d], '\n')) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line.size() > 86) continue;  // the ESEND line runs off the page
+        EXPECT_THAT(page, ::testing::HasSubstr(OneBlank(cp1253ToUtf8(line)))) << "page " << d + 1;
+      }
+    }
+  }
+}
+
+TEST_F(CliPrintTest, reportsEveryRefusedJobAndEndsWithAFailure) {
+  server_.AddQueue("closed");
+  server_.Admin("cupsreject", "closed");
+  const CommandResult refused = Cli(" --channel printer --target closed --count 2 --quiet");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(Stderr(),
+            "Printer \"closed\" refused the print job \"halyard 1\": Destination \"closed\" is not "
+            "accepting jobs.\n"
+            "Printer \"closed\" refused the print job \"halyard 2\": Destination \"closed\" is not "
+            "accepting jobs.\n");
+
+  const CommandResult missing = Cli(" --channel printer --target nowhere --quiet");
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_EQ(Stderr(), "Printer \"nowhere\" not found\n");
+}
+
+}  // namespace
+}  // namespace halyard

@@ -1,0 +1,130 @@
+#pragma once
+// A registry key of the test's own under HKEY_CURRENT_USER, standing for the user's settings
+// for its life (the stores the tests make take their keys under it), and the settings key in it
+// read and written as the settings file would hold it, so the same cases run on both stores.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/settings/form_settings.h"
+#include "platform/settings/json.h"
+#include "platform/settings/registry_settings_store.h"
+#include "platform/settings/stored_text.h"
+
+namespace halyard::testing_support {
+
+inline constexpr const char* kRegistryBaseVariable = "HALYARD_TEST_REGISTRY_BASE";
+
+class TempRegistry {
+ public:
+  TempRegistry() {
+    static int count = 0;
+    const std::string unique = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    base_ = "Software\\Orvane\\Halyard tests\\" + unique;
+    _putenv_s(kRegistryBaseVariable, base_.c_str());
+    root_ = std::filesystem::temp_directory_path() / ("halyard-config-" + unique);
+    std::filesystem::create_directories(root_);
+  }
+  TempRegistry(const TempRegistry&) = delete;
+  TempRegistry& operator=(const TempRegistry&) = delete;
+  ~TempRegistry() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, RegistryText(base_).c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, RegistryText(base_).c_str());
+    _putenv_s(kRegistryBaseVariable, "");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // A folder of the test's own for files it needs.
+  const std::filesystem::path& Root() const { return root_; }
+  const std::string& Base() const { return base_; }
+
+  // Whether the settings key exists.
+  bool Exists() const {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+  }
+
+  // Removes the settings key.
+  void Clear() const {
+    RegDeleteTreeW(HKEY_CURRENT_USER, KeyPath().c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, KeyPath().c_str());
+  }
+
+  // Makes the key hold what the file text's key holds: numbers as REG_DWORD, texts as REG_SZ,
+  // any other JSON value as REG_BINARY holding its text. A text without the key removes it.
+  void Write(const std::string& fileText) const {
+    Clear();
+    const auto document = json::Parse(fileText);
+    if (!document) return;
+    for (const auto& [path, values] : document->members) {
+      if (path != kRegistryKeyPath) continue;
+      HKEY key = nullptr;
+      RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+      for (const auto& [name, value] : values.members) {
+        const std::wstring valueName = RegistryText(TextFromStore(name));
+        if (value.kind == json::Value::Kind::kString) {
+          const std::wstring text = RegistryText(TextFromStore(value.text));
+          RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+        } else if (value.kind == json::Value::Kind::kNumber && value.text.find_first_of(".eE") == std::string::npos &&
+                   std::abs(std::atoll(value.text.c_str())) <= 2147483647LL) {
+          const auto number = static_cast<DWORD>(std::atoll(value.text.c_str()));
+          RegSetValueExW(key, valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+        } else {
+          std::string text = json::Write(value);
+          text.pop_back();
+          RegSetValueExW(key, valueName.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(text.data()),
+                         static_cast<DWORD>(text.size()));
+        }
+      }
+      RegCloseKey(key);
+    }
+  }
+
+  // The key as the settings file would hold it; "" when there is no key.
+  std::string Read() const {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+    json::Value values = json::Value::Object();
+    for (DWORD index = 0;; ++index) {
+      wchar_t name[16384];
+      BYTE data[65536];
+      DWORD nameLength = 16384, size = sizeof data, type = 0;
+      if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+      const std::string cp1253Name = TextFromRegistry(std::wstring(name, nameLength));
+      json::Value value;
+      if (type == REG_DWORD) {
+        DWORD number = 0;
+        std::memcpy(&number, data, sizeof number);
+        value = json::Value::Integer(static_cast<std::int32_t>(number));
+      } else if (type == REG_SZ) {
+        std::wstring text(reinterpret_cast<const wchar_t*>(data), size / sizeof(wchar_t));
+        while (!text.empty() && text.back() == L'\0') text.pop_back();
+        value = json::Value::String(StoredText(TextFromRegistry(text)));
+      } else {
+        value = json::Parse(std::string(reinterpret_cast<const char*>(data), size)).value_or(json::Value{});
+      }
+      values.members.emplace_back(StoredText(cp1253Name), std::move(value));
+    }
+    RegCloseKey(key);
+    json::Value document = json::Value::Object();
+    document.members.emplace_back(kRegistryKeyPath, std::move(values));
+    return json::Write(document);
+  }
+
+ private:
+  std::wstring KeyPath() const { return RegistryText(base_ + "\\" + kRegistryKeyPath); }
+
+  std::string base_;
+  std::filesystem::path root_;
+};
+
+}  // namespace halyard::testing_support

@@ -1,0 +1,47 @@
+// The parts of the fixture that ask the system itself.
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/library/library_search.h"
+#include "spool_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace spooler_test {
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "halyard-spooler-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+void SetEnv(const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    ::setenv(name, value->c_str(), 1);
+  } else {
+    ::unsetenv(name);
+  }
+}
+
+bool IsMapped(const fs::path& file) {
+  const std::string wanted = fs::canonical(file).string();
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find('/');
+    if (slash != std::string::npos && line.compare(slash, std::string::npos, wanted) == 0) return true;
+  }
+  return false;
+}
+
+fs::path FileOfEntry(const halyard::SpoolerLibrary& library) {
+  Dl_info info{};
+  if (!::dladdr(reinterpret_cast<void*>(library.Entry()), &info) || !info.dli_fname) return {};
+  return info.dli_fname;
+}
+
+fs::path SpoolerBesideProgram() { return fs::path(halyard::ExecutableFolder()) / "libcorvapi.so"; }
+
+}  // namespace spooler_test

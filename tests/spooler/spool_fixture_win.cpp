@@ -1,0 +1,57 @@
+// The parts of the fixture that ask the system itself.
+#include <windows.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "spool_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace spooler_test {
+namespace {
+
+fs::path ModuleFile(HMODULE module) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) return fs::path(path.substr(0, n));
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("halyard-spooler-" + std::to_string(GetCurrentProcessId()) +
+                                                            "-" + std::to_string(++counter));
+    if (fs::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary folder could be made");
+}
+
+// Through the C runtime, which the library shares and reads its settings from.
+void SetEnv(const char* name, const std::optional<std::string>& value) {
+  _putenv_s(name, value ? value->c_str() : "");
+}
+
+bool IsMapped(const fs::path& file) { return GetModuleHandleW(file.wstring().c_str()) != nullptr; }
+
+fs::path FileOfEntry(const halyard::SpoolerLibrary& library) {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(library.Entry()), &module)) {
+    return {};
+  }
+  return ModuleFile(module);
+}
+
+fs::path SpoolerBesideProgram() { return ModuleFile(nullptr).parent_path() / "corvapi.dll"; }
+
+}  // namespace spooler_test
