@@ -224,7 +224,7 @@ void TForm5::BitBtn1Click() {
   const std::string folder = Text(Control::OUTPRINTER);
   std::error_code ec;
   if (Checked(Control::OUT_ASCII) && !folder.empty() && std::filesystem::is_directory(NativePath(folder), ec)) {
-    services_.dialogs.OpenAddress(QString::fromStdString(NativePath(folder)));
+    services_.dialogs.OpenAddress(Decode(folder));
   } else {
     services_.dialogs.Beep();
   }
