@@ -1,0 +1,112 @@
+#pragma once
+// The main form: every control of the window, its handlers, the choice of output channel, the
+// three foldable boxes, About and Help. The core reads the controls through the form seam.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "form/print_dialog.h"
+#include "form/widget_view.h"
+#include "generation/generator.h"
+#include "generation/run.h"
+#include "output/print/qt_gdi_printer.h"
+#include "platform/guard/instance_guard.h"
+
+namespace halyard {
+
+class Dialogs;
+class SettingsStore;
+class SpoolerLoader;
+
+// What the form works with besides its own controls.
+struct FormServices {
+  Dialogs& dialogs;
+  Random& random;  // seeded by the caller, from the clock unless a fixed seed is wanted
+  Clock& clock;
+  SettingsStore& settings;
+  SpoolerLoader* spooler = nullptr;
+  // The names of the installed printers, as the desktop's print system lists them.
+  std::function<std::vector<std::string>()> printerNames;
+};
+
+class TForm5 final : public QWidget, public cWidgetView {
+ public:
+  // Builds the controls, runs the constructor body (the generator: counters and lists), then
+  // FormCreate. After a refused or failed start TerminateRequested() tells the caller to end.
+  explicit TForm5(FormServices services, QWidget* parent = nullptr);
+  ~TForm5() override;
+
+  bool TerminateRequested() const { return terminateRequested_; }
+  // The printer channel behind "GDI printer" and PrintDialog1.
+  QtGdiPrinter& Printer() { return printer_; }
+
+  // Handlers, named after their control and event.
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+  void OFDOCSClick();
+  void SPECIFICClick();
+  void OUT_ASCIIClick();
+  void OUT_WINPRINTClick();
+  void OUT_VIRTUALClick();
+  void OUT_DOSPORTClick();
+  void ButtonFindClick();
+  void BitBtn1Click();
+  void Button1Click();
+  void ButtonCanClick();
+  void ButtonDocClick();
+  void ButtonAboutClick();
+  void ButtonHelpClick();
+  void ButtonCreateClick();
+  void ButtonStopClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Closing the window during a run stops the run after the batch under way, as Stop does, so
+  // that no run goes on unseen once the window is gone.
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  using Handler = void (TForm5::*)();
+
+  QWidget* Named(const char* name) const;
+  // Runs a handler; an error escaping it is shown by the standard error report.
+  void Handle(Handler handler);
+  void ConnectHandlers();
+  void Terminate() { terminateRequested_ = true; }
+
+  bool GuardInstance();
+  void Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
+  void Unfold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
+  void Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
+  void ShiftBelow(int d, const std::vector<QWidget*>& below);
+
+  FormServices services_;
+  std::unique_ptr<InstanceGuard> instanceMutex_;
+  bool terminateRequested_ = false;
+  bool shown_ = false;
+
+  int fullHeightEsend = 0;
+  int fullHeightCancel = 0;
+  int fullHeightDocument = 0;
+  std::vector<QWidget*> bottomRow;
+
+  cPrintDialog PrintDialog1;
+  QtGdiPrinter printer_;
+  std::unique_ptr<SettingsHook> settingsHook_;
+  std::unique_ptr<cGenerator> generator_;
+  std::unique_ptr<cGenerationRun> run_;
+};
+
+// The help web page Help opens: the text of the setting "HelpAddress" when there is one, else
+// the product's page.
+inline constexpr const char* kHelpAddressValue = "HelpAddress";
+inline constexpr const char* kHelpAddress = "https://halyard.example.com/help";
+std::string HelpAddress(SettingsStore& store);
+
+}  // namespace halyard

@@ -1,0 +1,33 @@
+#include "form/date_picker.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLocale>
+
+namespace halyard {
+namespace {
+constexpr int kBoxWidth = 18;
+}
+
+cDatePicker::cDatePicker(QWidget* parent)
+    : QWidget(parent), box_(new QCheckBox(this)), field_(new QDateEdit(this)) {
+  box_->setObjectName(QStringLiteral("DOCDATE_Box"));
+  field_->setObjectName(QStringLiteral("DOCDATE_Field"));
+  field_->setCalendarPopup(true);
+  field_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+  field_->setEnabled(false);
+  setFocusProxy(box_);
+  connect(box_, &QCheckBox::toggled, field_, &QWidget::setEnabled);
+}
+
+bool cDatePicker::Ticked() const { return box_->isChecked(); }
+void cDatePicker::SetTicked(bool ticked) { box_->setChecked(ticked); }
+QDate cDatePicker::Date() const { return field_->date(); }
+void cDatePicker::SetDate(QDate date) { field_->setDate(date); }
+
+void cDatePicker::resizeEvent(QResizeEvent*) {
+  box_->setGeometry(0, 0, kBoxWidth, height());
+  field_->setGeometry(kBoxWidth, 0, width() - kBoxWidth, height());
+}
+
+}  // namespace halyard

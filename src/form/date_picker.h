@@ -1,0 +1,33 @@
+#pragma once
+// A date field with a check box in front of it: the date counts only while the box is ticked,
+// and the field is greyed (and takes no input) while it is not.
+
+#include <QDate>
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+
+namespace halyard {
+
+class cDatePicker final : public QWidget {
+ public:
+  explicit cDatePicker(QWidget* parent);
+
+  bool Ticked() const;
+  void SetTicked(bool ticked);
+  QDate Date() const;
+  void SetDate(QDate date);
+
+  QCheckBox* Box() const { return box_; }
+  QDateEdit* Field() const { return field_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QCheckBox* box_;
+  QDateEdit* field_;
+};
+
+}  // namespace halyard

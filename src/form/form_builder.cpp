@@ -1,0 +1,150 @@
+#include "form/form_builder.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+
+#include "form/date_picker.h"
+#include "form/folder_glyph.h"
+#include "form/form_description.h"
+#include "form/up_down.h"
+
+namespace halyard {
+namespace {
+
+QString Q(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The typing limit of an edit box: what the tester types or pastes may not make the text longer,
+// while the program (an up-down's step, a reset) may set any text.
+class MaxLength final : public QValidator {
+ public:
+  MaxLength(int length, QObject* parent) : QValidator(parent), length_(length) {}
+  State validate(QString& input, int&) const override { return input.size() <= length_ ? Acceptable : Invalid; }
+
+ private:
+  int length_;
+};
+
+QWidget* Find(QWidget& form, std::string_view name) {
+  if (name.empty()) return &form;
+  return form.findChild<QWidget*>(Q(name));
+}
+
+const UpDownDescription& UpDownOf(std::string_view name) {
+  const auto all = MainFormUpDowns();
+  return *std::find_if(all.begin(), all.end(), [&](const UpDownDescription& u) { return u.name == name; });
+}
+
+QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
+  const QString caption = Q(c.caption);
+  switch (c.kind) {
+    case WidgetKind::kLabel: return new QLabel(caption, parent);
+    case WidgetKind::kGroupBox: return new QGroupBox(caption, parent);
+    case WidgetKind::kEdit: {
+      auto* edit = new QLineEdit(caption, parent);
+      if (c.maxLength > 0) edit->setValidator(new MaxLength(c.maxLength, edit));
+      return edit;
+    }
+    case WidgetKind::kDropDownList: return new QComboBox(parent);
+    case WidgetKind::kDropDown: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);  // typed targets are not added to the list
+      combo->setEditText(caption);
+      return combo;
+    }
+    case WidgetKind::kRadio: return new QRadioButton(caption, parent);
+    case WidgetKind::kCheck: return new QCheckBox(caption, parent);
+    case WidgetKind::kButton: return new QPushButton(caption, parent);
+    case WidgetKind::kBitmapButton: {
+      auto* button = new QPushButton(parent);
+      button->setIcon(OpenFolderGlyph());
+      button->setIconSize(QSize(16, 16));
+      return button;
+    }
+    case WidgetKind::kUpDown: {
+      const UpDownDescription& u = UpDownOf(c.name);
+      auto* associate = qobject_cast<QLineEdit*>(Find(form, u.associate));
+      return new cUpDown(parent, associate, u.minimum, u.maximum, u.position);
+    }
+    case WidgetKind::kDatePicker: return new cDatePicker(parent);
+  }
+  return nullptr;
+}
+
+void Apply(QWidget* widget, const ControlDescription& c) {
+  widget->setObjectName(Q(c.name));
+  widget->setGeometry(c.left, c.top, c.width, c.height);
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    // A label sizes itself to its text, from its left edge.
+    label->resize(std::max(c.width, label->sizeHint().width()), c.height);
+  }
+  if (!c.hint.empty()) widget->setToolTip(Q(c.hint));
+  if (c.flags & kTicked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setChecked(true);
+  }
+  if (c.flags & kDisabled) widget->setEnabled(false);
+  if (c.flags & kBold) {
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
+  }
+}
+
+// The focus chain: within each parent by tab order, a box's controls where the box stands.
+void ChainTabOrder(QWidget& form) {
+  std::map<std::string_view, std::vector<const ControlDescription*>> children;
+  for (const ControlDescription& c : MainFormControls())
+    if (c.tab >= 0) children[c.parent].push_back(&c);
+  for (auto& [parent, list] : children)
+    std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->tab < b->tab; });
+
+  std::vector<QWidget*> chain;
+  auto walk = [&](auto&& self, std::string_view parent) -> void {
+    for (const ControlDescription* c : children[parent]) {
+      if (c->kind == WidgetKind::kGroupBox) {
+        self(self, c->name);
+      } else if (auto* picker = dynamic_cast<cDatePicker*>(Find(form, c->name))) {
+        chain.push_back(picker->Box());
+        chain.push_back(picker->Field());
+      } else if (QWidget* w = Find(form, c->name); w->focusPolicy() != Qt::NoFocus) {
+        chain.push_back(w);
+      }
+    }
+  };
+  walk(walk, "");
+  for (std::size_t k = 1; k < chain.size(); ++k) QWidget::setTabOrder(chain[k - 1], chain[k]);
+}
+
+}  // namespace
+
+void ApplyDesignFont(QWidget& form) {
+  // A face with the widths the design was laid out in, where one is installed, so that no
+  // caption is cut; otherwise the desktop's own sans face.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), font.family()});
+  font.setPixelSize(MainWindowDescription().fontPixelSize);
+  form.setFont(font);
+}
+
+void BuildMainForm(QWidget& form) {
+  ApplyDesignFont(form);
+  for (const ControlDescription& c : MainFormControls()) {
+    QWidget* widget = Make(form, Find(form, c.parent), c);
+    Apply(widget, c);
+  }
+  ChainTabOrder(form);
+}
+
+}  // namespace halyard

@@ -1,0 +1,16 @@
+#pragma once
+// Builds the main form's controls from its description: each a child of its parent, named after
+// it (objectName), at its design geometry, with its caption, hint, limit and start state, in
+// the window's font, chained in the design's tab order.
+
+class QWidget;
+
+namespace halyard {
+
+void BuildMainForm(QWidget& form);
+
+// The window's font: a sans face at the design's pixel size, one with the design's widths
+// (Liberation Sans, Arial) where installed.
+void ApplyDesignFont(QWidget& form);
+
+}  // namespace halyard

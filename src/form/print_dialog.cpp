@@ -1,0 +1,9 @@
+#include "form/print_dialog.h"
+
+#include "platform/dialogs/dialogs.h"
+
+namespace halyard {
+
+bool cPrintDialog::Exec(QPrinter& printer) { return dialogs_.PrintSetup(&owner_, printer); }
+
+}  // namespace halyard

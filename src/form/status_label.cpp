@@ -1,0 +1,49 @@
+#include "form/status_label.h"
+
+#include <algorithm>
+
+#include <QLabel>
+
+#include "support/cp1253.h"
+
+namespace halyard {
+
+cStatusLabel::cStatusLabel(QLabel& label)
+    : label_(label), text_(utf8ToCp1253(label.text().toStdString())), ticks_([] { return std::chrono::steady_clock::now(); }) {
+  timer_.setSingleShot(true);
+  QObject::connect(&timer_, &QTimer::timeout, &label_, [this] { Show(); });
+}
+
+void cStatusLabel::SetText(std::string_view text) {
+  if (text == text_) return;
+  text_ = text;
+  pending_ = true;
+  ShowLater(ticks_());
+}
+
+void cStatusLabel::RedrawNow() {
+  const TimePoint now = ticks_();
+  if (now - lastShown_ >= kInterval) {
+    Show();
+    label_.repaint();
+  } else {
+    ShowLater(now);
+  }
+}
+
+void cStatusLabel::ShowLater(TimePoint now) {
+  if (!pending_ || timer_.isActive()) return;
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kInterval - (now - lastShown_));
+  timer_.start(std::clamp(wait, std::chrono::milliseconds(0), kInterval));
+}
+
+void cStatusLabel::Show() {
+  timer_.stop();
+  lastShown_ = ticks_();
+  pending_ = false;
+  label_.setText(QString::fromStdString(cp1253ToUtf8(text_)));
+  // The label grows to its text from its left edge, and never shrinks back.
+  if (const int width = label_.sizeHint().width(); width > label_.width()) label_.resize(width, label_.height());
+}
+
+}  // namespace halyard

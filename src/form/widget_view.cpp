@@ -1,0 +1,201 @@
+#include "form/widget_view.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "form/application_title.h"
+#include "form/date_picker.h"
+#include "platform/dialogs/dialogs.h"
+#include "support/cp1253.h"
+#include "support/text_compare.h"
+
+namespace halyard {
+namespace {
+
+QString Decode(std::string_view bytes) { return QString::fromStdString(cp1253ToUtf8(bytes)); }
+std::string Encode(const QString& text) { return utf8ToCp1253(text.toStdString()); }
+
+// The bytes an item was added with; its display text encoded for an item from elsewhere.
+std::string ItemBytes(const QComboBox& combo, int index) {
+  const QVariant bytes = combo.itemData(index);
+  if (bytes.isValid()) return bytes.toByteArray().toStdString();
+  return Encode(combo.itemText(index));
+}
+
+QByteArray Bytes(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Changes a combo box's items without the side effects the widget adds on its own: the edit
+// text of an editable one stays, and a box without a selection gets none.
+class KeepComboState {
+ public:
+  explicit KeepComboState(QComboBox& combo)
+      : combo_(combo), text_(combo.currentText()), unselected_(combo.currentIndex() < 0), blocker_(&combo) {}
+  ~KeepComboState() {
+    if (unselected_) combo_.setCurrentIndex(-1);
+    if (combo_.isEditable()) combo_.setEditText(text_);
+  }
+  KeepComboState(const KeepComboState&) = delete;
+  KeepComboState& operator=(const KeepComboState&) = delete;
+
+ private:
+  QComboBox& combo_;
+  QString text_;
+  bool unselected_;
+  QSignalBlocker blocker_;
+};
+
+}  // namespace
+
+cWidgetView::cWidgetView(QWidget& form, Dialogs& dialogs)
+    : form_(form), dialogs_(dialogs) {}
+
+cWidgetView::~cWidgetView() = default;
+
+void cWidgetView::BindWidgets() {
+  for (int k = 0; k < kControlCount; ++k) {
+    const auto control = static_cast<Control>(k);
+    widgets_[static_cast<std::size_t>(k)] = form_.findChild<QWidget*>(QString::fromLatin1(ControlName(control)));
+    if (!widgets_[static_cast<std::size_t>(k)]) qFatal("The form has no control %s", ControlName(control));
+  }
+  status_ = std::make_unique<cStatusLabel>(*static_cast<QLabel*>(Widget(Control::LabelStatus)));
+}
+
+const std::string& cWidgetView::Encoded(Control control, const QString& text) const {
+  EncodedText& entry = encoded_[static_cast<std::size_t>(control)];
+  if (!text.isSharedWith(entry.text) || text.size() != entry.text.size()) {
+    entry.text = text;
+    entry.bytes = Encode(text);
+  }
+  return entry.bytes;
+}
+
+std::string cWidgetView::Text(Control control) const {
+  if (control == Control::LabelStatus) return status_->Text();
+  QWidget* w = Widget(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return Encoded(control, edit->text());
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (combo->isEditable()) return Encoded(control, combo->currentText());
+    const int index = combo->currentIndex();
+    return index < 0 ? std::string() : ItemBytes(*combo, index);
+  }
+  if (auto* label = qobject_cast<QLabel*>(w)) return Encode(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return Encode(button->text());
+  return {};
+}
+
+void cWidgetView::SetText(Control control, std::string_view text) {
+  if (control == Control::LabelStatus) return status_->SetText(text);
+  QWidget* w = Widget(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setText(Decode(text));
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (combo->isEditable()) {
+      combo->setEditText(Decode(text));
+    } else {
+      const QSignalBlocker blocker(combo);
+      combo->setCurrentIndex(combo->findData(Bytes(text)));
+    }
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(Decode(text));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setText(Decode(text));
+  }
+}
+
+bool cWidgetView::Checked(Control control) const {
+  QWidget* w = Widget(control);
+  if (auto* picker = dynamic_cast<cDatePicker*>(w)) return picker->Ticked();
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->isChecked();
+  return false;
+}
+
+void cWidgetView::SetChecked(Control control, bool checked) {
+  QWidget* w = Widget(control);
+  if (auto* picker = dynamic_cast<cDatePicker*>(w)) {
+    picker->SetTicked(checked);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    const QSignalBlocker blocker(button);
+    // A radio button of an exclusive group cannot be cleared on its own.
+    const bool exclusive = button->autoExclusive();
+    if (!checked && exclusive) button->setAutoExclusive(false);
+    button->setChecked(checked);
+    if (!checked && exclusive) button->setAutoExclusive(true);
+  }
+}
+
+int cWidgetView::ItemIndex(Control control) const {
+  if (auto* combo = qobject_cast<QComboBox*>(Widget(control))) return combo->currentIndex();
+  return -1;
+}
+
+void cWidgetView::SetItemIndex(Control control, int index) {
+  auto* combo = qobject_cast<QComboBox*>(Widget(control));
+  if (!combo) return;
+  const QSignalBlocker blocker(combo);
+  combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+std::vector<std::string> cWidgetView::Items(Control control) const {
+  std::vector<std::string> items;
+  if (auto* combo = qobject_cast<QComboBox*>(Widget(control))) {
+    items.reserve(static_cast<std::size_t>(combo->count()));
+    for (int k = 0; k < combo->count(); ++k) items.push_back(ItemBytes(*combo, k));
+  }
+  return items;
+}
+
+void cWidgetView::ClearItems(Control control) {
+  auto* combo = qobject_cast<QComboBox*>(Widget(control));
+  if (!combo) return;
+  const QString text = combo->currentText();
+  {
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+  }
+  if (combo->isEditable()) combo->setEditText(text);  // emptying the list keeps the typed text
+}
+
+void cWidgetView::AddItem(Control control, std::string_view text) {
+  auto* combo = qobject_cast<QComboBox*>(Widget(control));
+  if (!combo) return;
+  const KeepComboState keep(*combo);
+  int at = combo->count();
+  if (control == Control::OUTPRINTER) {  // a sorted list, alphabetical without regard to case
+    at = 0;
+    while (at < combo->count() && !TextLess(text, ItemBytes(*combo, at))) ++at;
+  }
+  combo->insertItem(at, Decode(text), Bytes(text));
+}
+
+CalendarDate cWidgetView::Date(Control control) const {
+  if (auto* picker = dynamic_cast<cDatePicker*>(Widget(control))) {
+    const QDate d = picker->Date();
+    return {d.year(), d.month(), d.day()};
+  }
+  return {};
+}
+
+void cWidgetView::SetDate(Control control, CalendarDate date) {
+  if (auto* picker = dynamic_cast<cDatePicker*>(Widget(control))) picker->SetDate(QDate(date.year, date.month, date.day));
+}
+
+bool cWidgetView::Enabled(Control control) const { return Widget(control)->isEnabled(); }
+void cWidgetView::SetEnabled(Control control, bool enabled) { Widget(control)->setEnabled(enabled); }
+
+void cWidgetView::RedrawNow(Control control) {
+  if (control == Control::LabelStatus) return status_->RedrawNow();
+  Widget(control)->repaint();
+}
+
+void cWidgetView::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void cWidgetView::ShowMessage(std::string_view message) {
+  dialogs_.Message(&form_, ApplicationTitle(), Decode(message), Dialogs::Icon::kInformation);
+}
+
+}  // namespace halyard

@@ -1,0 +1,69 @@
+#pragma once
+// The form seam over the main form's widgets, found by name. Texts cross it as Windows-1253
+// bytes: typed text is encoded on the way out, list items are decoded for display and keep
+// their bytes beside them. Setting a control never runs its click handler.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "form/status_label.h"
+#include "generation/form_view.h"
+
+class QWidget;
+
+namespace halyard {
+
+class Dialogs;
+
+class cWidgetView : public FormView {
+ public:
+  // Messages go to `dialogs` under the application title, owned by `form`.
+  cWidgetView(QWidget& form, Dialogs& dialogs);
+  ~cWidgetView() override;
+  // Finds every control by name among the form's children, once they exist.
+  void BindWidgets();
+
+  std::string Text(Control control) const override;
+  void SetText(Control control, std::string_view text) override;
+  bool Checked(Control control) const override;
+  void SetChecked(Control control, bool checked) override;
+  int ItemIndex(Control control) const override;
+  void SetItemIndex(Control control, int index) override;
+  std::vector<std::string> Items(Control control) const override;
+  void ClearItems(Control control) override;
+  void AddItem(Control control, std::string_view text) override;
+  CalendarDate Date(Control control) const override;
+  void SetDate(Control control, CalendarDate date) override;
+  bool Enabled(Control control) const override;
+  void SetEnabled(Control control, bool enabled) override;
+
+  // The progress label is redrawn at most about 30 times a second (cStatusLabel); any other
+  // control at once.
+  void RedrawNow(Control control) override;
+  void ProcessPendingEvents() override;
+  void ShowMessage(std::string_view message) override;
+
+  QWidget* Widget(Control control) const { return widgets_[static_cast<std::size_t>(control)]; }
+  cStatusLabel& StatusLabel() { return *status_; }
+
+ private:
+  // The bytes of a typed text, encoded again only when the widget's text is another string.
+  // The core reads some controls for every document, so this keeps a long run from encoding
+  // the same texts over and over.
+  const std::string& Encoded(Control control, const QString& text) const;
+
+  QWidget& form_;
+  Dialogs& dialogs_;
+  std::array<QWidget*, kControlCount> widgets_{};
+  struct EncodedText {
+    QString text;  // holds the widget's string, so that a change cannot reuse its buffer
+    std::string bytes;
+  };
+  mutable std::array<EncodedText, kControlCount> encoded_;
+  std::unique_ptr<cStatusLabel> status_;
+};
+
+}  // namespace halyard

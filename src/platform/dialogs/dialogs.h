@@ -1,0 +1,34 @@
+#pragma once
+// Every dialog the window shows and every desktop service it asks for, behind one seam, so that
+// the program uses the desktop's own and a test answers them without opening anything.
+
+#include <optional>
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace halyard {
+
+class Dialogs {
+ public:
+  enum class Icon { kInformation, kError };
+
+  virtual ~Dialogs() = default;
+
+  // A message in a box with one OK button, waiting for it.
+  virtual void Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) = 0;
+  // A question with the buttons OK and Cancel; true only for OK.
+  virtual bool Confirm(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // The print dialog for `printer`; true when the tester confirms it.
+  virtual bool PrintSetup(QWidget* owner, QPrinter& printer) = 0;
+  // The folder chooser, with no folder preselected; the chosen folder, or nothing on cancel.
+  virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption) = 0;
+  // Opens a web address or a local folder in the desktop's own program; failures are ignored.
+  virtual void OpenAddress(const QString& address) = 0;
+  // The short sound for an information message.
+  virtual void Beep() = 0;
+};
+
+}  // namespace halyard

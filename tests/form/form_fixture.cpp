@@ -1,0 +1,75 @@
+#include "form_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+
+#include "app/halyard_application.h"
+#include "form/application_title.h"
+
+namespace halyard::test {
+namespace {
+
+class QtEnvironment final : public testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "form_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<HalyardApplication>(argc, argv, ApplicationDialogs());
+    SetApplicationTitle(QString::fromLatin1(kApplicationTitle));
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<HalyardApplication> app_;
+};
+
+[[maybe_unused]] testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+AnsweringDialogs& ApplicationDialogs() {
+  static AnsweringDialogs dialogs;
+  return dialogs;
+}
+
+void FormTest::SetUp() {
+  ASSERT_TRUE(home.isValid());
+  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+  qputenv("HOME", home.path().toLocal8Bit());
+  settings = MakeUserSettingsStore();
+  ApplicationDialogs().Clear();
+}
+
+void FormTest::TearDown() {
+  form.reset();
+  QCoreApplication::processEvents();
+}
+
+FormServices FormTest::Services() {
+  return FormServices{dialogs, random, clock, *settings, spooler.get(), [this] { return printers; }};
+}
+
+void FormTest::StartForm() {
+  form = std::make_unique<TForm5>(Services());
+  form->show();
+  QCoreApplication::processEvents();
+}
+
+void FormTest::Click(const char* name) { W<QAbstractButton>(name)->click(); }
+
+std::string FormTest::Folder(const char* name) const { return home.filePath(QString::fromUtf8(name)).toStdString(); }
+
+std::vector<std::string> FormTest::FilesIn(const std::string& folder) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace halyard::test

@@ -1,0 +1,65 @@
+#pragma once
+// The main form under the offscreen platform, on a fresh account of its own (a temporary
+// configuration and runtime folder), with a pinned clock and seed and dialogs that answer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <ostream>
+
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "form/Halyard1.h"
+#include "platform/dialogs/answering_dialogs.h"
+#include "platform/library/spooler_loader.h"
+#include "platform/settings/settings_store.h"
+#include "support/clock.h"
+#include "support/random.h"
+
+// Readable failures for Qt values.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace halyard::test {
+
+// The answering dialogs behind the application's own error report.
+AnsweringDialogs& ApplicationDialogs();
+
+inline constexpr LocalTime kToday{2026, 12, 18, 9, 30, 0};
+
+class FormTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds the form (FormCreate included) and shows it.
+  void StartForm();
+  FormServices Services();
+
+  template <typename T = QWidget>
+  T* W(const char* name) const {
+    T* widget = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  void Click(const char* name);
+  // The client height of the window.
+  int Height() const { return form->height(); }
+  std::string Folder(const char* name) const;  // a folder inside the temporary home, UTF-8
+  std::vector<std::string> FilesIn(const std::string& folder) const;
+
+  QTemporaryDir home;
+  AnsweringDialogs dialogs;
+  FixedClock clock{kToday};
+  Random random{42};
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<SpoolerLoader> spooler = MakeSpoolerLoader();  // the stand-in, beside the tests
+  std::vector<std::string> printers;
+  std::unique_ptr<TForm5> form;
+};
+
+}  // namespace halyard::test

@@ -1,0 +1,165 @@
+// The handlers of the form that are not the run: mode shortcuts, channels and their target,
+// the folder buttons, About and Help.
+
+#include <filesystem>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "form/application_title.h"
+#include "generation/channel_defaults.h"
+#include "platform/settings/form_settings.h"
+#include "support/cp1253.h"
+#include "form_fixture.h"
+
+namespace halyard::test {
+namespace {
+
+using Kind = AnsweringDialogs::Kind;
+
+class HandlersTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    StartForm();
+  }
+  std::vector<std::string> Items() const { return form->Items(Control::OUTPRINTER); }
+};
+
+TEST_F(HandlersTest, ClickIntoANumberBoxSelectsRandomAndPickingATypeSelectsSpecific) {
+  for (const char* box : {"OFDOCS", "OFBATCH", "OFLINES"}) {
+    for (Control mode : {Control::DOCENUM1, Control::DOCENUM3}) {
+      form->SetChecked(mode, true);
+      QTest::mouseClick(W(box), Qt::LeftButton);
+      EXPECT_TRUE(form->Checked(Control::DOCENUM2)) << box;
+    }
+  }
+  W<QLineEdit>("OFDOCS")->setText("7");  // typing or setting text is no click
+  form->SetChecked(Control::DOCENUM1, true);
+  W<QLineEdit>("OFDOCS")->setText("8");
+  EXPECT_TRUE(form->Checked(Control::DOCENUM1));
+
+  emit W<QComboBox>("SPECIFIC")->activated(5);
+  EXPECT_TRUE(form->Checked(Control::DOCENUM3));
+  EXPECT_FALSE(form->Checked(Control::DOCENUM1));
+}
+
+TEST_F(HandlersTest, EachChannelPutsItsTargetIntoTheSharedField) {
+  Click("OUT_DOSPORT");
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), channel_defaults::kPort);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_FALSE(form->Enabled(Control::ButtonFind));
+
+  form->SetText(Control::OUTPRINTER, "/dev/null");
+  Click("OUT_DOSPORT");  // choosing the channel already chosen runs nothing
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), "/dev/null");
+
+  Click("OUT_VIRTUAL");
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), channel_defaults::kVirtualPrinter);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_FALSE(form->Enabled(Control::ButtonFind));
+
+  Click("OUT_WINPRINT");  // no printer installed: the text stays
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), channel_defaults::kVirtualPrinter);
+  EXPECT_TRUE(Items().empty());
+
+  printers = {"zeta", "Alpha", "beta"};
+  Click("OUT_SAP");
+  Click("OUT_WINPRINT");
+  EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha", "beta", "zeta"}));
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), "Alpha");
+  EXPECT_FALSE(form->Enabled(Control::ButtonFind));
+
+  // Nothing saved yet: the folder channel keeps the text it finds and lists it alone.
+  Click("OUT_ASCII");
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), "Alpha");
+  EXPECT_EQ(Items(), std::vector<std::string>{"Alpha"});
+  EXPECT_TRUE(form->Enabled(Control::ButtonFind));
+}
+
+TEST_F(HandlersTest, ChoosingAFolderChannelBringsBackWhatTheLastRunSaved) {
+  const std::string folder = Folder("saved");
+  form->SetText(Control::OUTPRINTER, folder);
+  form->SetText(Control::SEPARAT, "~~SAVED~~");
+  Click("ButtonCreate");
+  ASSERT_EQ(FilesIn(folder).size(), 1u);
+
+  form->SetText(Control::SEPARAT, "~~typed since~~");
+  Click("OUT_WINPRINT");
+  Click("OUT_ASCII");
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), folder);
+  EXPECT_EQ(Items(), std::vector<std::string>{folder});
+  EXPECT_EQ(form->Text(Control::SEPARAT), "~~SAVED~~");
+
+  form->SetText(Control::SEPARAT, "~~typed again~~");
+  Click("OUT_SAP");
+  EXPECT_EQ(form->Text(Control::SEPARAT), "~~SAVED~~");
+}
+
+TEST_F(HandlersTest, FolderChooserSetsTheTargetOnlyWhenConfirmed) {
+  const QString greek = home.filePath(QStringLiteral("Φάκελος"));
+  dialogs.AnswerFolder(greek);
+  Click("ButtonFind");
+  ASSERT_EQ(dialogs.RequestsOf(Kind::kChooseFolder).size(), 1u);
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[0].caption, "Output ascii folder");
+  EXPECT_EQ(W<QComboBox>("OUTPRINTER")->currentText(), greek);
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), utf8ToCp1253(greek.toStdString()));
+  EXPECT_EQ(Items(), std::vector<std::string>{"/tmp/2"});  // not added to the list
+
+  dialogs.AnswerFolderCancelled();
+  Click("ButtonFind");
+  EXPECT_EQ(W<QComboBox>("OUTPRINTER")->currentText(), greek);
+}
+
+TEST_F(HandlersTest, OpenFolderOpensAnExistingAsciiFolderAndBeepsOtherwise) {
+  const std::string existing = Folder("Έξοδος");
+  std::filesystem::create_directories(existing);
+  struct Case { const char* channel; std::string folder; bool opens; };
+  for (const Case& c : {Case{"OUT_ASCII", existing, true}, Case{"OUT_ASCII", Folder("missing"), false},
+                        Case{"OUT_ASCII", "", false}, Case{"OUT_SAP", existing, false},
+                        Case{"OUT_DOSPORT", existing, false}}) {
+    SCOPED_TRACE(std::string(c.channel) + " " + c.folder);
+    dialogs.Clear();
+    Click(c.channel);
+    W<QComboBox>("OUTPRINTER")->setEditText(QString::fromStdString(c.folder));
+    Click("BitBtn1");
+    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    if (c.opens) {
+      EXPECT_EQ(dialogs.Requests()[0].kind, Kind::kOpenAddress);
+      EXPECT_EQ(dialogs.Requests()[0].text.toStdString(), existing);
+    } else {
+      EXPECT_EQ(dialogs.Requests()[0].kind, Kind::kBeep);
+    }
+  }
+}
+
+TEST_F(HandlersTest, AboutShowsTitleVersionAndCopyrightAndHelpOpensTheHelpPage) {
+  Click("ButtonAbout");
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  const auto& about = dialogs.Requests()[0];
+  EXPECT_EQ(about.kind, Kind::kMessage);
+  EXPECT_EQ(about.caption, "Quillmark Halyard maker");
+  const QStringList lines = about.text.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 3) << about.text.toStdString();
+  EXPECT_EQ(lines[0], "Quillmark Halyard maker");
+  EXPECT_EQ(lines[1], "Version 1.4.0.0");
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Copyright"))) << lines[2].toStdString();
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("Orvane")));
+
+  Click("ButtonHelp");
+  ASSERT_EQ(dialogs.Requests().size(), 2u);
+  EXPECT_EQ(dialogs.Requests()[1].kind, Kind::kOpenAddress);
+  EXPECT_EQ(dialogs.Requests()[1].text, kHelpAddress);
+
+  // The address is a setting; one of another type leaves the product's page.
+  settings->OpenForWriting(kRegistryKeyPath)->WriteString(kHelpAddressValue, "file:///usr/share/doc/halyard/index.html");
+  Click("ButtonHelp");
+  EXPECT_EQ(dialogs.Requests().back().text, "file:///usr/share/doc/halyard/index.html");
+  settings->OpenForWriting(kRegistryKeyPath)->WriteInteger(kHelpAddressValue, 7);
+  Click("ButtonHelp");
+  EXPECT_EQ(dialogs.Requests().back().text, kHelpAddress);
+}
+
+}  // namespace
+}  // namespace halyard::test

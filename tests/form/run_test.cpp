@@ -1,0 +1,204 @@
+// Whole runs started from the window: the files they leave, Stop, a second Create while one
+// runs, errors, the progress label and the other channels.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+
+#include "generation/generator.h"
+#include "generation/memory_form.h"
+#include "generation/run.h"
+#include "support/cp1253.h"
+#include "form_fixture.h"
+
+namespace halyard::test {
+namespace {
+
+using Kind = AnsweringDialogs::Kind;
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits, serving events, until `done` holds or five seconds pass.
+template <typename Done>
+bool Eventually(Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 5000) QTest::qWait(5);
+  return done();
+}
+
+// The choices of one run, the same on any implementation of the form.
+void Choose(FormView& form, const std::string& folder) {
+  form.SetText(Control::OUTPRINTER, folder);
+  form.SetText(Control::OFDOCS, "4");
+  form.SetText(Control::OFBATCH, "2");
+  form.SetText(Control::OFLINES, "3");
+  form.SetChecked(Control::NEGATIVEDOC, true);
+  form.SetItemIndex(Control::CUSTOMER, 4);
+  form.SetItemIndex(Control::FUELTYPE, 3);
+  form.SetChecked(Control::COPIES, true);
+  form.SetChecked(Control::DOCDATE, true);
+  form.SetText(Control::EMAIL, utf8ToCp1253("πελάτης@example.gr"));
+}
+
+class RunTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    StartForm();
+    out = Folder("out");
+    form->SetText(Control::OUTPRINTER, out);
+  }
+  QLabel* Status() const { return W<QLabel>("LabelStatus"); }
+  std::string out;
+};
+
+TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
+  // The same run over plain values, from the same seed and clock.
+  const std::string expected = Folder("expected");
+  {
+    MemoryForm memory;
+    Random seeded(42);
+    cGenerator generator(memory, seeded, clock);
+    generator.SetDecimalMark(QLocale::system().decimalPoint().at(0).toLatin1());  // as the window's
+    Choose(memory, expected);
+    memory.SetText(Control::COPYDETECT, utf8ToCp1253("Αντίγραφο"));
+    memory.SetDate(Control::DOCDATE, {kToday.year, kToday.month, kToday.day});  // as FormCreate sets it
+    cGenerationRun(generator, RunServices{}).ButtonCreateClick();
+  }
+  ASSERT_EQ(FilesIn(expected).size(), 4u);
+
+  Choose(*form, out);
+  W<QLineEdit>("COPYDETECT")->setText(QStringLiteral("Αντίγραφο"));  // typed, in Unicode
+  Click("ButtonCreate");
+  ASSERT_EQ(FilesIn(out), FilesIn(expected));
+  for (const std::string& name : FilesIn(expected))
+    EXPECT_TRUE(Bytes(fs::path(out) / name) == Bytes(fs::path(expected) / name)) << name << " differs";
+
+  EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; })) << Status()->text().toStdString();
+  EXPECT_FALSE(form->Enabled(Control::ButtonStop));
+  // The auto resets.
+  EXPECT_EQ(form->Text(Control::OFDOCS), "1");
+  EXPECT_EQ(form->Text(Control::OFBATCH), "1");
+  EXPECT_FALSE(form->Checked(Control::NEGATIVEDOC));
+  EXPECT_EQ(form->ItemIndex(Control::FUELTYPE), 0);
+  EXPECT_FALSE(form->Checked(Control::DOCDATE));
+  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+
+  // The label "Lines" starts a run as Create does: one more batch, the next file number.
+  QTest::mouseClick(W("Label12"), Qt::LeftButton);
+  EXPECT_EQ(FilesIn(out).size(), 5u);
+  EXPECT_TRUE(fs::exists(fs::path(out) / "5.txt"));
+}
+
+TEST_F(RunTest, StopEndsTheRunAfterTheBatchUnderWayAndTheWindowStaysLive) {
+  form->SetText(Control::OFDOCS, "50");
+  QTimer::singleShot(0, form.get(), [&] {
+    EXPECT_TRUE(form->Enabled(Control::ButtonStop));
+    Click("Button1");  // the window is served between batches
+    Click("ButtonStop");
+  });
+  Click("ButtonCreate");
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_TRUE(Eventually([&] { return Status()->text() == "1"; }));
+  EXPECT_FALSE(form->Enabled(Control::ButtonStop));
+  EXPECT_EQ(Height(), 546);
+}
+
+TEST_F(RunTest, ClosingTheWindowDuringARunStopsIt) {
+  form->SetText(Control::OFDOCS, "50");
+  QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  Click("ButtonCreate");
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+}
+
+TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
+  form->SetText(Control::OFDOCS, "50");
+  QTimer::singleShot(0, form.get(), [&] {
+    Click("ButtonCreate");
+    QTest::mouseClick(W("Label12"), Qt::LeftButton);
+    EXPECT_TRUE(form->Enabled(Control::ButtonStop));  // the refused presses leave the run alone
+    Click("ButtonStop");
+  });
+  Click("ButtonCreate");
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+}
+
+TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
+  form->SetText(Control::OUTPRINTER, "");
+  Click("ButtonCreate");
+  const auto reported = dialogs.RequestsOf(Kind::kMessage);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
+  EXPECT_EQ(reported[0].caption, "Quillmark Halyard maker");
+  EXPECT_FALSE(reported[0].text.isEmpty());
+  EXPECT_FALSE(form->Enabled(Control::ButtonStop));
+
+  form->SetText(Control::OUTPRINTER, out);
+  Click("ButtonCreate");
+  EXPECT_EQ(FilesIn(out).size(), 1u);
+}
+
+TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
+  auto now = std::chrono::steady_clock::now();
+  form->StatusLabel().SetTicks([&] { return now; });
+  std::vector<QString> shown;
+  for (int count = 1; count <= 100; ++count) {
+    form->SetText(Control::LabelStatus, std::to_string(count));
+    form->RedrawNow(Control::LabelStatus);
+    if (shown.empty() || shown.back() != Status()->text()) shown.push_back(Status()->text());
+    now += std::chrono::milliseconds(1);
+  }
+  EXPECT_EQ(shown, (std::vector<QString>{"1", "34", "67", "100"}));
+
+  form->SetText(Control::LabelStatus, "101");
+  form->RedrawNow(Control::LabelStatus);
+  EXPECT_EQ(Status()->text(), "100");
+  EXPECT_TRUE(Eventually([&] { return Status()->text() == "101"; }));
+}
+
+TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
+  const std::string pdf = Folder("job.pdf");
+  form->Printer().UsePdfFile({pdf, 72, {}});
+  Click("OUT_WINPRINT");
+  dialogs.AnswerPrintSetup(false);
+  Click("ButtonCreate");
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kPrintSetup).size(), 1u);
+  EXPECT_TRUE(dialogs.Messages().isEmpty());
+  EXPECT_FALSE(fs::exists(pdf));
+
+  form->SetText(Control::OFBATCH, "3");
+  Click("ButtonCreate");  // confirmed this time
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kPrintSetup).size(), 2u);
+  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_GT(fs::file_size(pdf), 0u);
+}
+
+TEST_F(RunTest, VirtualPrinterChannelHandsEachBatchToTheSpoolerLibrary) {
+  const std::string spool = Folder("spool");
+  qputenv("CORVAPI_SPOOL_DIR", QByteArray::fromStdString(spool));
+  Click("OUT_VIRTUAL");
+  form->SetText(Control::OFDOCS, "2");
+  form->SetText(Control::OFBATCH, "2");
+  Click("ButtonCreate");
+  qunsetenv("CORVAPI_SPOOL_DIR");
+  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  const fs::path queue = fs::path(spool) / "127.0.0.1" / "halyard.test";
+  ASSERT_TRUE(fs::exists(queue / "000002.txt"));
+  EXPECT_NE(Bytes(queue / "000001.txt").find('\f'), std::string::npos);  // two documents a batch
+}
+
+}  // namespace
+}  // namespace halyard::test
