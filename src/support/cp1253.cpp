@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/utf8.h"
+
 namespace halyard {
 namespace {
 
@@ -27,24 +29,6 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,  // F0
     0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, kUndefined,
 };
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Reads one code point at `i`, advancing it; kUndefined for a malformed sequence.
 char32_t nextUtf8(std::string_view s, std::size_t& i) {
@@ -98,7 +82,7 @@ unsigned char unicodeToCp1253(char32_t codePoint) {
 std::string cp1253ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char c : bytes) appendUtf8(out, cp1253ToUnicode(static_cast<unsigned char>(c)));
+  for (char c : bytes) AppendUtf8(out, cp1253ToUnicode(static_cast<unsigned char>(c)));
   return out;
 }
 
