@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "forked_child.h"
 
 namespace halyard {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ChildProcess;
 
-constexpr int kNobody = 65534;
+using testing_support::kNobody;
 
 // Each case gets a runtime folder of its own, so cases and parallel test runs never meet.
 class InstanceGuardTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "output/child_process.h"
+#include "forked_child.h"
 #include "scratch_folder.h"
 
 namespace halyard {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/child_process.h"
+#include "forked_child.h"
 #include "run/run_world.h"
 
 namespace halyard {

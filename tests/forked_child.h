@@ -13,6 +13,9 @@
 
 namespace halyard::testing_support {
 
+// The unprivileged user a root test gives itself up to, so that permissions bite.
+inline constexpr uid_t kNobody = 65534;
+
 // The text `body` returned in the child, or nothing when the child did not end normally.
 inline std::optional<std::string> InChild(const std::function<std::string()>& body) {
   int fds[2];
@@ -45,7 +48,6 @@ inline std::optional<std::string> InChild(const std::function<std::string()>& bo
 // Returns an empty text on success, else what went wrong. Does nothing for another user.
 inline std::string BecomeUnprivileged() {
   if (::geteuid() != 0) return {};
-  constexpr uid_t kNobody = 65534;
   if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
     return "cannot drop root privileges";
   }
