@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "form/application_title.h"
+#include "form/form_text.h"
 #include "form/error_report.h"
 #include "form/form_builder.h"
 #include "form/form_description.h"
@@ -33,8 +34,6 @@ constexpr int kFoldedHeight = 20;
 constexpr int kBelowComplex = 15;  // the client area ends this far below the "Complex" box
 
 constexpr const char* kCopyright = "Copyright (C) Orvane. All rights reserved.";
-
-QString Decode(std::string_view bytes) { return QString::fromStdString(cp1253ToUtf8(bytes)); }
 
 }  // namespace
 
@@ -217,7 +216,7 @@ void TForm5::OUT_DOSPORTClick() {
 
 void TForm5::ButtonFindClick() {
   const std::optional<QString> folder = services_.dialogs.ChooseFolder(this, QStringLiteral("Output ascii folder"));
-  if (folder) SetText(Control::OUTPRINTER, utf8ToCp1253(folder->toStdString()));
+  if (folder) SetText(Control::OUTPRINTER, Encode(*folder));
 }
 
 void TForm5::BitBtn1Click() {
@@ -277,7 +276,7 @@ void TForm5::ButtonAboutClick() {
 }
 
 void TForm5::ButtonHelpClick() {
-  services_.dialogs.OpenAddress(QString::fromStdString(cp1253ToUtf8(HelpAddress(services_.settings))));
+  services_.dialogs.OpenAddress(Decode(HelpAddress(services_.settings)));
 }
 
 std::string HelpAddress(SettingsStore& store) {

@@ -1,5 +1,7 @@
 #include "form/status_label.h"
 
+#include "form/form_text.h"
+
 #include <algorithm>
 
 #include <QLabel>
@@ -9,7 +11,7 @@
 namespace halyard {
 
 cStatusLabel::cStatusLabel(QLabel& label)
-    : label_(label), text_(utf8ToCp1253(label.text().toStdString())), ticks_([] { return std::chrono::steady_clock::now(); }) {
+    : label_(label), text_(Encode(label.text())), ticks_([] { return std::chrono::steady_clock::now(); }) {
   timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, &label_, [this] { Show(); });
 }
@@ -41,7 +43,7 @@ void cStatusLabel::Show() {
   timer_.stop();
   lastShown_ = ticks_();
   pending_ = false;
-  label_.setText(QString::fromStdString(cp1253ToUtf8(text_)));
+  label_.setText(Decode(text_));
   // The label grows to its text from its left edge, and never shrinks back.
   if (const int width = label_.sizeHint().width(); width > label_.width()) label_.resize(width, label_.height());
 }

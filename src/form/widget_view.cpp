@@ -11,14 +11,11 @@
 #include "form/application_title.h"
 #include "form/date_picker.h"
 #include "platform/dialogs/dialogs.h"
-#include "support/cp1253.h"
+#include "form/form_text.h"
 #include "support/text_compare.h"
 
 namespace halyard {
 namespace {
-
-QString Decode(std::string_view bytes) { return QString::fromStdString(cp1253ToUtf8(bytes)); }
-std::string Encode(const QString& text) { return utf8ToCp1253(text.toStdString()); }
 
 // The bytes an item was added with; its display text encoded for an item from elsewhere.
 std::string ItemBytes(const QComboBox& combo, int index) {

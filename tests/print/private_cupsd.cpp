@@ -227,7 +227,8 @@ void PrivateCupsd::AddQueue(const std::string& name) {
 }
 
 void PrivateCupsd::Admin(const std::string& tool, const std::string& arguments) {
-  RunOrThrow(tool + " -h " + address_ + " " + arguments);
+  // The administration tools live in /usr/sbin, which an ordinary user's PATH may lack.
+  RunOrThrow("/usr/sbin/" + tool + " -h " + address_ + " " + arguments);
 }
 
 std::vector<JobRecord> PrivateCupsd::Jobs(const std::string& queue) {
