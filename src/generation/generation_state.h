@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/integers.h"
+
 namespace halyard {
 
 struct GenerationState {
@@ -21,9 +23,5 @@ struct GenerationState {
   std::string docDate;            // "yyyymmdd" or empty
 };
 
-// Adds one to a signed 32-bit counter, wrapping from the largest value to the smallest.
-inline std::int32_t NextCounter(std::int32_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
-}
 
 }  // namespace halyard

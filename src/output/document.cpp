@@ -2,17 +2,24 @@
 
 namespace halyard {
 
+void AppendBatchPieces(const Batch& batch, std::vector<std::string_view>& pieces) {
+  bool textSoFar = false;
+  for (const cPRDOC& doc : batch) {
+    if (textSoFar) pieces.emplace_back("\f");
+    pieces.insert(pieces.end(), {doc.body, doc.totals, doc.tail});
+    textSoFar = textSoFar || !doc.body.empty() || !doc.totals.empty() || !doc.tail.empty();
+  }
+}
+
 std::string BatchText(const Batch& batch) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(batch.size() * 4);
+  AppendBatchPieces(batch, pieces);
   std::size_t size = 0;
-  for (const cPRDOC& doc : batch) size += doc.body.size() + doc.totals.size() + doc.tail.size() + 1;
+  for (std::string_view piece : pieces) size += piece.size();
   std::string text;
   text.reserve(size);
-  for (const cPRDOC& doc : batch) {
-    if (!text.empty()) text += '\f';
-    text += doc.body;
-    text += doc.totals;
-    text += doc.tail;
-  }
+  for (std::string_view piece : pieces) text += piece;
   return text;
 }
 

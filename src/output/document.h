@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halyard {
@@ -18,5 +19,9 @@ using Batch = std::vector<cPRDOC>;
 // The bytes of a whole batch: the documents in order, one form feed before every document
 // that follows text that is not empty; nothing else added.
 std::string BatchText(const Batch& batch);
+
+// The same bytes as pieces that point into the batch, appended to `pieces`, for writing them
+// without a copy.
+void AppendBatchPieces(const Batch& batch, std::vector<std::string_view>& pieces);
 
 }  // namespace halyard

@@ -16,4 +16,9 @@ std::int32_t wholeInteger(std::string_view text);
 // outside signed 32 bits.
 std::int32_t leadingInteger(std::string_view text);
 
+// Adds one to a signed 32-bit counter, wrapping from the largest value to the smallest.
+inline std::int32_t NextCounter(std::int32_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
+}
+
 }  // namespace halyard

@@ -11,6 +11,7 @@
 #include "output/print/page_painter.h"
 #include "output/print/print_system.h"
 #include "support/cp1253.h"
+#include "support/integers.h"
 
 namespace halyard {
 namespace {
@@ -23,7 +24,7 @@ constexpr const char* kTitlePrefix = "halyard ";
 std::int32_t printJobCounter = 0;
 
 std::int32_t NextJobNumber() {
-  printJobCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(printJobCounter) + 1u);
+  printJobCounter = NextCounter(printJobCounter);
   return printJobCounter;
 }
 

@@ -60,7 +60,7 @@ void SaveFolder(FormView& form, SettingsKey& key) {
   const std::string folder = form.Text(Control::OUTPRINTER);
   if (!ContainsNoCase(folders, folder)) {
     // Two's complement, as the 32-bit counter it is.
-    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(largest) + 1u);
+    const auto next = NextCounter(largest);
     key.WriteString(kFolderValuePrefix + std::to_string(next), folder);
   }
   key.WriteString(kOutPrinter, form.Text(Control::OUTPRINTER));

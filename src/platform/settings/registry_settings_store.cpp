@@ -94,7 +94,13 @@ std::vector<StoredValue> AllValues(HKEY key) {
     std::vector<BYTE> data(largestData + 2);
     DWORD nameLength = static_cast<DWORD>(name.size()), dataSize = static_cast<DWORD>(data.size()), type = 0;
     const LONG rc = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
-    if (rc != ERROR_SUCCESS) break;
+    if (rc == ERROR_MORE_DATA) {  // a value grew since the key was measured: the same one again, with room
+      longestName = longestName * 2 + 64;
+      largestData = largestData * 2 + 64;
+      --index;
+      continue;
+    }
+    if (rc != ERROR_SUCCESS) break;  // ERROR_NO_MORE_ITEMS ends the listing
     name.resize(nameLength);
     data.resize(dataSize);
     std::string cp1253Name = TextFromRegistry(name);
