@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -33,6 +34,27 @@ void SelectCode(FormView& form, Control list, const std::string& option, const s
     }
   }
   Bad("--" + option + ": no such code: " + value);
+}
+
+// The number in the `count` digits at `pos`; -1 unless they are all digits.
+int DigitsAt(const std::string& v, std::size_t pos, std::size_t count) {
+  if (pos + count > v.size()) return -1;
+  int n = 0;
+  for (std::size_t i = pos; i < pos + count; ++i) {
+    if (v[i] < '0' || v[i] > '9') return -1;
+    n = n * 10 + (v[i] - '0');
+  }
+  return n;
+}
+
+// A calendar date "YYYY-MM-DD" at the start of `v`, when it is one.
+std::optional<CalendarDate> DateAt(const std::string& v) {
+  const CalendarDate d{DigitsAt(v, 0, 4), DigitsAt(v, 5, 2), DigitsAt(v, 8, 2)};
+  if (v.size() < 10 || v[4] != '-' || v[7] != '-' || d.year < 0 || d.month < 0 || d.day < 0) return std::nullopt;
+  const std::chrono::year_month_day ymd{std::chrono::year{d.year}, std::chrono::month{static_cast<unsigned>(d.month)},
+                                        std::chrono::day{static_cast<unsigned>(d.day)}};
+  if (!ymd.ok()) return std::nullopt;
+  return d;
 }
 
 using Setter = std::function<void(FormView&, const std::string& value)>;
@@ -83,13 +105,9 @@ const std::map<std::string, FormOption>& FormOptions() {
       {"civil-card", {true, Text(Control::CIVILCARD)}},
       {"date", {true,
                 [](FormView& f, const std::string& v) {
-                  CalendarDate d;
-                  char dash1 = 0, dash2 = 0;
-                  if (std::sscanf(v.c_str(), "%4d%c%2d%c%2d", &d.year, &dash1, &d.month, &dash2, &d.day) != 5 ||
-                      v.size() != 10 || dash1 != '-' || dash2 != '-' || d.month < 1 || d.month > 12 ||
-                      d.day < 1 || d.day > 31)
-                    Bad("--date: expected YYYY-MM-DD: " + v);
-                  f.SetDate(Control::DOCDATE, d);
+                  const auto d = v.size() == 10 ? DateAt(v) : std::nullopt;
+                  if (!d) Bad("--date: expected YYYY-MM-DD: " + v);
+                  f.SetDate(Control::DOCDATE, *d);
                   f.SetChecked(Control::DOCDATE, true);
                 }}},
       {"currency", {true,
@@ -105,14 +123,12 @@ const std::map<std::string, FormOption>& FormOptions() {
 }
 
 LocalTime ParseNow(const std::string& v) {
-  LocalTime t;
-  char tail = 0;
-  if (std::sscanf(v.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                  &t.second, &tail) != 6 ||
-      t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 60 ||
-      t.hour < 0 || t.minute < 0 || t.second < 0)
+  const auto date = DateAt(v);
+  const int hour = DigitsAt(v, 11, 2), minute = DigitsAt(v, 14, 2), second = DigitsAt(v, 17, 2);
+  if (!date || v.size() != 19 || v[10] != ' ' || v[13] != ':' || v[16] != ':' || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 59)
     Bad("--now: expected \"YYYY-MM-DD hh:mm:ss\": " + v);
-  return t;
+  return {date->year, date->month, date->day, hour, minute, second};
 }
 
 Channel ParseChannel(const std::string& v) {

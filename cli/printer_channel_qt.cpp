@@ -3,9 +3,12 @@
 #include <cstdio>
 
 #include <QGuiApplication>
+#include <QPrinterInfo>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "output/print/qt_gdi_printer.h"
+#include "support/cp1253.h"
 
 namespace halyard::cli {
 namespace {
@@ -22,7 +25,14 @@ class CommandLinePrinter final : public GdiPrinter {
  public:
   CommandLinePrinter() : app_(argc_, argv_), printer_(nullptr) {}
 
+  // Without a target, the first installed printer in alphabetical order, as choosing the
+  // printer channel on the window puts there.
   Prepared Prepare(const std::string& printerName, std::string& message) override {
+    if (printerName.empty()) {
+      QStringList names = QPrinterInfo::availablePrinterNames();
+      names.sort(Qt::CaseInsensitive);
+      if (!names.isEmpty()) return printer_.Prepare(utf8ToCp1253(names.front().toStdString()), message);
+    }
     return printer_.Prepare(printerName, message);
   }
   Delivery Print(const Batch& batch) override { return printer_.Print(batch); }

@@ -111,5 +111,13 @@ TEST_F(CliPrintTest, reportsEveryRefusedJobAndEndsWithAFailure) {
   EXPECT_EQ(Stderr(), "Printer \"nowhere\" not found\n");
 }
 
+TEST_F(CliPrintTest, withoutATargetTheFirstInstalledPrinterPrints) {
+  server_.AddQueue("zeta");
+  server_.AddQueue("alpha");
+  const CommandResult printed = Cli(" --channel printer --count 1 --quiet");
+  ASSERT_EQ(printed.exitCode, 0) << Stderr();
+  EXPECT_EQ(server_.WaitForFinishedJobs("alpha", 1).size(), 1u);
+}
+
 }  // namespace
 }  // namespace halyard
