@@ -50,44 +50,61 @@ void AppendComplexSeries(std::string& out, const EsendValues& v) {
 }
 
 void AppendField4(std::string& out, const EsendValues& v, bool complex) {
-  complex ? AppendComplexCivilCard(out, v) : void(out += v.civilCard);
+  if (complex) {
+    AppendComplexCivilCard(out, v);
+  } else {
+    out += v.civilCard;
+  }
 }
 void AppendField9(std::string& out, const EsendValues& v, bool complex) {
-  complex ? AppendComplexCode(out, v) : AppendInt(out, v.code);
+  if (complex) {
+    AppendComplexCode(out, v);
+  } else {
+    AppendInt(out, v.code);
+  }
 }
 void AppendField10(std::string& out, const EsendValues& v, bool complex) {
-  complex ? AppendComplexSeries(out, v) : void(out += v.series);
+  if (complex) {
+    AppendComplexSeries(out, v);
+  } else {
+    out += v.series;
+  }
 }
 
 // Layouts 0 and 1: "n=value" fields joined by `sep`.
 void AppendEnumerated(std::string& out, const EsendValues& v, bool complex, std::string_view sep) {
-  auto field = [&](const char* number, bool first = false) {
+  // Starts field `number` and gives the text to append its value to.
+  bool first = true;
+  auto field = [&](const char* number) -> std::string& {
     if (!first) out += sep;
+    first = false;
     out += number;
     out += '=';
+    return out;
   };
-  field("1", true), out += v.issuerVat;
-  field("2"), out += v.customerVat;
-  field("4"), AppendField4(out, v, complex);
-  field("9"), AppendField9(out, v, complex);
-  field("10"), AppendField10(out, v, complex);
-  field("11"), AppendInt(out, v.docNumber);
-  field("14"), AppendFixed(out, v.net, 2);
-  field("19"), AppendFixed(out, v.vat, 2);
-  field("21"), AppendFixed(out, v.total, 2);
-  field("22"), out += v.currencyCode;
-  if (complex) return;
-  if (v.withholding != 0) field("27"), AppendFixed(out, v.withholding, 2);
-  if (!v.docDate.empty()) field("28"), out += v.docDate;
-  if (v.fuelType >= 1) {
-    field("29"), AppendInt(out, v.fuelType);
-    field("30"), AppendFixed(out, v.fuelQuantity, 3);
-    if (!v.stationLicence.empty()) field("36"), out += v.stationLicence;
-  }
-  if (v.relDocType >= 1) {
-    field("31"), AppendInt(out, v.relDocType);
-    field("32"), AppendInt(out, v.relDocNumber);
-    field("33"), out += v.relSeries;
+  field("1") += v.issuerVat;
+  field("2") += v.customerVat;
+  AppendField4(field("4"), v, complex);
+  AppendField9(field("9"), v, complex);
+  AppendField10(field("10"), v, complex);
+  AppendInt(field("11"), v.docNumber);
+  AppendFixed(field("14"), v.net, 2);
+  AppendFixed(field("19"), v.vat, 2);
+  AppendFixed(field("21"), v.total, 2);
+  field("22") += v.currencyCode;
+  if (!complex) {
+    if (v.withholding != 0) AppendFixed(field("27"), v.withholding, 2);
+    if (!v.docDate.empty()) field("28") += v.docDate;
+    if (v.fuelType >= 1) {
+      AppendInt(field("29"), v.fuelType);
+      AppendFixed(field("30"), v.fuelQuantity, 3);
+      if (!v.stationLicence.empty()) field("36") += v.stationLicence;
+    }
+    if (v.relDocType >= 1) {
+      AppendInt(field("31"), v.relDocType);
+      AppendInt(field("32"), v.relDocNumber);
+      field("33") += v.relSeries;
+    }
   }
 }
 
