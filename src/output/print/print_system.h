@@ -1,5 +1,5 @@
 #pragma once
-// What the desktop's print system (CUPS) said about the last job handed to it.
+// What the desktop's print system said about the last job handed to it.
 
 #include <string>
 
