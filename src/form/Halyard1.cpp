@@ -1,6 +1,7 @@
 #include "form/Halyard1.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <QComboBox>
@@ -147,9 +148,9 @@ void TForm5::FormCreate() {
   bottomRow.clear();
   for (const char* name : {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp", "ButtonAbout"})
     bottomRow.push_back(Named(name));
-  Fold(Named("Panel1"), fullHeightEsend, {Named("GroupBoxCan"), Named("ButtonCan"), Named("GroupBoxDoc"), Named("ButtonDoc")});
-  Fold(Named("GroupBoxCan"), fullHeightCancel, {Named("GroupBoxDoc"), Named("ButtonDoc")});
-  Fold(Named("GroupBoxDoc"), fullHeightDocument, {});
+  Fold(Named("Panel1"), fullHeightEsend, MovedWith("Panel1"));
+  Fold(Named("GroupBoxCan"), fullHeightCancel, MovedWith("GroupBoxCan"));
+  Fold(Named("GroupBoxDoc"), fullHeightDocument, MovedWith("GroupBoxDoc"));
 }
 
 bool TForm5::GuardInstance() {
@@ -231,13 +232,16 @@ void TForm5::BitBtn1Click() {
 
 // Folding.
 
-void TForm5::Button1Click() {
-  Toggle(Named("Panel1"), fullHeightEsend, {Named("GroupBoxCan"), Named("ButtonCan"), Named("GroupBoxDoc"), Named("ButtonDoc")});
+std::vector<QWidget*> TForm5::MovedWith(const char* box) {
+  const std::string_view name = box;
+  if (name == "Panel1") return {Named("GroupBoxCan"), Named("ButtonCan"), Named("GroupBoxDoc"), Named("ButtonDoc")};
+  if (name == "GroupBoxCan") return {Named("GroupBoxDoc"), Named("ButtonDoc")};
+  return {};
 }
-void TForm5::ButtonCanClick() {
-  Toggle(Named("GroupBoxCan"), fullHeightCancel, {Named("GroupBoxDoc"), Named("ButtonDoc")});
-}
-void TForm5::ButtonDocClick() { Toggle(Named("GroupBoxDoc"), fullHeightDocument, {}); }
+
+void TForm5::Button1Click() { Toggle(Named("Panel1"), fullHeightEsend, MovedWith("Panel1")); }
+void TForm5::ButtonCanClick() { Toggle(Named("GroupBoxCan"), fullHeightCancel, MovedWith("GroupBoxCan")); }
+void TForm5::ButtonDocClick() { Toggle(Named("GroupBoxDoc"), fullHeightDocument, MovedWith("GroupBoxDoc")); }
 
 void TForm5::Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& below) {
   if (box->height() == fullHeight) {

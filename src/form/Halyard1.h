@@ -84,6 +84,8 @@ class TForm5 final : public QWidget, public cWidgetView {
   void Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
   void Unfold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
   void Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
+  // The controls that move with a foldable box, besides the bottom row, in their order.
+  std::vector<QWidget*> MovedWith(const char* box);
   void ShiftBelow(int d, const std::vector<QWidget*>& below);
 
   FormServices services_;
