@@ -33,7 +33,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 namespace {
 UINT consoleCodePage = 0;
-void RestoreConsole() { SetConsoleOutputCP(consoleCodePage); }
+void RestoreConsole() {
+  SetConsoleOutputCP(consoleCodePage);
+}
 }  // namespace
 
 // The console keeps its code page after the program: it gets its own back at the end.

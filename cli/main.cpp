@@ -44,11 +44,11 @@ int Run(const Options& options) {
   RunClock clock(options.now);
   Random random(options.seed ? *options.seed : static_cast<std::uint64_t>(clock.EpochSeconds()));
   MemoryForm form;
-  cGenerator generator(form, random, clock);
+  Generator generator(form, random, clock);
   generator.SetDecimalMark(options.decimalMark ? *options.decimalMark : LocaleDecimalMark());
   ApplyToForm(options, form);
 
-  form.OnMessage([](std::string_view message) { std::cerr << cp1253ToUtf8(message) << '\n'; });
+  form.OnMessage([](std::string_view message) { std::cerr << Cp1253ToUtf8(message) << '\n'; });
 
   const auto start = std::chrono::steady_clock::now();
   const bool progress = !options.quiet && isatty(STDERR_FILENO);
@@ -62,29 +62,31 @@ int Run(const Options& options) {
     const double seconds = Seconds(now - start).count();
     const std::string documents = form.Text(Control::LabelStatus);
     std::fprintf(stderr, "\r%s documents, %lld batches, %.0f documents/s   ", documents.c_str(),
-                 static_cast<long long>(batches), seconds > 0 ? std::stod(documents) / seconds : 0.0);
+                 static_cast<long long>(batches),
+                 seconds > 0 ? std::stod(documents) / seconds : 0.0);
   });
 
   const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
   const auto printer = options.channel == Channel::kPrinter ? MakePrinterChannel() : nullptr;
-  cGenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
+  GenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
   RunSummary summary;
   try {
     summary = run.ButtonCreateClick();
   } catch (const std::exception& error) {
     // An error that ends the run itself (the folder text, memory): reported as the window's
     // error report would show it.
-    std::cerr << cp1253ToUtf8(error.what()) << '\n';
+    std::cerr << Cp1253ToUtf8(error.what()) << '\n';
     return batches > 0 ? 1 : 3;
   }
   if (progress && batches > 0) std::fputs("\n", stderr);
 
   if (!options.quiet) {
     const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
-    std::printf("%lld documents, %lld batches, %llu bytes, %.3f seconds, %.0f documents per second\n",
-                static_cast<long long>(summary.documents), static_cast<long long>(summary.batches),
-                static_cast<unsigned long long>(summary.bytes), seconds,
-                seconds > 0 ? static_cast<double>(summary.documents) / seconds : 0.0);
+    std::printf(
+        "%lld documents, %lld batches, %llu bytes, %.3f seconds, %.0f documents per second\n",
+        static_cast<long long>(summary.documents), static_cast<long long>(summary.batches),
+        static_cast<unsigned long long>(summary.bytes), seconds,
+        seconds > 0 ? static_cast<double>(summary.documents) / seconds : 0.0);
   }
   if (!summary.started) return 3;
   return summary.failedBatches > 0 ? 1 : 0;

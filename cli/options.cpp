@@ -13,13 +13,16 @@
 namespace halyard::cli {
 namespace {
 
-[[noreturn]] void Bad(const std::string& message) { throw BadArgument{message}; }
+[[noreturn]] void Bad(const std::string& message) {
+  throw BadArgument{message};
+}
 
 template <typename T>
 T ParseNumber(const std::string& option, const std::string& value) {
   T out{};
   const auto r = std::from_chars(value.data(), value.data() + value.size(), out);
-  if (r.ec != std::errc{} || r.ptr != value.data() + value.size()) Bad("--" + option + ": not a number: " + value);
+  if (r.ec != std::errc{} || r.ptr != value.data() + value.size())
+    Bad("--" + option + ": not a number: " + value);
   return out;
 }
 
@@ -28,7 +31,7 @@ void SelectCode(FormView& form, Control list, const std::string& option, const s
   const int code = ParseNumber<int>(option, value);
   const auto items = form.Items(list);
   for (std::size_t k = 0; k < items.size(); ++k) {
-    if (!items[k].empty() && leadingInteger(items[k]) == code) {
+    if (!items[k].empty() && LeadingInteger(items[k]) == code) {
       form.SetItemIndex(list, static_cast<int>(k));
       return;
     }
@@ -50,8 +53,10 @@ int DigitsAt(const std::string& v, std::size_t pos, std::size_t count) {
 // A calendar date "YYYY-MM-DD" at the start of `v`, when it is one.
 std::optional<CalendarDate> DateAt(const std::string& v) {
   const CalendarDate d{DigitsAt(v, 0, 4), DigitsAt(v, 5, 2), DigitsAt(v, 8, 2)};
-  if (v.size() < 10 || v[4] != '-' || v[7] != '-' || d.year < 0 || d.month < 0 || d.day < 0) return std::nullopt;
-  const std::chrono::year_month_day ymd{std::chrono::year{d.year}, std::chrono::month{static_cast<unsigned>(d.month)},
+  if (v.size() < 10 || v[4] != '-' || v[7] != '-' || d.year < 0 || d.month < 0 || d.day < 0)
+    return std::nullopt;
+  const std::chrono::year_month_day ymd{std::chrono::year{d.year},
+                                        std::chrono::month{static_cast<unsigned>(d.month)},
                                         std::chrono::day{static_cast<unsigned>(d.day)}};
   if (!ymd.ok()) return std::nullopt;
   return d;
@@ -65,26 +70,35 @@ struct FormOption {
 };
 
 Setter Text(Control c) {
-  return [c](FormView& f, const std::string& v) { f.SetText(c, utf8ToCp1253(v)); };
+  return [c](FormView& f, const std::string& v) { f.SetText(c, Utf8ToCp1253(v)); };
 }
 Setter Tick(Control c, bool on = true) {
   return [c, on](FormView& f, const std::string&) { f.SetChecked(c, on); };
 }
 Setter Index(Control c, const char* option) {
-  return [c, option](FormView& f, const std::string& v) { f.SetItemIndex(c, ParseNumber<int>(option, v)); };
+  return [c, option](FormView& f, const std::string& v) {
+    f.SetItemIndex(c, ParseNumber<int>(option, v));
+  };
 }
 
 const std::map<std::string, FormOption>& FormOptions() {
   static const std::map<std::string, FormOption> options = {
-      {"mode", {true,
-                [](FormView& f, const std::string& v) {
-                  if (v == "all") f.SetChecked(Control::DOCENUM1, true);
-                  else if (v == "random") f.SetChecked(Control::DOCENUM2, true);
-                  else if (v == "specific") f.SetChecked(Control::DOCENUM3, true);
-                  else Bad("--mode: expected all, random or specific: " + v);
-                }}},
+      {"mode",
+       {true,
+        [](FormView& f, const std::string& v) {
+          if (v == "all")
+            f.SetChecked(Control::DOCENUM1, true);
+          else if (v == "random")
+            f.SetChecked(Control::DOCENUM2, true);
+          else if (v == "specific")
+            f.SetChecked(Control::DOCENUM3, true);
+          else
+            Bad("--mode: expected all, random or specific: " + v);
+        }}},
       {"count", {true, Text(Control::OFDOCS)}},
-      {"type", {true, [](FormView& f, const std::string& v) { SelectCode(f, Control::SPECIFIC, "type", v); }}},
+      {"type",
+       {true,
+        [](FormView& f, const std::string& v) { SelectCode(f, Control::SPECIFIC, "type", v); }}},
       {"negative", {false, Tick(Control::NEGATIVEDOC)}},
       {"batch", {true, Text(Control::OFBATCH)}},
       {"lines", {true, Text(Control::OFLINES)}},
@@ -98,26 +112,33 @@ const std::map<std::string, FormOption>& FormOptions() {
       {"layout", {true, Index(Control::ORGANOSIS, "layout")}},
       {"no-complex", {false, Tick(Control::COMPLEX, false)}},
       {"issuer-vat", {true, Text(Control::ISSUERVATNR)}},
-      {"rel-type", {true, [](FormView& f, const std::string& v) { SelectCode(f, Control::RELDOCTYPE, "rel-type", v); }}},
-      {"fuel", {true, [](FormView& f, const std::string& v) { SelectCode(f, Control::FUELTYPE, "fuel", v); }}},
+      {"rel-type",
+       {true, [](FormView& f,
+                 const std::string& v) { SelectCode(f, Control::RELDOCTYPE, "rel-type", v); }}},
+      {"fuel",
+       {true,
+        [](FormView& f, const std::string& v) { SelectCode(f, Control::FUELTYPE, "fuel", v); }}},
       {"station-licence", {false, Tick(Control::FUELLIC)}},
       {"withholding", {false, Tick(Control::PARAKRATISI)}},
       {"civil-card", {true, Text(Control::CIVILCARD)}},
-      {"date", {true,
-                [](FormView& f, const std::string& v) {
-                  const auto d = v.size() == 10 ? DateAt(v) : std::nullopt;
-                  if (!d) Bad("--date: expected YYYY-MM-DD: " + v);
-                  f.SetDate(Control::DOCDATE, *d);
-                  f.SetChecked(Control::DOCDATE, true);
-                }}},
-      {"currency", {true,
-                    [](FormView& f, const std::string& v) {
-                      const auto items = f.Items(Control::CURRENCY);
-                      const auto it = std::find_if(items.begin(), items.end(),
-                                                   [&](const std::string& item) { return item.starts_with(v + " "); });
-                      if (v.empty() || it == items.end()) Bad("--currency: no such currency: " + v);
-                      f.SetItemIndex(Control::CURRENCY, static_cast<int>(it - items.begin()));
-                    }}},
+      {"date",
+       {true,
+        [](FormView& f, const std::string& v) {
+          const auto d = v.size() == 10 ? DateAt(v) : std::nullopt;
+          if (!d) Bad("--date: expected YYYY-MM-DD: " + v);
+          f.SetDate(Control::DOCDATE, *d);
+          f.SetChecked(Control::DOCDATE, true);
+        }}},
+      {"currency",
+       {true,
+        [](FormView& f, const std::string& v) {
+          const auto items = f.Items(Control::CURRENCY);
+          const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
+            return item.starts_with(v + " ");
+          });
+          if (v.empty() || it == items.end()) Bad("--currency: no such currency: " + v);
+          f.SetItemIndex(Control::CURRENCY, static_cast<int>(it - items.begin()));
+        }}},
   };
   return options;
 }
@@ -125,8 +146,8 @@ const std::map<std::string, FormOption>& FormOptions() {
 LocalTime ParseNow(const std::string& v) {
   const auto date = DateAt(v);
   const int hour = DigitsAt(v, 11, 2), minute = DigitsAt(v, 14, 2), second = DigitsAt(v, 17, 2);
-  if (!date || v.size() != 19 || v[10] != ' ' || v[13] != ':' || v[16] != ':' || hour < 0 || hour > 23 ||
-      minute < 0 || minute > 59 || second < 0 || second > 59)
+  if (!date || v.size() != 19 || v[10] != ' ' || v[13] != ':' || v[16] != ':' || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
     Bad("--now: expected \"YYYY-MM-DD hh:mm:ss\": " + v);
   return {date->year, date->month, date->day, hour, minute, second};
 }
@@ -160,23 +181,32 @@ Options Parse(const std::vector<std::string>& args) {
     const auto formOption = formOptions.find(name);
     const bool flag = name == "quiet" || name == "help" || name == "version" ||
                       (formOption != formOptions.end() && !formOption->second.takesValue);
-    const bool known = flag || formOption != formOptions.end() || name == "channel" || name == "target" ||
-                       name == "seed" || name == "now" || name == "decimal-separator" ||
-                       name == "spooler-library";
+    const bool known = flag || formOption != formOptions.end() || name == "channel" ||
+                       name == "target" || name == "seed" || name == "now" ||
+                       name == "decimal-separator" || name == "spooler-library";
     if (!known) Bad("unknown option: --" + name);
     if (flag && inlineValue) Bad("--" + name + " takes no value");
     if (!flag && !inlineValue) {
-      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) Bad("--" + name + " needs a value");
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+        Bad("--" + name + " needs a value");
       value = args[++i];
     }
-    if (name == "quiet") o.quiet = true;
-    else if (name == "help") o.help = true;
-    else if (name == "version") o.version = true;
-    else if (name == "channel") o.channel = ParseChannel(value);
-    else if (name == "target") o.target = value;
-    else if (name == "seed") o.seed = ParseNumber<std::uint64_t>("seed", value);
-    else if (name == "now") o.now = ParseNow(value);
-    else if (name == "spooler-library") o.spoolerLibrary = value;
+    if (name == "quiet")
+      o.quiet = true;
+    else if (name == "help")
+      o.help = true;
+    else if (name == "version")
+      o.version = true;
+    else if (name == "channel")
+      o.channel = ParseChannel(value);
+    else if (name == "target")
+      o.target = value;
+    else if (name == "seed")
+      o.seed = ParseNumber<std::uint64_t>("seed", value);
+    else if (name == "now")
+      o.now = ParseNow(value);
+    else if (name == "spooler-library")
+      o.spoolerLibrary = value;
     else if (name == "decimal-separator") {
       if (value.size() != 1) Bad("--decimal-separator: expected one character: " + value);
       o.decimalMark = value[0];
@@ -196,7 +226,7 @@ void ApplyToForm(const Options& options, FormView& form) {
   form.SetChecked(radios.at(options.channel), true);
   std::string target;
   if (options.target) {
-    target = utf8ToCp1253(*options.target);
+    target = Utf8ToCp1253(*options.target);
   } else if (options.channel == Channel::kPort) {
     target = channel_defaults::kPort;
   } else if (options.channel == Channel::kVirtual) {

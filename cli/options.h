@@ -14,7 +14,7 @@ namespace halyard::cli {
 
 struct Options {
   Channel channel = Channel::kAscii;
-  std::optional<std::string> target;        // UTF-8 as typed
+  std::optional<std::string> target;  // UTF-8 as typed
   std::optional<std::uint64_t> seed;
   std::optional<LocalTime> now;
   std::optional<char> decimalMark;

@@ -2,6 +2,8 @@
 
 namespace halyard::cli {
 
-std::unique_ptr<GdiPrinter> MakePrinterChannel() { return nullptr; }
+std::unique_ptr<GdiPrinter> MakePrinterChannel() {
+  return nullptr;
+}
 
 }  // namespace halyard::cli

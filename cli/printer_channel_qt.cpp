@@ -31,7 +31,8 @@ class CommandLinePrinter final : public GdiPrinter {
     if (printerName.empty()) {
       QStringList names = QPrinterInfo::availablePrinterNames();
       names.sort(Qt::CaseInsensitive);
-      if (!names.isEmpty()) return printer_.Prepare(utf8ToCp1253(names.front().toStdString()), message);
+      if (!names.isEmpty())
+        return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()), message);
     }
     return printer_.Prepare(printerName, message);
   }

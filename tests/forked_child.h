@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 // The unprivileged user a root test gives itself up to, so that permissions bite.
 inline constexpr uid_t kNobody = 65534;
@@ -36,7 +36,8 @@ inline std::optional<std::string> InChild(const std::function<std::string()>& bo
   ::close(fds[1]);
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -54,4 +55,4 @@ inline std::string BecomeUnprivileged() {
   return {};
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

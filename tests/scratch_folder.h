@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 class ScratchFolder {
  public:
@@ -28,7 +28,8 @@ class ScratchFolder {
   }
   ~ScratchFolder() {
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
   }
   ScratchFolder(const ScratchFolder&) = delete;
@@ -52,4 +53,4 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

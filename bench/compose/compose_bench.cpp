@@ -35,10 +35,12 @@ struct Desk {
   MemoryForm form;
   Random random{20240305};
   FixedClock clock{{2024, 3, 5, 14, 7, 9}};
-  cGenerator generator{form, random, clock};
+  Generator generator{form, random, clock};
 };
 
-std::size_t SizeOf(const cPRDOC& doc) { return doc.body.size() + doc.totals.size() + doc.tail.size(); }
+std::size_t SizeOf(const cPRDOC& doc) {
+  return doc.body.size() + doc.totals.size() + doc.tail.size();
+}
 
 void BM_Compose(benchmark::State& state) {
   Desk desk(state.range(0));
@@ -50,7 +52,8 @@ void BM_Compose(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["bytes_per_doc"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["bytes_per_doc"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
 // The floor: a memcpy of as many bytes as one document of that many lines holds.
@@ -86,13 +89,18 @@ void BM_AllocateAndCopyFloor(benchmark::State& state) {
 // On a shared machine the median of a few repetitions can be far from what the code costs;
 // the fastest repetition is reported beside it (its time; its rate counters are the lowest of
 // the repetitions, not the rates of that repetition).
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
 
 void Lines(benchmark::internal::Benchmark* b) {
   b->ArgName("lines")->Arg(2)->Arg(100)->Arg(10000)->ComputeStatistics("min", Fastest);
 }
 void LongDocument(benchmark::internal::Benchmark* b) {
-  b->ArgName("lines")->Arg(999999)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+  b->ArgName("lines")
+      ->Arg(999999)
+      ->Unit(benchmark::kMillisecond)
+      ->ComputeStatistics("min", Fastest);
 }
 
 BENCHMARK(BM_Compose)->Apply(Lines);

@@ -16,7 +16,7 @@ namespace {
 using namespace halyard;
 
 std::string Lines(int count, const char* utf8) {
-  const std::string line = utf8ToCp1253(utf8) + "\r\n";
+  const std::string line = Utf8ToCp1253(utf8) + "\r\n";
   std::string text;
   text.reserve(line.size() * static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) text += line;
@@ -48,8 +48,8 @@ void BM_LongDocument(benchmark::State& state) {
 BENCHMARK(BM_LongDocument)->Arg(60)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_BatchOfTen(benchmark::State& state) {
-  const cPRDOC doc = {Lines(20, "7412   ΠΕΠΟΝΙΑ   10    3.00    30.00"),
-                      Lines(3, "ΣΥΝΟΛΟ   60.52"), Lines(2, "~~~ESEND~~~")};
+  const cPRDOC doc = {Lines(20, "7412   ΠΕΠΟΝΙΑ   10    3.00    30.00"), Lines(3, "ΣΥΝΟΛΟ   60.52"),
+                      Lines(2, "~~~ESEND~~~")};
   PrintBatch(state, Batch(10, doc));
   state.SetItemsProcessed(state.iterations() * 10);
 }

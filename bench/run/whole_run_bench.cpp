@@ -1,5 +1,5 @@
 // Whole runs over the form seam into the "Ascii file" channel:
-//   WholeRun   100,000 documents, batch 1: one file each, through cGenerationRun;
+//   WholeRun   100,000 documents, batch 1: one file each, through GenerationRun;
 //   Floor      the same bytes to the same file names by a bare open, write, close loop;
 //   LargeDocument  one document of 999,999 item lines, and its peak memory, measured in a
 //              fresh child process, against the document's own size.
@@ -60,8 +60,8 @@ struct Desk {
   MemoryForm form;
   Random random{20240305};
   FixedClock clock{LocalTime{2024, 3, 5, 9, 30, 0}};
-  cGenerator gen{form, random, clock};
-  cGenerationRun run{gen, RunServices{}};
+  Generator gen{form, random, clock};
+  GenerationRun run{gen, RunServices{}};
 };
 
 RunSummary RunInto(const std::string& folder, const char* documents, const char* lines) {
@@ -76,7 +76,9 @@ void Check(bool ok, const char* what) {
   }
 }
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 // The timed passes of one benchmark: each into a fresh folder, begun after everything earlier
 // passes wrote has reached the disk, the processor time split into user and system time.
@@ -121,7 +123,8 @@ void WholeRun(benchmark::State& state) {
     const std::string folder = passes.Begin();
     const RunSummary summary = RunInto(folder, "100000", "2");
     passes.End();
-    Check(summary.batches == kDocuments && summary.failedBatches == 0, "the run did not deliver every batch");
+    Check(summary.batches == kDocuments && summary.failedBatches == 0,
+          "the run did not deliver every batch");
     bytes += summary.bytes;
   }
   state.SetItemsProcessed(state.iterations() * kDocuments);
@@ -139,7 +142,8 @@ const std::vector<std::string>& RunFiles() {
       const int fd = ::open(name.c_str(), O_RDONLY);
       Check(fd >= 0, "a file of the run is missing");
       char buffer[65536];
-      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) contents[k].append(buffer, static_cast<std::size_t>(n));
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        contents[k].append(buffer, static_cast<std::size_t>(n));
       ::close(fd);
     }
     fs::remove_all(folder);
@@ -186,7 +190,8 @@ long PeakOfChild(const std::string& folder, const char* lines) {
   std::string linesArg = lines;
   char* argv[] = {self.data(), flag.data(), folderArg.data(), linesArg.data(), nullptr};
   pid_t pid;
-  Check(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) == 0, "cannot start the child");
+  Check(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) == 0,
+        "cannot start the child");
   int status = 0;
   ::waitpid(pid, &status, 0);
   Check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child failed");
@@ -205,7 +210,8 @@ void LargeDocument(benchmark::State& state) {
       const std::string folder = passes.Begin();
       const RunSummary summary = RunInto(folder, "1", kLargeLines);
       state.PauseTiming();
-      Check(summary.batches == 1 && summary.failedBatches == 0, "the large document was not delivered");
+      Check(summary.batches == 1 && summary.failedBatches == 0,
+            "the large document was not delivered");
       size = fs::file_size(folder + "/1.txt");
       state.ResumeTiming();
       passes.End();
@@ -219,7 +225,8 @@ void LargeDocument(benchmark::State& state) {
   state.counters["document_MiB"] = static_cast<double>(size) / kMiB;
   state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
   state.counters["baseline_MiB"] = static_cast<double>(baseline) / 1024.0;
-  state.counters["extra_per_document_byte"] = static_cast<double>(peak - baseline) * 1024.0 / static_cast<double>(size);
+  state.counters["extra_per_document_byte"] =
+      static_cast<double>(peak - baseline) * 1024.0 / static_cast<double>(size);
 }
 
 // Paired passes: the run and the floor one after the other, in alternating order, each pair
@@ -239,7 +246,8 @@ PassTimes TimePass(const std::function<void(const std::string&)>& pass) {
   const auto stop = std::chrono::steady_clock::now();
   getrusage(RUSAGE_SELF, &after);
   fs::remove_all(folder);
-  return {std::chrono::duration<double>(stop - start).count(), Seconds(after.ru_utime) - Seconds(before.ru_utime),
+  return {std::chrono::duration<double>(stop - start).count(),
+          Seconds(after.ru_utime) - Seconds(before.ru_utime),
           Seconds(after.ru_stime) - Seconds(before.ru_stime)};
 }
 
@@ -253,7 +261,8 @@ void WriteFloor(const std::string& folder) {
     name += ".txt";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const std::string& text = files[static_cast<std::size_t>(k)];
-    Check(fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::close(fd) == 0,
+    Check(fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+              ::close(fd) == 0,
           "the floor could not write a file");
   }
 }
@@ -262,7 +271,8 @@ int Paired(int pairs) {
   RunFiles();
   auto run = [](const std::string& folder) {
     const RunSummary summary = RunInto(folder, "100000", "2");
-    Check(summary.batches == kDocuments && summary.failedBatches == 0, "the run did not deliver every batch");
+    Check(summary.batches == kDocuments && summary.failedBatches == 0,
+          "the run did not deliver every batch");
   };
   std::vector<double> ratios;
   std::printf("pair  run s (user, system)      floor s (user, system)    ratio\n");
@@ -274,12 +284,12 @@ int Paired(int pairs) {
       f = TimePass(WriteFloor), r = TimePass(run);
     }
     ratios.push_back(r.wall / f.wall);
-    std::printf("%4d  %5.3f (%5.3f, %5.3f)   %5.3f (%5.3f, %5.3f)   %5.3f\n", k + 1, r.wall, r.user, r.system, f.wall,
-                f.user, f.system, ratios.back());
+    std::printf("%4d  %5.3f (%5.3f, %5.3f)   %5.3f (%5.3f, %5.3f)   %5.3f\n", k + 1, r.wall, r.user,
+                r.system, f.wall, f.user, f.system, ratios.back());
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("median ratio %.3f, lowest %.3f, highest %.3f\n", ratios[ratios.size() / 2], ratios.front(),
-              ratios.back());
+  std::printf("median ratio %.3f, lowest %.3f, highest %.3f\n", ratios[ratios.size() / 2],
+              ratios.front(), ratios.back());
   return 0;
 }
 
@@ -298,7 +308,8 @@ int main(int argc, char** argv) {
     if (!figure || std::fprintf(figure, "%ld\n", peak) < 0 || std::fclose(figure) != 0) return 1;
     return summary.batches == 1 && summary.failedBatches == 0 ? 0 : 1;
   }
-  if (argc == 3 && std::string_view(argv[1]) == "--paired") return halyard::Paired(std::atoi(argv[2]));
+  if (argc == 3 && std::string_view(argv[1]) == "--paired")
+    return halyard::Paired(std::atoi(argv[2]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -38,9 +38,13 @@ QTemporaryDir& Scratch() {
   static QTemporaryDir dir;
   return dir;
 }
-std::string OutFolder() { return Scratch().filePath(QStringLiteral("out")).toStdString(); }
+std::string OutFolder() {
+  return Scratch().filePath(QStringLiteral("out")).toStdString();
+}
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double Seconds(Clock::time_point from) {
+  return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
 void Finish(benchmark::State& state, std::int64_t documents) {
   state.SetItemsProcessed(state.iterations() * documents);
@@ -60,7 +64,8 @@ void RunThroughWindow(benchmark::State& state, bool labelEveryBatch) {
     form.show();
     QApplication::processEvents();
     auto ticks = Clock::now();
-    if (labelEveryBatch) form.StatusLabel().SetTicks([&] { return ticks += std::chrono::milliseconds(40); });
+    if (labelEveryBatch)
+      form.Status().SetTicks([&] { return ticks += std::chrono::milliseconds(40); });
     form.SetText(Control::OUTPRINTER, OutFolder());
     form.SetText(Control::OFDOCS, std::to_string(documents));
 
@@ -68,13 +73,18 @@ void RunThroughWindow(benchmark::State& state, bool labelEveryBatch) {
     form.findChild<QPushButton*>(QStringLiteral("ButtonCreate"))->click();
     QApplication::processEvents();
     state.SetIterationTime(Seconds(start));
-    if (!dialogs.Messages().isEmpty()) state.SkipWithError(dialogs.Messages().first().toStdString().c_str());
+    if (!dialogs.Messages().isEmpty())
+      state.SkipWithError(dialogs.Messages().first().toStdString().c_str());
   }
   Finish(state, documents);
 }
 
-void BM_Window(benchmark::State& state) { RunThroughWindow(state, false); }
-void BM_WindowLabelEveryBatch(benchmark::State& state) { RunThroughWindow(state, true); }
+void BM_Window(benchmark::State& state) {
+  RunThroughWindow(state, false);
+}
+void BM_WindowLabelEveryBatch(benchmark::State& state) {
+  RunThroughWindow(state, true);
+}
 
 // The command line, as a tester runs it.
 void BM_CommandLine(benchmark::State& state) {
@@ -86,8 +96,8 @@ void BM_CommandLine(benchmark::State& state) {
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-      execl(HALYARD_CLI, HALYARD_CLI, "--count", count.c_str(), "--target", folder.c_str(), "--seed", "42", "--now",
-            "2026-12-18 09:30:00", "--quiet", static_cast<char*>(nullptr));
+      execl(HALYARD_CLI, HALYARD_CLI, "--count", count.c_str(), "--target", folder.c_str(),
+            "--seed", "42", "--now", "2026-12-18 09:30:00", "--quiet", static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
@@ -106,21 +116,41 @@ void BM_RunOverPlainValues(benchmark::State& state) {
     FixedClock clock(kNow);
     Random random(kSeed);
     MemoryForm form;
-    cGenerator generator(form, random, clock);
+    Generator generator(form, random, clock);
     form.SetText(Control::OUTPRINTER, OutFolder());
     form.SetText(Control::OFDOCS, std::to_string(documents));
     const auto start = Clock::now();
-    cGenerationRun(generator, RunServices{}).ButtonCreateClick();
+    GenerationRun(generator, RunServices{}).ButtonCreateClick();
     state.SetIterationTime(Seconds(start));
   }
   Finish(state, documents);
 }
 
 constexpr std::int64_t kDocuments = 100000;
-BENCHMARK(BM_RunOverPlainValues)->Arg(kDocuments)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommandLine)->Arg(kDocuments)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Window)->Arg(kDocuments)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowLabelEveryBatch)->Arg(kDocuments)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunOverPlainValues)
+    ->Arg(kDocuments)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLine)
+    ->Arg(kDocuments)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window)
+    ->Arg(kDocuments)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLabelEveryBatch)
+    ->Arg(kDocuments)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace halyard

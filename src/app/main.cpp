@@ -17,7 +17,8 @@ namespace {
 
 std::vector<std::string> InstalledPrinterNames() {
   std::vector<std::string> names;
-  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
+  for (const QString& name : QPrinterInfo::availablePrinterNames())
+    names.push_back(name.toStdString());
   return names;
 }
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     Random random(static_cast<std::uint64_t>(clock.EpochSeconds()));
     const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
     const std::unique_ptr<SpoolerLoader> spooler = MakeSpoolerLoader();
-    TForm5 form(FormServices{dialogs, random, clock, *settings, spooler.get(), InstalledPrinterNames});
+    TForm5 form(
+        FormServices{dialogs, random, clock, *settings, spooler.get(), InstalledPrinterNames});
     if (!form.TerminateRequested()) {
       form.show();
       QApplication::exec();

@@ -115,25 +115,62 @@ void AppendPositional(std::string& out, const EsendValues& v, bool complexTicked
   const bool relative = v.relDocType >= 1;
   for (int k = 1; k <= count; ++k) {
     switch (k) {
-      case 1: out += v.issuerVat; break;
-      case 2: out += v.customerVat; break;
-      case 4: AppendField4(out, v, complexTicked); break;
-      case 9: AppendField9(out, v, complexTicked); break;
-      case 10: AppendField10(out, v, complexTicked); break;
-      case 11: AppendInt(out, v.docNumber); break;
-      case 14: AppendGeneral(out, v.net, mark); break;
-      case 19: AppendGeneral(out, v.vat, mark); break;
-      case 21: AppendGeneral(out, v.total, mark); break;
-      case 22: out += v.currencyCode; break;
-      case 27: AppendGeneral(out, v.withholding, mark); break;
-      case 28: out += v.docDate; break;
-      case 29: if (fuel) AppendInt(out, v.fuelType); break;
-      case 30: if (fuel) AppendGeneral(out, v.fuelQuantity, mark); break;
-      case 31: if (relative) AppendInt(out, v.relDocType); break;
-      case 32: if (relative) AppendInt(out, v.relDocNumber); break;
-      case 33: if (relative) out += v.relSeries; break;
-      case 36: if (fuel) out += v.stationLicence; break;
-      default: break;
+      case 1:
+        out += v.issuerVat;
+        break;
+      case 2:
+        out += v.customerVat;
+        break;
+      case 4:
+        AppendField4(out, v, complexTicked);
+        break;
+      case 9:
+        AppendField9(out, v, complexTicked);
+        break;
+      case 10:
+        AppendField10(out, v, complexTicked);
+        break;
+      case 11:
+        AppendInt(out, v.docNumber);
+        break;
+      case 14:
+        AppendGeneral(out, v.net, mark);
+        break;
+      case 19:
+        AppendGeneral(out, v.vat, mark);
+        break;
+      case 21:
+        AppendGeneral(out, v.total, mark);
+        break;
+      case 22:
+        out += v.currencyCode;
+        break;
+      case 27:
+        AppendGeneral(out, v.withholding, mark);
+        break;
+      case 28:
+        out += v.docDate;
+        break;
+      case 29:
+        if (fuel) AppendInt(out, v.fuelType);
+        break;
+      case 30:
+        if (fuel) AppendGeneral(out, v.fuelQuantity, mark);
+        break;
+      case 31:
+        if (relative) AppendInt(out, v.relDocType);
+        break;
+      case 32:
+        if (relative) AppendInt(out, v.relDocNumber);
+        break;
+      case 33:
+        if (relative) out += v.relSeries;
+        break;
+      case 36:
+        if (fuel) out += v.stationLicence;
+        break;
+      default:
+        break;
     }
     out += ';';
   }
@@ -156,18 +193,27 @@ void AppendNineFields(std::string& out, const EsendValues& v) {
 
 std::int32_t RelDocType(std::int32_t code, std::string_view relDocTypeText) {
   if (code < 0) return code == INT32_MIN ? 0 : -code;
-  if (code == kSpecialCancelCode) return leadingInteger(relDocTypeText);
+  if (code == kSpecialCancelCode) return LeadingInteger(relDocTypeText);
   return 0;
 }
 
 void AppendEsendLine(std::string& out, const EsendValues& values, const EsendOptions& options) {
   const bool complex = options.layout == kNineFieldsComplex || options.complexTicked;
   switch (options.layout) {
-    case kEnumeratedPerLine: AppendEnumerated(out, values, complex, "\r\n"); break;
-    case kEnumeratedSingleLine: AppendEnumerated(out, values, complex, ";"); break;
-    case kAllFieldsPositional: AppendPositional(out, values, options.complexTicked, options.decimalMark); break;
-    case kNineFieldsComplex: AppendNineFields(out, values); break;
-    default: break;
+    case kEnumeratedPerLine:
+      AppendEnumerated(out, values, complex, "\r\n");
+      break;
+    case kEnumeratedSingleLine:
+      AppendEnumerated(out, values, complex, ";");
+      break;
+    case kAllFieldsPositional:
+      AppendPositional(out, values, options.complexTicked, options.decimalMark);
+      break;
+    case kNineFieldsComplex:
+      AppendNineFields(out, values);
+      break;
+    default:
+      break;
   }
 }
 

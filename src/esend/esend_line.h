@@ -10,11 +10,11 @@ namespace halyard {
 
 // Everything the line carries, gathered by the composer at the moment it asks for the line.
 struct EsendValues {
-  std::string_view issuerVat;    // field 1
-  std::string_view customerVat;  // field 2
-  std::int32_t code = 0;         // field 9
-  std::string_view series;       // field 10
-  std::int32_t docNumber = 0;    // field 11
+  std::string_view issuerVat;          // field 1
+  std::string_view customerVat;        // field 2
+  std::int32_t code = 0;               // field 9
+  std::string_view series;             // field 10
+  std::int32_t docNumber = 0;          // field 11
   double net = 0, vat = 0, total = 0;  // fields 14, 19, 21
   std::string_view currencyCode;       // field 22
   std::string_view civilCard;          // field 4
@@ -38,7 +38,7 @@ enum EsendLayout : int {
 struct EsendOptions {
   int layout = kAllFieldsPositional;  // any other value gives an empty line
   bool complexTicked = true;
-  char decimalMark = '.';             // of the general number form (positional layout only)
+  char decimalMark = '.';  // of the general number form (positional layout only)
 };
 
 // The type of the document a cancelling document cancels: the code's absolute value for a

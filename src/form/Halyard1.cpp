@@ -40,16 +40,18 @@ constexpr const char* kCopyright = "Copyright (C) Orvane. All rights reserved.";
 
 TForm5::TForm5(FormServices services, QWidget* parent)
     : QWidget(parent),
-      cWidgetView(*this, services.dialogs),
+      WidgetView(*this, services.dialogs),
       services_(std::move(services)),
       PrintDialog1(services_.dialogs, *this),
       printer_(&PrintDialog1) {
   // The form description.
   const WindowDescription& window = MainWindowDescription();
   setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(QString::fromLatin1(window.caption.data(), static_cast<qsizetype>(window.caption.size())));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(
+      QString::fromLatin1(window.caption.data(), static_cast<qsizetype>(window.caption.size())));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   BuildMainForm(*this);
   BindWidgets();
   for (const auto& fuel : FuelTypeItems()) AddItem(Control::FUELTYPE, fuel);
@@ -62,19 +64,24 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   ConnectHandlers();
 
   // The constructor body: counters, reference lists, the run.
-  generator_ = std::make_unique<cGenerator>(*this, services_.random, services_.clock);
+  generator_ = std::make_unique<Generator>(*this, services_.random, services_.clock);
   const QString mark = QLocale::system().decimalPoint();
-  if (mark.size() == 1 && mark[0].unicode() < 0x80) generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
+  if (mark.size() == 1 && mark[0].unicode() < 0x80)
+    generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
   settingsHook_ = std::make_unique<StoreSettingsHook>(*this, services_.settings);
-  run_ = std::make_unique<cGenerationRun>(
+  run_ = std::make_unique<GenerationRun>(
       *generator_, RunServices{settingsHook_.get(), &printer_, services_.spooler});
 
   FormCreate();
 }
 
-TForm5::~TForm5() { FormDestroy(); }
+TForm5::~TForm5() {
+  FormDestroy();
+}
 
-QWidget* TForm5::Named(const char* name) const { return findChild<QWidget*>(QString::fromLatin1(name)); }
+QWidget* TForm5::Named(const char* name) const {
+  return findChild<QWidget*>(QString::fromLatin1(name));
+}
 
 void TForm5::Handle(Handler handler) {
   WithErrorReport(services_.dialogs, this, [&] { (this->*handler)(); });
@@ -87,9 +94,10 @@ void TForm5::ConnectHandlers() {
   };
   // A radio button's handler runs when it becomes selected, by the tester's hand.
   auto onSelect = [this](const char* name, Handler handler) {
-    connect(static_cast<QRadioButton*>(Named(name)), &QRadioButton::toggled, this, [this, handler](bool on) {
-      if (on) Handle(handler);
-    });
+    connect(static_cast<QRadioButton*>(Named(name)), &QRadioButton::toggled, this,
+            [this, handler](bool on) {
+              if (on) Handle(handler);
+            });
   };
   onSelect("OUT_ASCII", &TForm5::OUT_ASCIIClick);
   onSelect("OUT_SAP", &TForm5::OUT_ASCIIClick);
@@ -108,7 +116,8 @@ void TForm5::ConnectHandlers() {
   connect(static_cast<QComboBox*>(Named("SPECIFIC")), &QComboBox::activated, this,
           [this] { Handle(&TForm5::SPECIFICClick); });
   // Clicks into the three number boxes and on the label "Lines".
-  for (const char* name : {"OFDOCS", "OFBATCH", "OFLINES", "Label12"}) Named(name)->installEventFilter(this);
+  for (const char* name : {"OFDOCS", "OFBATCH", "OFLINES", "Label12"})
+    Named(name)->installEventFilter(this);
 }
 
 bool TForm5::eventFilter(QObject* watched, QEvent* event) {
@@ -146,7 +155,8 @@ void TForm5::FormCreate() {
   fullHeightCancel = Named("GroupBoxCan")->height();
   fullHeightDocument = Named("GroupBoxDoc")->height();
   bottomRow.clear();
-  for (const char* name : {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp", "ButtonAbout"})
+  for (const char* name :
+       {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp", "ButtonAbout"})
     bottomRow.push_back(Named(name));
   Fold(Named("Panel1"), fullHeightEsend, MovedWith("Panel1"));
   Fold(Named("GroupBoxCan"), fullHeightCancel, MovedWith("GroupBoxCan"));
@@ -156,10 +166,13 @@ void TForm5::FormCreate() {
 bool TForm5::GuardInstance() {
   instanceMutex_ = InstanceGuard::Acquire(kInstanceName);
   switch (instanceMutex_->GetState()) {
-    case InstanceGuard::State::kFirst: return true;
+    case InstanceGuard::State::kFirst:
+      return true;
     case InstanceGuard::State::kAlreadyRunning:
-      return services_.dialogs.Confirm(this, ApplicationTitle(), QString::fromLatin1(kAlreadyRunningQuestion));
-    case InstanceGuard::State::kFailed: break;
+      return services_.dialogs.Confirm(this, ApplicationTitle(),
+                                       QString::fromLatin1(kAlreadyRunningQuestion));
+    case InstanceGuard::State::kFailed:
+      break;
   }
   ShowMessage(kGuardFailureText + ErrorCodeText(instanceMutex_->ErrorCode()));
   return false;
@@ -178,14 +191,22 @@ void TForm5::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void TForm5::FormShow() { SetChecked(Control::DOCDATE, false); }
+void TForm5::FormShow() {
+  SetChecked(Control::DOCDATE, false);
+}
 
-void TForm5::FormDestroy() { instanceMutex_.reset(); }
+void TForm5::FormDestroy() {
+  instanceMutex_.reset();
+}
 
 // The number of documents and the kind of run.
 
-void TForm5::OFDOCSClick() { SetChecked(Control::DOCENUM2, true); }
-void TForm5::SPECIFICClick() { SetChecked(Control::DOCENUM3, true); }
+void TForm5::OFDOCSClick() {
+  SetChecked(Control::DOCENUM2, true);
+}
+void TForm5::SPECIFICClick() {
+  SetChecked(Control::DOCENUM3, true);
+}
 
 // The output channel and its target.
 
@@ -197,7 +218,8 @@ void TForm5::OUT_ASCIIClick() {
 void TForm5::OUT_WINPRINTClick() {
   ClearItems(Control::OUTPRINTER);
   if (services_.printerNames) {
-    for (const std::string& name : services_.printerNames()) AddItem(Control::OUTPRINTER, utf8ToCp1253(name));
+    for (const std::string& name : services_.printerNames())
+      AddItem(Control::OUTPRINTER, Utf8ToCp1253(name));
   }
   if (!Items(Control::OUTPRINTER).empty()) SetItemIndex(Control::OUTPRINTER, 0);
   SetEnabled(Control::ButtonFind, false);
@@ -216,14 +238,16 @@ void TForm5::OUT_DOSPORTClick() {
 }
 
 void TForm5::ButtonFindClick() {
-  const std::optional<QString> folder = services_.dialogs.ChooseFolder(this, QStringLiteral("Output ascii folder"));
+  const std::optional<QString> folder =
+      services_.dialogs.ChooseFolder(this, QStringLiteral("Output ascii folder"));
   if (folder) SetText(Control::OUTPRINTER, Encode(*folder));
 }
 
 void TForm5::BitBtn1Click() {
   const std::string folder = Text(Control::OUTPRINTER);
   std::error_code ec;
-  if (Checked(Control::OUT_ASCII) && !folder.empty() && std::filesystem::is_directory(NativePath(folder), ec)) {
+  if (Checked(Control::OUT_ASCII) && !folder.empty() &&
+      std::filesystem::is_directory(NativePath(folder), ec)) {
     services_.dialogs.OpenAddress(Decode(folder));
   } else {
     services_.dialogs.Beep();
@@ -234,14 +258,21 @@ void TForm5::BitBtn1Click() {
 
 std::vector<QWidget*> TForm5::MovedWith(const char* box) {
   const std::string_view name = box;
-  if (name == "Panel1") return {Named("GroupBoxCan"), Named("ButtonCan"), Named("GroupBoxDoc"), Named("ButtonDoc")};
+  if (name == "Panel1")
+    return {Named("GroupBoxCan"), Named("ButtonCan"), Named("GroupBoxDoc"), Named("ButtonDoc")};
   if (name == "GroupBoxCan") return {Named("GroupBoxDoc"), Named("ButtonDoc")};
   return {};
 }
 
-void TForm5::Button1Click() { Toggle(Named("Panel1"), fullHeightEsend, MovedWith("Panel1")); }
-void TForm5::ButtonCanClick() { Toggle(Named("GroupBoxCan"), fullHeightCancel, MovedWith("GroupBoxCan")); }
-void TForm5::ButtonDocClick() { Toggle(Named("GroupBoxDoc"), fullHeightDocument, MovedWith("GroupBoxDoc")); }
+void TForm5::Button1Click() {
+  Toggle(Named("Panel1"), fullHeightEsend, MovedWith("Panel1"));
+}
+void TForm5::ButtonCanClick() {
+  Toggle(Named("GroupBoxCan"), fullHeightCancel, MovedWith("GroupBoxCan"));
+}
+void TForm5::ButtonDocClick() {
+  Toggle(Named("GroupBoxDoc"), fullHeightDocument, MovedWith("GroupBoxDoc"));
+}
 
 void TForm5::Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& below) {
   if (box->height() == fullHeight) {
@@ -286,7 +317,8 @@ void TForm5::ButtonHelpClick() {
 std::string HelpAddress(SettingsStore& store) {
   try {
     if (const auto key = store.OpenReadOnly(kRegistryKeyPath)) {
-      if (std::string address = key->ReadString(kHelpAddressValue); !address.empty()) return address;
+      if (std::string address = key->ReadString(kHelpAddressValue); !address.empty())
+        return address;
     }
   } catch (const std::exception&) {
     // a value of another type: the default serves
@@ -294,8 +326,12 @@ std::string HelpAddress(SettingsStore& store) {
   return kHelpAddress;
 }
 
-void TForm5::ButtonCreateClick() { run_->ButtonCreateClick(); }
+void TForm5::ButtonCreateClick() {
+  run_->ButtonCreateClick();
+}
 
-void TForm5::ButtonStopClick() { run_->ButtonStopClick(); }
+void TForm5::ButtonStopClick() {
+  run_->ButtonStopClick();
+}
 
 }  // namespace halyard

@@ -33,7 +33,7 @@ struct FormServices {
   std::function<std::vector<std::string>()> printerNames;
 };
 
-class TForm5 final : public QWidget, public cWidgetView {
+class TForm5 final : public QWidget, public WidgetView {
  public:
   // Builds the controls, runs the constructor body (the generator: counters and lists), then
   // FormCreate. After a refused or failed start TerminateRequested() tells the caller to end.
@@ -98,11 +98,11 @@ class TForm5 final : public QWidget, public cWidgetView {
   int fullHeightDocument = 0;
   std::vector<QWidget*> bottomRow;
 
-  cPrintDialog PrintDialog1;
+  PrintDialog PrintDialog1;
   QtGdiPrinter printer_;
   std::unique_ptr<SettingsHook> settingsHook_;
-  std::unique_ptr<cGenerator> generator_;
-  std::unique_ptr<cGenerationRun> run_;
+  std::unique_ptr<Generator> generator_;
+  std::unique_ptr<GenerationRun> run_;
 };
 
 // The help web page Help opens: the text of the setting "HelpAddress" when there is one, else

@@ -66,7 +66,8 @@ QImage ApplicationIconImage(int size) {
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
+  for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
   return icon;
 }
 

@@ -8,7 +8,11 @@ QString& Title() {
 }
 }  // namespace
 
-const QString& ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const QString& title) { Title() = title; }
+const QString& ApplicationTitle() {
+  return Title();
+}
+void SetApplicationTitle(const QString& title) {
+  Title() = title;
+}
 
 }  // namespace halyard

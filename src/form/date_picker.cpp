@@ -9,7 +9,7 @@ namespace {
 constexpr int kBoxWidth = 18;
 }
 
-cDatePicker::cDatePicker(QWidget* parent)
+DatePicker::DatePicker(QWidget* parent)
     : QWidget(parent), box_(new QCheckBox(this)), field_(new QDateEdit(this)) {
   box_->setObjectName(QStringLiteral("DOCDATE_Box"));
   field_->setObjectName(QStringLiteral("DOCDATE_Field"));
@@ -20,12 +20,20 @@ cDatePicker::cDatePicker(QWidget* parent)
   connect(box_, &QCheckBox::toggled, field_, &QWidget::setEnabled);
 }
 
-bool cDatePicker::Ticked() const { return box_->isChecked(); }
-void cDatePicker::SetTicked(bool ticked) { box_->setChecked(ticked); }
-QDate cDatePicker::Date() const { return field_->date(); }
-void cDatePicker::SetDate(QDate date) { field_->setDate(date); }
+bool DatePicker::Ticked() const {
+  return box_->isChecked();
+}
+void DatePicker::SetTicked(bool ticked) {
+  box_->setChecked(ticked);
+}
+QDate DatePicker::Date() const {
+  return field_->date();
+}
+void DatePicker::SetDate(QDate date) {
+  field_->setDate(date);
+}
 
-void cDatePicker::resizeEvent(QResizeEvent*) {
+void DatePicker::resizeEvent(QResizeEvent*) {
   box_->setGeometry(0, 0, kBoxWidth, height());
   field_->setGeometry(kBoxWidth, 0, width() - kBoxWidth, height());
 }

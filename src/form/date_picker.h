@@ -10,9 +10,9 @@ class QDateEdit;
 
 namespace halyard {
 
-class cDatePicker final : public QWidget {
+class DatePicker final : public QWidget {
  public:
-  explicit cDatePicker(QWidget* parent);
+  explicit DatePicker(QWidget* parent);
 
   bool Ticked() const;
   void SetTicked(bool ticked);

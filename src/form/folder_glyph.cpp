@@ -34,6 +34,8 @@ const char* const kOpenFolder[] = {
 
 }  // namespace
 
-QIcon OpenFolderGlyph() { return QIcon(QPixmap(kOpenFolder)); }
+QIcon OpenFolderGlyph() {
+  return QIcon(QPixmap(kOpenFolder));
+}
 
 }  // namespace halyard

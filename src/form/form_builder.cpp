@@ -23,14 +23,18 @@
 namespace halyard {
 namespace {
 
-QString Q(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The typing limit of an edit box: what the tester types or pastes may not make the text longer,
 // while the program (an up-down's step, a reset) may set any text.
 class MaxLength final : public QValidator {
  public:
   MaxLength(int length, QObject* parent) : QValidator(parent), length_(length) {}
-  State validate(QString& input, int&) const override { return input.size() <= length_ ? Acceptable : Invalid; }
+  State validate(QString& input, int&) const override {
+    return input.size() <= length_ ? Acceptable : Invalid;
+  }
 
  private:
   int length_;
@@ -43,20 +47,24 @@ QWidget* Find(QWidget& form, std::string_view name) {
 
 const UpDownDescription& UpDownOf(std::string_view name) {
   const auto all = MainFormUpDowns();
-  return *std::find_if(all.begin(), all.end(), [&](const UpDownDescription& u) { return u.name == name; });
+  return *std::find_if(all.begin(), all.end(),
+                       [&](const UpDownDescription& u) { return u.name == name; });
 }
 
 QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
   const QString caption = Q(c.caption);
   switch (c.kind) {
-    case WidgetKind::kLabel: return new QLabel(caption, parent);
-    case WidgetKind::kGroupBox: return new QGroupBox(caption, parent);
+    case WidgetKind::kLabel:
+      return new QLabel(caption, parent);
+    case WidgetKind::kGroupBox:
+      return new QGroupBox(caption, parent);
     case WidgetKind::kEdit: {
       auto* edit = new QLineEdit(caption, parent);
       if (c.maxLength > 0) edit->setValidator(new MaxLength(c.maxLength, edit));
       return edit;
     }
-    case WidgetKind::kDropDownList: return new QComboBox(parent);
+    case WidgetKind::kDropDownList:
+      return new QComboBox(parent);
     case WidgetKind::kDropDown: {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
@@ -64,9 +72,12 @@ QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
       combo->setEditText(caption);
       return combo;
     }
-    case WidgetKind::kRadio: return new QRadioButton(caption, parent);
-    case WidgetKind::kCheck: return new QCheckBox(caption, parent);
-    case WidgetKind::kButton: return new QPushButton(caption, parent);
+    case WidgetKind::kRadio:
+      return new QRadioButton(caption, parent);
+    case WidgetKind::kCheck:
+      return new QCheckBox(caption, parent);
+    case WidgetKind::kButton:
+      return new QPushButton(caption, parent);
     case WidgetKind::kBitmapButton: {
       auto* button = new QPushButton(parent);
       button->setIcon(OpenFolderGlyph());
@@ -76,9 +87,10 @@ QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
     case WidgetKind::kUpDown: {
       const UpDownDescription& u = UpDownOf(c.name);
       auto* associate = qobject_cast<QLineEdit*>(Find(form, u.associate));
-      return new cUpDown(parent, associate, u.minimum, u.maximum, u.position);
+      return new UpDown(parent, associate, u.minimum, u.maximum, u.position);
     }
-    case WidgetKind::kDatePicker: return new cDatePicker(parent);
+    case WidgetKind::kDatePicker:
+      return new DatePicker(parent);
   }
   return nullptr;
 }
@@ -115,7 +127,7 @@ void ChainTabOrder(QWidget& form) {
     for (const ControlDescription* c : children[parent]) {
       if (c->kind == WidgetKind::kGroupBox) {
         self(self, c->name);
-      } else if (auto* picker = dynamic_cast<cDatePicker*>(Find(form, c->name))) {
+      } else if (auto* picker = dynamic_cast<DatePicker*>(Find(form, c->name))) {
         chain.push_back(picker->Box());
         chain.push_back(picker->Field());
       } else if (QWidget* w = Find(form, c->name); w->focusPolicy() != Qt::NoFocus) {

@@ -32,7 +32,8 @@ constexpr std::array kControls = std::to_array<ControlDescription>({
 
     // "Protocol"
     {"OUT_ASCII", K::kRadio, "GroupBox1", 16, 24, 89, 17, "Ascii file", "", 0, kTicked, 0},
-    {"OUT_WINPRINT", K::kRadio, "GroupBox1", 116, 24, 89, 17, "GDI printer", "Windows GDI printer", 1, 0, 0},
+    {"OUT_WINPRINT", K::kRadio, "GroupBox1", 116, 24, 89, 17, "GDI printer", "Windows GDI printer",
+     1, 0, 0},
     {"OUTPRINTER", K::kDropDown, "GroupBox1", 16, 52, 481, 21, "", "", 2, 0, 0},
     {"OUT_VIRTUAL", K::kRadio, "GroupBox1", 216, 24, 89, 17, "Virtual printer",
      "Corvanta virtual printer record", 3, 0, 0},
@@ -42,10 +43,12 @@ constexpr std::array kControls = std::to_array<ControlDescription>({
     {"OUT_SAP", K::kRadio, "GroupBox1", 416, 24, 89, 17, "SAP", "", 7, 0, 0},
 
     // "Number of documents"
-    {"DOCENUM1", K::kRadio, "GroupBox2", 16, 24, 113, 17, "All docs", "All document types, in sequence", 0, 0, 0},
+    {"DOCENUM1", K::kRadio, "GroupBox2", 16, 24, 113, 17, "All docs",
+     "All document types, in sequence", 0, 0, 0},
     {"DOCENUM2", K::kRadio, "GroupBox2", 16, 56, 89, 17, "Random",
      "Random type of document, specify how many to print", 1, kTicked, 0},
-    {"DOCENUM3", K::kRadio, "GroupBox2", 16, 88, 89, 17, "Specific", "Specific type of document (print 1)", 2, 0, 0},
+    {"DOCENUM3", K::kRadio, "GroupBox2", 16, 88, 89, 17, "Specific",
+     "Specific type of document (print 1)", 2, 0, 0},
     {"OFDOCS", K::kEdit, "GroupBox2", 128, 56, 73, 21, d::kOfDocs, "", 3, 0, 6},
     {"Label1", K::kLabel, "GroupBox2", 208, 60, 26, 13, "(total)", "", -1, 0, 0},
     {"SPECIFIC", K::kDropDownList, "GroupBox2", 128, 88, 433, 21, "", "", 4, 0, 0},
@@ -54,12 +57,13 @@ constexpr std::array kControls = std::to_array<ControlDescription>({
      "Batch of documents to send (if more then one)", 5, 0, 2},
     {"UpDown2", K::kUpDown, "GroupBox2", 545, 16, 16, 21, "", "", 6, 0, 0},
     {"Label9", K::kLabel, "GroupBox2", 400, 64, 69, 13, "Interval (msec)", "", -1, 0, 0},
-    {"INTERVAL", K::kEdit, "GroupBox2", 482, 56, 81, 21, d::kInterval, "Interval between multiple documents sent",
-     7, 0, 0},
-    {"DOCAUTORESET", K::kCheck, "GroupBox2", 128, 24, 97, 17, "Auto reset", "Reset document counter (how many to print)",
-     8, kTicked, 0},
+    {"INTERVAL", K::kEdit, "GroupBox2", 482, 56, 81, 21, d::kInterval,
+     "Interval between multiple documents sent", 7, 0, 0},
+    {"DOCAUTORESET", K::kCheck, "GroupBox2", 128, 24, 97, 17, "Auto reset",
+     "Reset document counter (how many to print)", 8, kTicked, 0},
     {"Label12", K::kLabel, "GroupBox2", 254, 24, 25, 13, "Lines", "", -1, 0, 0},
-    {"OFLINES", K::kEdit, "GroupBox2", 288, 16, 79, 21, d::kOfLines, "Lines of items in document", 9, 0, 6},
+    {"OFLINES", K::kEdit, "GroupBox2", 288, 16, 79, 21, d::kOfLines, "Lines of items in document",
+     9, 0, 6},
     {"UpDown3", K::kUpDown, "GroupBox2", 367, 16, 16, 21, "", "", 10, 0, 0},
     {"NEGATIVEDOC", K::kCheck, "GroupBox2", 256, 56, 97, 17, "Negative", "", 11, 0, 0},
 
@@ -89,13 +93,14 @@ constexpr std::array kControls = std::to_array<ControlDescription>({
 
     // "CANCELATION"
     {"label10", K::kLabel, "GroupBoxCan", 16, 26, 89, 13, "Relative Doc.Type", "", -1, 0, 0},
-    {"RELDOCTYPE", K::kDropDownList, "GroupBoxCan", 128, 24, 433, 21, "", "Relative doument number  will be filled automaticaly",
-     0, 0, 0},
+    {"RELDOCTYPE", K::kDropDownList, "GroupBoxCan", 128, 24, 433, 21, "",
+     "Relative doument number  will be filled automaticaly", 0, 0, 0},
 
     // "Document"
     {"Label2", K::kLabel, "GroupBoxDoc", 16, 28, 44, 13, "Customer", "", -1, 0, 0},
     {"CUSTOMER", K::kDropDownList, "GroupBoxDoc", 128, 24, 345, 21, "", "", 1, 0, 0},
-    {"COPIES", K::kCheck, "GroupBoxDoc", 504, 24, 65, 17, "Copies", "Add a '#copy#' wording in document", 2, 0, 0},
+    {"COPIES", K::kCheck, "GroupBoxDoc", 504, 24, 65, 17, "Copies",
+     "Add a '#copy#' wording in document", 2, 0, 0},
     {"Label11", K::kLabel, "GroupBoxDoc", 16, 56, 79, 13, "Email (E-Invoice)", "", -1, 0, 0},
     {"EMAIL", K::kEdit, "GroupBoxDoc", 128, 52, 433, 21, "", "", 0, 0, 0},
     {"Label6", K::kLabel, "GroupBoxDoc", 16, 92, 100, 13, "Copy detect keyword", "", -1, 0, 0},
@@ -109,8 +114,14 @@ constexpr std::array kUpDowns = std::to_array<UpDownDescription>({
 
 }  // namespace
 
-const WindowDescription& MainWindowDescription() { return kWindow; }
-std::span<const ControlDescription> MainFormControls() { return kControls; }
-std::span<const UpDownDescription> MainFormUpDowns() { return kUpDowns; }
+const WindowDescription& MainWindowDescription() {
+  return kWindow;
+}
+std::span<const ControlDescription> MainFormControls() {
+  return kControls;
+}
+std::span<const UpDownDescription> MainFormUpDowns() {
+  return kUpDowns;
+}
 
 }  // namespace halyard

@@ -36,7 +36,7 @@ struct ControlDescription {
   std::string_view hint;     // shown only when not empty
   int tab;                   // order within the parent; -1 for controls outside the tab order
   unsigned flags;
-  int maxLength;             // 0: no limit
+  int maxLength;  // 0: no limit
 };
 
 // An up-down bound to an edit box: its arrows step the box's number within the range.
@@ -48,9 +48,9 @@ struct UpDownDescription {
 
 struct WindowDescription {
   std::string_view caption;
-  int left, top;              // where the window opens
+  int left, top;  // where the window opens
   int clientWidth, clientHeight;
-  int fontPixelSize;          // "MS Sans Serif" 8 pt at 96 dpi
+  int fontPixelSize;  // "MS Sans Serif" 8 pt at 96 dpi
 };
 
 const WindowDescription& MainWindowDescription();

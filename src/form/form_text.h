@@ -10,7 +10,11 @@
 
 namespace halyard {
 
-inline QString Decode(std::string_view bytes) { return QString::fromStdString(cp1253ToUtf8(bytes)); }
-inline std::string Encode(const QString& text) { return utf8ToCp1253(text.toStdString()); }
+inline QString Decode(std::string_view bytes) {
+  return QString::fromStdString(Cp1253ToUtf8(bytes));
+}
+inline std::string Encode(const QString& text) {
+  return Utf8ToCp1253(text.toStdString());
+}
 
 }  // namespace halyard

@@ -4,6 +4,8 @@
 
 namespace halyard {
 
-bool cPrintDialog::Exec(QPrinter& printer) { return dialogs_.PrintSetup(&owner_, printer); }
+bool PrintDialog::Exec(QPrinter& printer) {
+  return dialogs_.PrintSetup(&owner_, printer);
+}
 
 }  // namespace halyard

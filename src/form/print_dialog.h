@@ -9,9 +9,9 @@ namespace halyard {
 
 class Dialogs;
 
-class cPrintDialog final : public PrintSetupDialog {
+class PrintDialog final : public PrintSetupDialog {
  public:
-  cPrintDialog(Dialogs& dialogs, QWidget& owner) : dialogs_(dialogs), owner_(owner) {}
+  PrintDialog(Dialogs& dialogs, QWidget& owner) : dialogs_(dialogs), owner_(owner) {}
   bool Exec(QPrinter& printer) override;
 
  private:

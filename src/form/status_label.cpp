@@ -10,20 +10,22 @@
 
 namespace halyard {
 
-cStatusLabel::cStatusLabel(QLabel& label)
-    : label_(label), text_(Encode(label.text())), ticks_([] { return std::chrono::steady_clock::now(); }) {
+StatusLabel::StatusLabel(QLabel& label)
+    : label_(label),
+      text_(Encode(label.text())),
+      ticks_([] { return std::chrono::steady_clock::now(); }) {
   timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, &label_, [this] { Show(); });
 }
 
-void cStatusLabel::SetText(std::string_view text) {
+void StatusLabel::SetText(std::string_view text) {
   if (text == text_) return;
   text_ = text;
   pending_ = true;
   ShowLater(ticks_());
 }
 
-void cStatusLabel::RedrawNow() {
+void StatusLabel::RedrawNow() {
   const TimePoint now = ticks_();
   if (now - lastShown_ >= kInterval) {
     Show();
@@ -33,19 +35,21 @@ void cStatusLabel::RedrawNow() {
   }
 }
 
-void cStatusLabel::ShowLater(TimePoint now) {
+void StatusLabel::ShowLater(TimePoint now) {
   if (!pending_ || timer_.isActive()) return;
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kInterval - (now - lastShown_));
+  const auto wait =
+      std::chrono::duration_cast<std::chrono::milliseconds>(kInterval - (now - lastShown_));
   timer_.start(std::clamp(wait, std::chrono::milliseconds(0), kInterval));
 }
 
-void cStatusLabel::Show() {
+void StatusLabel::Show() {
   timer_.stop();
   lastShown_ = ticks_();
   pending_ = false;
   label_.setText(Decode(text_));
   // The label grows to its text from its left edge, and never shrinks back.
-  if (const int width = label_.sizeHint().width(); width > label_.width()) label_.resize(width, label_.height());
+  if (const int width = label_.sizeHint().width(); width > label_.width())
+    label_.resize(width, label_.height());
 }
 
 }  // namespace halyard

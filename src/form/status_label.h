@@ -15,13 +15,13 @@ class QLabel;
 
 namespace halyard {
 
-class cStatusLabel {
+class StatusLabel {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
   using Ticks = std::function<TimePoint()>;
   static constexpr std::chrono::milliseconds kInterval{33};
 
-  explicit cStatusLabel(QLabel& label);
+  explicit StatusLabel(QLabel& label);
 
   // Windows-1253 bytes; shown within an interval.
   void SetText(std::string_view text);

@@ -19,7 +19,7 @@ QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow) {
 
 }  // namespace
 
-cUpDown::cUpDown(QWidget* parent, QLineEdit* associate, int minimum, int maximum, int position)
+UpDown::UpDown(QWidget* parent, QLineEdit* associate, int minimum, int maximum, int position)
     : QWidget(parent),
       associate_(associate),
       up_(MakeArrow(this, Qt::UpArrow)),
@@ -34,7 +34,7 @@ cUpDown::cUpDown(QWidget* parent, QLineEdit* associate, int minimum, int maximum
   connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void cUpDown::Step(int delta) {
+void UpDown::Step(int delta) {
   bool isNumber = false;
   const int typed = associate_->text().trimmed().toInt(&isNumber);
   const int from = isNumber ? std::clamp(typed, minimum_, maximum_) : position_;
@@ -42,13 +42,13 @@ void cUpDown::Step(int delta) {
   associate_->setText(QString::number(position_));
 }
 
-void cUpDown::resizeEvent(QResizeEvent*) {
+void UpDown::resizeEvent(QResizeEvent*) {
   const int upper = height() / 2;
   up_->setGeometry(0, 0, width(), upper);
   down_->setGeometry(0, upper, width(), height() - upper);
 }
 
-bool cUpDown::eventFilter(QObject* watched, QEvent* event) {
+bool UpDown::eventFilter(QObject* watched, QEvent* event) {
   if (watched == associate_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -10,9 +10,9 @@ class QToolButton;
 
 namespace halyard {
 
-class cUpDown final : public QWidget {
+class UpDown final : public QWidget {
  public:
-  cUpDown(QWidget* parent, QLineEdit* associate, int minimum, int maximum, int position);
+  UpDown(QWidget* parent, QLineEdit* associate, int minimum, int maximum, int position);
 
   void Step(int delta);
   int Position() const { return position_; }

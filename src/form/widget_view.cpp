@@ -24,14 +24,19 @@ std::string ItemBytes(const QComboBox& combo, int index) {
   return Encode(combo.itemText(index));
 }
 
-QByteArray Bytes(std::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+QByteArray Bytes(std::string_view text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Changes a combo box's items without the side effects the widget adds on its own: the edit
 // text of an editable one stays, and a box without a selection gets none.
 class KeepComboState {
  public:
   explicit KeepComboState(QComboBox& combo)
-      : combo_(combo), text_(combo.currentText()), unselected_(combo.currentIndex() < 0), blocker_(&combo) {}
+      : combo_(combo),
+        text_(combo.currentText()),
+        unselected_(combo.currentIndex() < 0),
+        blocker_(&combo) {}
   ~KeepComboState() {
     if (unselected_) combo_.setCurrentIndex(-1);
     if (combo_.isEditable()) combo_.setEditText(text_);
@@ -48,21 +53,22 @@ class KeepComboState {
 
 }  // namespace
 
-cWidgetView::cWidgetView(QWidget& form, Dialogs& dialogs)
-    : form_(form), dialogs_(dialogs) {}
+WidgetView::WidgetView(QWidget& form, Dialogs& dialogs) : form_(form), dialogs_(dialogs) {}
 
-cWidgetView::~cWidgetView() = default;
+WidgetView::~WidgetView() = default;
 
-void cWidgetView::BindWidgets() {
+void WidgetView::BindWidgets() {
   for (int k = 0; k < kControlCount; ++k) {
     const auto control = static_cast<Control>(k);
-    widgets_[static_cast<std::size_t>(k)] = form_.findChild<QWidget*>(QString::fromLatin1(ControlName(control)));
-    if (!widgets_[static_cast<std::size_t>(k)]) qFatal("The form has no control %s", ControlName(control));
+    widgets_[static_cast<std::size_t>(k)] =
+        form_.findChild<QWidget*>(QString::fromLatin1(ControlName(control)));
+    if (!widgets_[static_cast<std::size_t>(k)])
+      qFatal("The form has no control %s", ControlName(control));
   }
-  status_ = std::make_unique<cStatusLabel>(*static_cast<QLabel*>(Widget(Control::LabelStatus)));
+  status_ = std::make_unique<StatusLabel>(*static_cast<QLabel*>(Widget(Control::LabelStatus)));
 }
 
-const std::string& cWidgetView::Encoded(Control control, const QString& text) const {
+const std::string& WidgetView::Encoded(Control control, const QString& text) const {
   EncodedText& entry = encoded_[static_cast<std::size_t>(control)];
   if (!text.isSharedWith(entry.text) || text.size() != entry.text.size()) {
     entry.text = text;
@@ -71,7 +77,7 @@ const std::string& cWidgetView::Encoded(Control control, const QString& text) co
   return entry.bytes;
 }
 
-std::string cWidgetView::Text(Control control) const {
+std::string WidgetView::Text(Control control) const {
   if (control == Control::LabelStatus) return status_->Text();
   QWidget* w = Widget(control);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return Encoded(control, edit->text());
@@ -85,7 +91,7 @@ std::string cWidgetView::Text(Control control) const {
   return {};
 }
 
-void cWidgetView::SetText(Control control, std::string_view text) {
+void WidgetView::SetText(Control control, std::string_view text) {
   if (control == Control::LabelStatus) return status_->SetText(text);
   QWidget* w = Widget(control);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -104,16 +110,16 @@ void cWidgetView::SetText(Control control, std::string_view text) {
   }
 }
 
-bool cWidgetView::Checked(Control control) const {
+bool WidgetView::Checked(Control control) const {
   QWidget* w = Widget(control);
-  if (auto* picker = dynamic_cast<cDatePicker*>(w)) return picker->Ticked();
+  if (auto* picker = dynamic_cast<DatePicker*>(w)) return picker->Ticked();
   if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->isChecked();
   return false;
 }
 
-void cWidgetView::SetChecked(Control control, bool checked) {
+void WidgetView::SetChecked(Control control, bool checked) {
   QWidget* w = Widget(control);
-  if (auto* picker = dynamic_cast<cDatePicker*>(w)) {
+  if (auto* picker = dynamic_cast<DatePicker*>(w)) {
     picker->SetTicked(checked);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     const QSignalBlocker blocker(button);
@@ -125,19 +131,19 @@ void cWidgetView::SetChecked(Control control, bool checked) {
   }
 }
 
-int cWidgetView::ItemIndex(Control control) const {
+int WidgetView::ItemIndex(Control control) const {
   if (auto* combo = qobject_cast<QComboBox*>(Widget(control))) return combo->currentIndex();
   return -1;
 }
 
-void cWidgetView::SetItemIndex(Control control, int index) {
+void WidgetView::SetItemIndex(Control control, int index) {
   auto* combo = qobject_cast<QComboBox*>(Widget(control));
   if (!combo) return;
   const QSignalBlocker blocker(combo);
   combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
-std::vector<std::string> cWidgetView::Items(Control control) const {
+std::vector<std::string> WidgetView::Items(Control control) const {
   std::vector<std::string> items;
   if (auto* combo = qobject_cast<QComboBox*>(Widget(control))) {
     items.reserve(static_cast<std::size_t>(combo->count()));
@@ -146,7 +152,7 @@ std::vector<std::string> cWidgetView::Items(Control control) const {
   return items;
 }
 
-void cWidgetView::ClearItems(Control control) {
+void WidgetView::ClearItems(Control control) {
   auto* combo = qobject_cast<QComboBox*>(Widget(control));
   if (!combo) return;
   const QString text = combo->currentText();
@@ -157,7 +163,7 @@ void cWidgetView::ClearItems(Control control) {
   if (combo->isEditable()) combo->setEditText(text);  // emptying the list keeps the typed text
 }
 
-void cWidgetView::AddItem(Control control, std::string_view text) {
+void WidgetView::AddItem(Control control, std::string_view text) {
   auto* combo = qobject_cast<QComboBox*>(Widget(control));
   if (!combo) return;
   const KeepComboState keep(*combo);
@@ -169,29 +175,36 @@ void cWidgetView::AddItem(Control control, std::string_view text) {
   combo->insertItem(at, Decode(text), Bytes(text));
 }
 
-CalendarDate cWidgetView::Date(Control control) const {
-  if (auto* picker = dynamic_cast<cDatePicker*>(Widget(control))) {
+CalendarDate WidgetView::Date(Control control) const {
+  if (auto* picker = dynamic_cast<DatePicker*>(Widget(control))) {
     const QDate d = picker->Date();
     return {d.year(), d.month(), d.day()};
   }
   return {};
 }
 
-void cWidgetView::SetDate(Control control, CalendarDate date) {
-  if (auto* picker = dynamic_cast<cDatePicker*>(Widget(control))) picker->SetDate(QDate(date.year, date.month, date.day));
+void WidgetView::SetDate(Control control, CalendarDate date) {
+  if (auto* picker = dynamic_cast<DatePicker*>(Widget(control)))
+    picker->SetDate(QDate(date.year, date.month, date.day));
 }
 
-bool cWidgetView::Enabled(Control control) const { return Widget(control)->isEnabled(); }
-void cWidgetView::SetEnabled(Control control, bool enabled) { Widget(control)->setEnabled(enabled); }
+bool WidgetView::Enabled(Control control) const {
+  return Widget(control)->isEnabled();
+}
+void WidgetView::SetEnabled(Control control, bool enabled) {
+  Widget(control)->setEnabled(enabled);
+}
 
-void cWidgetView::RedrawNow(Control control) {
+void WidgetView::RedrawNow(Control control) {
   if (control == Control::LabelStatus) return status_->RedrawNow();
   Widget(control)->repaint();
 }
 
-void cWidgetView::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+void WidgetView::ProcessPendingEvents() {
+  QCoreApplication::processEvents();
+}
 
-void cWidgetView::ShowMessage(std::string_view message) {
+void WidgetView::ShowMessage(std::string_view message) {
   dialogs_.Message(&form_, ApplicationTitle(), Decode(message), Dialogs::Icon::kInformation);
 }
 

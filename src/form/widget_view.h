@@ -18,11 +18,11 @@ namespace halyard {
 
 class Dialogs;
 
-class cWidgetView : public FormView {
+class WidgetView : public FormView {
  public:
   // Messages go to `dialogs` under the application title, owned by `form`.
-  cWidgetView(QWidget& form, Dialogs& dialogs);
-  ~cWidgetView() override;
+  WidgetView(QWidget& form, Dialogs& dialogs);
+  ~WidgetView() override;
   // Finds every control by name among the form's children, once they exist.
   void BindWidgets();
 
@@ -40,14 +40,14 @@ class cWidgetView : public FormView {
   bool Enabled(Control control) const override;
   void SetEnabled(Control control, bool enabled) override;
 
-  // The progress label is redrawn at most about 30 times a second (cStatusLabel); any other
+  // The progress label is redrawn at most about 30 times a second (StatusLabel); any other
   // control at once.
   void RedrawNow(Control control) override;
   void ProcessPendingEvents() override;
   void ShowMessage(std::string_view message) override;
 
   QWidget* Widget(Control control) const { return widgets_[static_cast<std::size_t>(control)]; }
-  cStatusLabel& StatusLabel() { return *status_; }
+  StatusLabel& Status() { return *status_; }
 
  private:
   // The bytes of a typed text, encoded again only when the widget's text is another string.
@@ -63,7 +63,7 @@ class cWidgetView : public FormView {
     std::string bytes;
   };
   mutable std::array<EncodedText, kControlCount> encoded_;
-  std::unique_ptr<cStatusLabel> status_;
+  std::unique_ptr<StatusLabel> status_;
 };
 
 }  // namespace halyard

@@ -17,7 +17,8 @@ namespace halyard {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kRule = "-----------------------------------------------------------";  // 59
+constexpr std::string_view kRule =
+    "-----------------------------------------------------------";  // 59
 constexpr int kMaxQuantity = 20;  // an item line's quantity is 1 to 20
 
 // "%-6s %-29s %4d %7.2lf %8.2lf\r\n"
@@ -34,12 +35,14 @@ void AppendItemLine(std::string& out, const Item& item, int quantity, double amo
   out += kLineEnd;
 }
 
-double LineAmount(const Item& item, int quantity) { return cents(quantity * item.price); }
+double LineAmount(const Item& item, int quantity) {
+  return cents(quantity * item.price);
+}
 
 // A label filled with blanks to 50 columns, the start of a line of the totals block.
 std::string TotalsLabel(std::string_view utf8) {
   std::string label;
-  AppendLeft(label, utf8ToCp1253(utf8), 50);
+  AppendLeft(label, Utf8ToCp1253(utf8), 50);
   return label;
 }
 
@@ -50,10 +53,10 @@ std::string CustomerBlock(const Customer& c) {
     block += *line;
     block += kLineEnd;
   }
-  block += utf8ToCp1253("ΑΦΜ ");
+  block += Utf8ToCp1253("ΑΦΜ ");
   block += c.vatNumber;
   block += kLineEnd;
-  block += utf8ToCp1253("ΔΟΥ ");
+  block += Utf8ToCp1253("ΔΟΥ ");
   AppendLeft(block, c.taxOffice, 20);
   return block;
 }
@@ -62,10 +65,12 @@ std::string CustomerBlock(const Customer& c) {
 // line a document can show (each item with each quantity), all made once.
 struct Layout {
   Layout() {
-    for (std::size_t i = 0; i < Customers().size(); ++i) customerBlocks[i] = CustomerBlock(Customers()[i]);
+    for (std::size_t i = 0; i < Customers().size(); ++i)
+      customerBlocks[i] = CustomerBlock(Customers()[i]);
     for (std::size_t i = 0; i < Items().size(); ++i) {
       for (int q = 1; q <= kMaxQuantity; ++q) {
-        AppendItemLine(itemLines[i][static_cast<std::size_t>(q - 1)], Items()[i], q, LineAmount(Items()[i], q));
+        AppendItemLine(itemLines[i][static_cast<std::size_t>(q - 1)], Items()[i], q,
+                       LineAmount(Items()[i], q));
       }
     }
   }
@@ -75,7 +80,8 @@ struct Layout {
 
   std::string tableHead =  // the rule, then the column titles: 58 columns
       std::string(kRule) + std::string(kLineEnd) +
-      utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ") + std::string(kLineEnd);
+      Utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ") +
+      std::string(kLineEnd);
   std::string totalsRule = std::string(kRule) + std::string(kLineEnd);
   std::string netLabel = TotalsLabel("Καθαρη αξια");
   std::string vatTotalLabel = TotalsLabel("ΦΠΑ");
@@ -102,7 +108,9 @@ char* PutTwoDigits(char* at, int value) {
   return at;
 }
 
-char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+char* Put(char* at, std::string_view text) {
+  return std::copy(text.begin(), text.end(), at);
+}
 
 // dd-mm-yyyy hh:nn:ss
 char* PutTimestamp(char* at, const LocalTime& t) {
@@ -125,7 +133,8 @@ constexpr std::string_view kStoreWord = "  \xCA\xC1\xD4\xC1\xD3\xD4\xC7\xCC\xC1 
 
 // "  %d   %s  ΚΑΤΑΣΤΗΜΑ %d", the second line after the series: the document number, the date
 // and time, and the store number, made up on the stack and appended in one piece.
-void AppendNumberTimeStore(std::string& out, std::int32_t docNumber, const LocalTime& now, std::int32_t storeNumber) {
+void AppendNumberTimeStore(std::string& out, std::int32_t docNumber, const LocalTime& now,
+                           std::int32_t storeNumber) {
   char text[2 + 11 + 3 + 19 + kStoreWord.size() + 11];
   char* const end = text + sizeof text;
   char* p = Put(text, "  ");
@@ -146,7 +155,7 @@ void AppendTotalLine(std::string& out, std::string_view label, double amount) {
 
 }  // namespace
 
-cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
+cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   const Layout& l = layout();
   const auto& items = Items();
 
@@ -174,7 +183,8 @@ cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) 
 
   auto appendEsend = [&](std::string& out) {
     const std::string issuerVat = form_.Text(Control::ISSUERVATNR);
-    const std::string relText = code == kSpecialCancelCode ? form_.Text(Control::RELDOCTYPE) : std::string();
+    const std::string relText =
+        code == kSpecialCancelCode ? form_.Text(Control::RELDOCTYPE) : std::string();
     EsendValues v;
     v.issuerVat = issuerVat;
     v.customerVat = customer.vatNumber;
@@ -199,7 +209,7 @@ cPRDOC cGenerator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) 
     AppendEsendLine(out, v, options);
   };
 
-  const std::int32_t lines = std::max(wholeInteger(form_.Text(Control::OFLINES)), 1);
+  const std::int32_t lines = std::max(WholeInteger(form_.Text(Control::OFLINES)), 1);
   const std::string copyDetect = form_.Text(Control::COPYDETECT);
   const std::string email = form_.Text(Control::EMAIL);
 

@@ -11,19 +11,48 @@ namespace halyard {
 
 enum class Control {
   // "Protocol": the output channel and its target
-  OUT_ASCII, OUT_WINPRINT, OUT_VIRTUAL, OUT_DOSPORT, OUT_SAP, OUTPRINTER, ButtonFind,
+  OUT_ASCII,
+  OUT_WINPRINT,
+  OUT_VIRTUAL,
+  OUT_DOSPORT,
+  OUT_SAP,
+  OUTPRINTER,
+  ButtonFind,
   // "Number of documents"
-  DOCENUM1, DOCENUM2, DOCENUM3, OFDOCS, SPECIFIC, OFBATCH, INTERVAL, DOCAUTORESET, OFLINES,
+  DOCENUM1,
+  DOCENUM2,
+  DOCENUM3,
+  OFDOCS,
+  SPECIFIC,
+  OFBATCH,
+  INTERVAL,
+  DOCAUTORESET,
+  OFLINES,
   NEGATIVEDOC,
   // "ESEND"
-  FUELTYPE, FUELLIC, ISSUERVATNR, CIVILCARD, PARAKRATISI, DOCDATE, CURRENCY, ESEAUTORESET,
-  ESLOCATION, SEPARAT, ORGANOSIS,
+  FUELTYPE,
+  FUELLIC,
+  ISSUERVATNR,
+  CIVILCARD,
+  PARAKRATISI,
+  DOCDATE,
+  CURRENCY,
+  ESEAUTORESET,
+  ESLOCATION,
+  SEPARAT,
+  ORGANOSIS,
   // "CANCELATION"
   RELDOCTYPE,
   // "Document"
-  CUSTOMER, COPIES, EMAIL, COPYDETECT,
+  CUSTOMER,
+  COPIES,
+  EMAIL,
+  COPYDETECT,
   // bottom row
-  COMPLEX, ButtonCreate, ButtonStop, LabelStatus,
+  COMPLEX,
+  ButtonCreate,
+  ButtonStop,
+  LabelStatus,
 };
 inline constexpr int kControlCount = static_cast<int>(Control::LabelStatus) + 1;
 

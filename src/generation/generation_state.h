@@ -14,14 +14,13 @@ struct GenerationState {
   std::int32_t relDocNumber = 0;  // moves in step with docNumber
   std::int32_t fuelType = 0;
   double fuelQuantity = 0;
-  double withholding = 0;         // of the document being composed
-  std::string series;             // two capital Greek letters, per batch
+  double withholding = 0;  // of the document being composed
+  std::string series;      // two capital Greek letters, per batch
   std::string relSeries;
   std::string stationLicence;
   std::string civilCard;
   std::string currencyCode;
-  std::string docDate;            // "yyyymmdd" or empty
+  std::string docDate;  // "yyyymmdd" or empty
 };
-
 
 }  // namespace halyard

@@ -7,7 +7,9 @@
 
 namespace halyard {
 
-double cents(double x) { return std::floor(x * 100 + 0.5) * 0.01; }
+double cents(double x) {
+  return std::floor(x * 100 + 0.5) * 0.01;
+}
 
 DocumentAmounts WorkOutAmounts(double amountA, double amountB) {
   DocumentAmounts a;
@@ -17,7 +19,7 @@ DocumentAmounts WorkOutAmounts(double amountA, double amountB) {
   return a;
 }
 
-cGenerator::cGenerator(FormView& form, Random& random, Clock& clock)
+Generator::Generator(FormView& form, Random& random, Clock& clock)
     : form_(form), random_(random), clock_(clock) {
   const std::int32_t first = random_(2000);
   std::int32_t second = random_(2000);
@@ -27,7 +29,7 @@ cGenerator::cGenerator(FormView& form, Random& random, Clock& clock)
   FillLists();
 }
 
-void cGenerator::FillLists() {
+void Generator::FillLists() {
   std::string text;
   for (const DocType& type : DocTypeTable::Instance().Entries()) {
     text.clear();
@@ -35,7 +37,8 @@ void cGenerator::FillLists() {
     text += "# ";
     text += type.name;
     form_.AddItem(Control::SPECIFIC, text);
-    if (type.code > 0 && type.code != 215 && type.code < 750) form_.AddItem(Control::RELDOCTYPE, text);
+    if (type.code > 0 && type.code != 215 && type.code < 750)
+      form_.AddItem(Control::RELDOCTYPE, text);
   }
   form_.SetItemIndex(Control::SPECIFIC, 0);
   form_.SetItemIndex(Control::RELDOCTYPE, 0);

@@ -12,12 +12,12 @@
 
 namespace halyard {
 
-class cGenerator {
+class Generator {
  public:
   // Draws the two counters' start values and fills the form's lists of document types,
   // relative document types, currencies and customers with their first selections. The
   // random source comes seeded (from the clock, unless a run asks for a fixed seed).
-  cGenerator(FormView& form, Random& random, Clock& clock);
+  Generator(FormView& form, Random& random, Clock& clock);
 
   // One document of type `code` for the batch's store number. Sets the state's withholding.
   cPRDOC ComposeDocument(std::int32_t code, std::int32_t storeNumber);

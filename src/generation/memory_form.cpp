@@ -10,8 +10,9 @@
 namespace halyard {
 namespace {
 
-constexpr std::array kChannelRadios = {Control::OUT_ASCII, Control::OUT_WINPRINT, Control::OUT_VIRTUAL,
-                                       Control::OUT_DOSPORT, Control::OUT_SAP};
+constexpr std::array kChannelRadios = {Control::OUT_ASCII, Control::OUT_WINPRINT,
+                                       Control::OUT_VIRTUAL, Control::OUT_DOSPORT,
+                                       Control::OUT_SAP};
 constexpr std::array kModeRadios = {Control::DOCENUM1, Control::DOCENUM2, Control::DOCENUM3};
 
 template <std::size_t N>
@@ -76,7 +77,9 @@ void MemoryForm::SetText(Control control, std::string_view text) {
   s.itemIndex = found == s.items.end() ? -1 : static_cast<int>(found - s.items.begin());
 }
 
-bool MemoryForm::Checked(Control control) const { return state(control).checked; }
+bool MemoryForm::Checked(Control control) const {
+  return state(control).checked;
+}
 
 void MemoryForm::SetChecked(Control control, bool checked) {
   if (checked) {
@@ -90,15 +93,20 @@ void MemoryForm::SetChecked(Control control, bool checked) {
   state(control).checked = checked;
 }
 
-int MemoryForm::ItemIndex(Control control) const { return state(control).itemIndex; }
+int MemoryForm::ItemIndex(Control control) const {
+  return state(control).itemIndex;
+}
 
 void MemoryForm::SetItemIndex(Control control, int index) {
   State& s = state(control);
   s.itemIndex = index >= 0 && index < static_cast<int>(s.items.size()) ? index : -1;
-  if (!IsDropDownList(control) && s.itemIndex >= 0) s.text = s.items[static_cast<std::size_t>(index)];
+  if (!IsDropDownList(control) && s.itemIndex >= 0)
+    s.text = s.items[static_cast<std::size_t>(index)];
 }
 
-std::vector<std::string> MemoryForm::Items(Control control) const { return state(control).items; }
+std::vector<std::string> MemoryForm::Items(Control control) const {
+  return state(control).items;
+}
 
 void MemoryForm::ClearItems(Control control) {
   State& s = state(control);
@@ -109,20 +117,31 @@ void MemoryForm::ClearItems(Control control) {
 void MemoryForm::AddItem(Control control, std::string_view text) {
   State& s = state(control);
   if (control == Control::OUTPRINTER) {
-    const auto at = std::upper_bound(s.items.begin(), s.items.end(), text,
-                                     [](std::string_view a, const std::string& b) { return TextLess(a, b); });
+    const auto at =
+        std::upper_bound(s.items.begin(), s.items.end(), text,
+                         [](std::string_view a, const std::string& b) { return TextLess(a, b); });
     s.items.emplace(at, text);
   } else {
     s.items.emplace_back(text);
   }
 }
 
-CalendarDate MemoryForm::Date(Control control) const { return state(control).date; }
-void MemoryForm::SetDate(Control control, CalendarDate date) { state(control).date = date; }
-bool MemoryForm::Enabled(Control control) const { return state(control).enabled; }
-void MemoryForm::SetEnabled(Control control, bool enabled) { state(control).enabled = enabled; }
+CalendarDate MemoryForm::Date(Control control) const {
+  return state(control).date;
+}
+void MemoryForm::SetDate(Control control, CalendarDate date) {
+  state(control).date = date;
+}
+bool MemoryForm::Enabled(Control control) const {
+  return state(control).enabled;
+}
+void MemoryForm::SetEnabled(Control control, bool enabled) {
+  state(control).enabled = enabled;
+}
 
-void MemoryForm::RedrawNow(Control control) { ++state(control).redraws; }
+void MemoryForm::RedrawNow(Control control) {
+  ++state(control).redraws;
+}
 
 void MemoryForm::ProcessPendingEvents() {
   ++eventTurns_;

@@ -19,7 +19,8 @@ namespace {
 
 // Capital alpha to omega without the final sigma, as Windows-1253 bytes.
 constexpr std::string_view kSeriesLetters =
-    "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD3\xD4\xD5\xD6\xD7\xD8\xD9";
+    "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD3\xD4\xD5\xD6\xD7\xD8"
+    "\xD9";
 static_assert(kSeriesLetters.size() == 24);
 
 std::string TwoLetters(Random& random) {
@@ -73,7 +74,7 @@ Channel SelectedChannel(const FormView& form) {
   return Channel::kNone;
 }
 
-RunSummary cGenerationRun::ButtonCreateClick() {
+RunSummary GenerationRun::ButtonCreateClick() {
   if (running_) return {};
   running_ = true;
   FormView& form = gen_.Form();
@@ -85,7 +86,7 @@ RunSummary cGenerationRun::ButtonCreateClick() {
   return summary;
 }
 
-void cGenerationRun::AutoReset() {
+void GenerationRun::AutoReset() {
   namespace d = form_defaults;
   FormView& form = gen_.Form();
   if (form.Checked(Control::DOCAUTORESET)) {
@@ -104,7 +105,7 @@ void cGenerationRun::AutoReset() {
   }
 }
 
-std::vector<std::int32_t> cGenerationRun::DocumentList() {
+std::vector<std::int32_t> GenerationRun::DocumentList() {
   FormView& form = gen_.Form();
   const DocTypeTable& table = DocTypeTable::Instance();
   const bool negative = form.Checked(Control::NEGATIVEDOC);
@@ -114,7 +115,7 @@ std::vector<std::int32_t> cGenerationRun::DocumentList() {
       if (type.code > 0 || negative) list.push_back(type.code);
     }
   } else if (form.Checked(Control::DOCENUM2)) {
-    const std::int32_t n = wholeInteger(form.Text(Control::OFDOCS));
+    const std::int32_t n = WholeInteger(form.Text(Control::OFDOCS));
     list.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
     for (std::int32_t k = 0; k < n; ++k) {
       std::int32_t code;
@@ -124,12 +125,12 @@ std::vector<std::int32_t> cGenerationRun::DocumentList() {
       list.push_back(code);
     }
   } else if (form.Checked(Control::DOCENUM3)) {
-    list.push_back(leadingInteger(form.Text(Control::SPECIFIC)));
+    list.push_back(LeadingInteger(form.Text(Control::SPECIFIC)));
   }
   return list;
 }
 
-RunSummary cGenerationRun::RunGeneration() {
+RunSummary GenerationRun::RunGeneration() {
   FormView& form = gen_.Form();
   GenerationState& state = gen_.State();
   Random& random = gen_.Rng();
@@ -140,7 +141,7 @@ RunSummary cGenerationRun::RunGeneration() {
 
   const std::vector<std::int32_t> list = DocumentList();
   const bool randomMode = form.Checked(Control::DOCENUM2);
-  const std::int32_t pause = randomMode ? wholeInteger(form.Text(Control::INTERVAL)) : 0;
+  const std::int32_t pause = randomMode ? WholeInteger(form.Text(Control::INTERVAL)) : 0;
 
   if (services_.settings) services_.settings->SaveSettings();
 
@@ -171,9 +172,13 @@ RunSummary cGenerationRun::RunGeneration() {
         prepared = GdiPrinter::Prepared::kFailed;
       }
       switch (prepared) {
-        case GdiPrinter::Prepared::kReady: break;
-        case GdiPrinter::Prepared::kCancelled: return summary;
-        case GdiPrinter::Prepared::kFailed: form.ShowMessage(message); return summary;
+        case GdiPrinter::Prepared::kReady:
+          break;
+        case GdiPrinter::Prepared::kCancelled:
+          return summary;
+        case GdiPrinter::Prepared::kFailed:
+          form.ShowMessage(message);
+          return summary;
       }
       break;
     }
@@ -194,19 +199,22 @@ RunSummary cGenerationRun::RunGeneration() {
       }
       break;
     }
-    case Channel::kPort: break;
-    case Channel::kNone: return summary;
+    case Channel::kPort:
+      break;
+    case Channel::kNone:
+      return summary;
   }
   summary.started = true;
 
-  const std::int32_t batchSize = leadingInteger(form.Text(Control::OFBATCH));
+  const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
 
   // The run-wide values the ESEND line carries.
-  state.fuelType = leadingInteger(form.Text(Control::FUELTYPE));
+  state.fuelType = LeadingInteger(form.Text(Control::FUELTYPE));
   state.fuelQuantity = random(99000) * 0.001 + 1.0;
   state.stationLicence.clear();
   if (form.Checked(Control::FUELLIC)) AppendInt(state.stationLicence, random(999999999));
-  state.docDate = form.Checked(Control::DOCDATE) ? DateText(form.Date(Control::DOCDATE)) : std::string();
+  state.docDate =
+      form.Checked(Control::DOCDATE) ? DateText(form.Date(Control::DOCDATE)) : std::string();
   state.civilCard = form.Text(Control::CIVILCARD);
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
@@ -249,7 +257,7 @@ RunSummary cGenerationRun::RunGeneration() {
   return summary;  // the library, when this run loaded one, is released here
 }
 
-Delivery cGenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library) {
+Delivery GenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library) {
   FormView& form = gen_.Form();
   Random& random = gen_.Rng();
   const std::string text = form.Text(Control::OUTPRINTER);
@@ -273,9 +281,12 @@ Delivery cGenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLi
       label_.assign("Ascii out on ").append(target_);
       form.SetText(Control::LabelStatus, label_);
       return AsciiOut(target_, batch, channel == Channel::kSap);
-    case Channel::kPrinter: return services_.printer->Print(batch);
-    case Channel::kVirtual: return VirtualPrinterOut(library->Entry(), text, batch);
-    case Channel::kNone: break;
+    case Channel::kPrinter:
+      return services_.printer->Print(batch);
+    case Channel::kVirtual:
+      return VirtualPrinterOut(library->Entry(), text, batch);
+    case Channel::kNone:
+      break;
   }
   return {};
 }

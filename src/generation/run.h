@@ -27,11 +27,11 @@ struct RunServices {
 
 // What became of one run, for the command line's summary and exit code.
 struct RunSummary {
-  bool started = false;       // the channel was prepared and the batches began
+  bool started = false;  // the channel was prepared and the batches began
   std::int64_t documents = 0;
-  std::int64_t batches = 0;   // batches handed to the channel
+  std::int64_t batches = 0;  // batches handed to the channel
   std::int64_t failedBatches = 0;
-  std::uint64_t bytes = 0;    // bytes the channels took
+  std::uint64_t bytes = 0;  // bytes the channels took
 };
 
 enum class Channel { kNone, kAscii, kSap, kPrinter, kVirtual, kPort };
@@ -40,9 +40,10 @@ enum class Channel { kNone, kAscii, kSap, kPrinter, kVirtual, kPort };
 // "Virtual printer", "DOS port".
 Channel SelectedChannel(const FormView& form);
 
-class cGenerationRun {
+class GenerationRun {
  public:
-  cGenerationRun(cGenerator& generator, RunServices services) : gen_(generator), services_(services) {}
+  GenerationRun(Generator& generator, RunServices services)
+      : gen_(generator), services_(services) {}
 
   // Clears the stop request, enables Stop, runs, applies the auto reset and disables Stop.
   // Refused (returns an empty summary) while a run is under way. An error of the settings
@@ -60,7 +61,7 @@ class cGenerationRun {
   Delivery HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library);
   void AutoReset();
 
-  cGenerator& gen_;
+  Generator& gen_;
   RunServices services_;
   bool running_ = false;
   std::int32_t fileCounter_ = 0;  // the last ASCII file number; never reset while the program runs

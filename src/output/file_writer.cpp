@@ -29,13 +29,16 @@ Delivery Fail(const char* what, const std::string& target, int error) {
 int OpenForWriting(const std::filesystem::path& target) {
   return _wopen(target.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
-int CloseFile(int fd) { return _close(fd); }
+int CloseFile(int fd) {
+  return _close(fd);
+}
 
 // Writes all pieces; returns 0 or the error number.
 int WriteAll(int fd, std::span<const std::string_view> pieces) {
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {
-      const unsigned chunk = piece.size() > 0x40000000u ? 0x40000000u : static_cast<unsigned>(piece.size());
+      const unsigned chunk =
+          piece.size() > 0x40000000u ? 0x40000000u : static_cast<unsigned>(piece.size());
       const int n = _write(fd, piece.data(), chunk);
       if (n < 0) return errno;
       if (n == 0) return ENOSPC;
@@ -52,7 +55,9 @@ int OpenForWriting(const std::filesystem::path& target) {
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
-int CloseFile(int fd) { return ::close(fd); }
+int CloseFile(int fd) {
+  return ::close(fd);
+}
 
 // Gathers all pieces into as few system calls as it can, going on after short writes.
 int WriteAll(int fd, std::span<const std::string_view> pieces) {

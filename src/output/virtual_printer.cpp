@@ -15,12 +15,13 @@ Delivery Deliver(Maicomm4Fn entry, const std::string& address, const Batch& batc
   const std::string& name = parts[0];
   const std::string host = parts[1].empty() ? std::string(kLoopbackHost) : parts[1];
   const std::string text = BatchText(batch);
-  if (text.size() > 0x7FFFFFFFu) return Delivery::Failed("The batch is too large for the virtual printer");
+  if (text.size() > 0x7FFFFFFFu)
+    return Delivery::Failed("The batch is too large for the virtual printer");
 
   std::array<char, 2048> reply{};
   int replySize = static_cast<int>(reply.size());
-  const int result = entry(0, 0, name.c_str(), host.c_str(), text.c_str(), static_cast<int>(text.size()),
-                           reply.data(), &replySize, 120, 0);
+  const int result = entry(0, 0, name.c_str(), host.c_str(), text.c_str(),
+                           static_cast<int>(text.size()), reply.data(), &replySize, 120, 0);
   if (result != 0) {
     std::string message = "Return from MAICOMM4=";
     AppendInt(message, result);

@@ -11,7 +11,8 @@ namespace halyard {
 
 // int _maicomm4(int, int, const char* name, const char* host, const char* text, int length,
 //               char* reply, int* replySize, int, int), C linkage.
-using Maicomm4Fn = int (*)(int, int, const char*, const char*, const char*, int, char*, int*, int, int);
+using Maicomm4Fn = int (*)(int, int, const char*, const char*, const char*, int, char*, int*, int,
+                           int);
 
 // A loaded spooler library, released when the object goes.
 class SpoolerLibrary {

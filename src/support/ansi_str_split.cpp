@@ -24,7 +24,8 @@ void cANSISTRSPLIT::Split(std::string text, std::string delimiters, int minField
       if (i != j) fields.emplace_back();
     }
   }
-  while (minFields > 0 && fields.size() < static_cast<std::size_t>(minFields)) fields.emplace_back();
+  while (minFields > 0 && fields.size() < static_cast<std::size_t>(minFields))
+    fields.emplace_back();
 }
 
 }  // namespace halyard

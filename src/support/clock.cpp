@@ -17,7 +17,9 @@ LocalTime SystemClock::Now() const {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::int64_t SystemClock::EpochSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock::EpochSeconds() const {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 void SystemClock::SleepMs(std::int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -32,7 +32,10 @@ class FixedClock final : public Clock {
   explicit FixedClock(LocalTime now, std::int64_t epoch = 0) : now_(now), epoch_(epoch) {}
   LocalTime Now() const override { return now_; }
   std::int64_t EpochSeconds() const override { return epoch_; }
-  void SleepMs(std::int32_t ms) override { sleptMs_ += ms; ++sleeps_; }
+  void SleepMs(std::int32_t ms) override {
+    sleptMs_ += ms;
+    ++sleeps_;
+  }
 
   void Set(LocalTime now) { now_ = now; }
   std::int64_t SleptMs() const { return sleptMs_; }

@@ -8,15 +8,15 @@ namespace halyard {
 
 // The Unicode code point of one Windows-1253 byte. The bytes the code page leaves undefined
 // (0x81, 0x88, 0x8A, 0x8C-0x90, 0x98, 0x9A, 0x9C-0x9F, 0xAA, 0xD2, 0xFF) give U+FFFD.
-char32_t cp1253ToUnicode(unsigned char byte);
+char32_t Cp1253ToUnicode(unsigned char byte);
 
 // The Windows-1253 byte of one code point; '?' when the code page cannot hold it.
 // U+037E (Greek question mark) and U+0387 (ano teleia) are taken as ';' and U+00B7.
-unsigned char unicodeToCp1253(char32_t codePoint);
+unsigned char UnicodeToCp1253(char32_t codePoint);
 
 // Whole texts: Windows-1253 bytes to UTF-8 for display, and UTF-8 typed text to bytes.
 // Malformed UTF-8 sequences become '?'.
-std::string cp1253ToUtf8(std::string_view bytes);
-std::string utf8ToCp1253(std::string_view utf8);
+std::string Cp1253ToUtf8(std::string_view bytes);
+std::string Utf8ToCp1253(std::string_view utf8);
 
 }  // namespace halyard

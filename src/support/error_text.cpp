@@ -2,6 +2,8 @@
 
 namespace halyard {
 
-std::string ErrorCodeText(std::uint32_t code) { return std::to_string(code); }
+std::string ErrorCodeText(std::uint32_t code) {
+  return std::to_string(code);
+}
 
 }  // namespace halyard

@@ -6,12 +6,14 @@ namespace halyard {
 namespace {
 
 struct Parsed {
-  bool valid = false;     // digits present and the value fits
-  std::size_t end = 0;    // position after the last digit
+  bool valid = false;   // digits present and the value fits
+  std::size_t end = 0;  // position after the last digit
   std::int32_t value = 0;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 Parsed parse(std::string_view text) {
   std::size_t i = 0;
@@ -40,12 +42,12 @@ Parsed parse(std::string_view text) {
 
 }  // namespace
 
-std::int32_t wholeInteger(std::string_view text) {
+std::int32_t WholeInteger(std::string_view text) {
   const Parsed p = parse(text);
   return p.valid && p.end == text.size() ? p.value : 0;
 }
 
-std::int32_t leadingInteger(std::string_view text) {
+std::int32_t LeadingInteger(std::string_view text) {
   const Parsed p = parse(text);
   return p.valid ? p.value : 0;
 }

@@ -7,6 +7,8 @@
 namespace halyard {
 
 // The system's messages come in the locale's encoding, UTF-8 on the desktops we run on.
-std::string SystemErrorText(int error) { return utf8ToCp1253(std::strerror(error)); }
+std::string SystemErrorText(int error) {
+  return Utf8ToCp1253(std::strerror(error));
+}
 
 }  // namespace halyard

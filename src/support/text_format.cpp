@@ -62,8 +62,8 @@ bool RoundScaled(double magnitude, int power, std::uint64_t& result) {
   const double scaled = magnitude * scale;
   if (!(scaled >= 0 && scaled < 0x1p52)) return false;
   const double error = std::fma(magnitude, scale, -scaled);  // magnitude × scale = scaled + error
-  std::uint64_t n = static_cast<std::uint64_t>(scaled);        // the whole part, exactly
-  const double rest = scaled - static_cast<double>(n);          // exact as well
+  std::uint64_t n = static_cast<std::uint64_t>(scaled);      // the whole part, exactly
+  const double rest = scaled - static_cast<double>(n);       // exact as well
   // Only a rest of exactly one half lies close enough to the middle for the error to matter.
   if (rest > 0.5 || (rest == 0.5 && (error > 0 || (error == 0 && (n & 1) != 0)))) ++n;
   result = n;
@@ -119,7 +119,8 @@ void StripZeros(std::uint64_t& n, int& count) {
 // Appends the general form of a 15-digit significand: no trailing zeros, no exponent. Written from
 // its end backwards, with the trailing zeros taken off in large steps first, as amounts have
 // many of them.
-void AppendGeneralDigits(std::string& out, bool negative, std::uint64_t digits, int exponent, char decimalMark) {
+void AppendGeneralDigits(std::string& out, bool negative, std::uint64_t digits, int exponent,
+                         char decimalMark) {
   int count = 15;
   StripZeros<8>(digits, count);
   StripZeros<4>(digits, count);
@@ -183,7 +184,9 @@ void AppendIntRight(std::string& out, std::int64_t value, int width) {
   AppendRight(out, buf, first, r.ptr, width);
 }
 
-void AppendFixed(std::string& out, double value, int decimals) { AppendFixedRight(out, value, decimals, 0); }
+void AppendFixed(std::string& out, double value, int decimals) {
+  AppendFixedRight(out, value, decimals, 0);
+}
 
 void AppendFixedRight(std::string& out, double value, int decimals, int width) {
   // Amounts of everyday size: scaled to an integer and written digit by digit.

@@ -40,8 +40,9 @@ std::string TextLines(std::string text) {
 class CliTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("halyard-cli-" + std::to_string(halyard::testing_support::CurrentProcessId()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("halyard-cli-" + std::to_string(halyard::test::CurrentProcessId()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -50,8 +51,8 @@ class CliTest : public testing::Test {
   // Runs the command line; `env` holds "NAME=value" settings for it alone.
   Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     Result r;
-    r.exitCode = halyard::testing_support::RunProgram(HALYARD_CLI, args, (dir_ / "stdout").string(),
-                                                      (dir_ / "stderr").string(), env);
+    r.exitCode = halyard::test::RunProgram(HALYARD_CLI, args, (dir_ / "stdout").string(),
+                                           (dir_ / "stderr").string(), env);
     r.out = TextLines(Slurp(dir_ / "stdout"));
     r.err = TextLines(Slurp(dir_ / "stderr"));
     return r;
@@ -60,10 +61,32 @@ class CliTest : public testing::Test {
   fs::path dir_;
 };
 
-const std::vector<std::string> kGoldenRun = {
-    "--count", "3", "--batch", "2", "--lines", "3", "--seed", "20261218", "--now", "2026-12-18 09:05:07",
-    "--withholding", "--fuel", "20", "--station-licence", "--civil-card", "ΑΚ123456", "--date", "2026-01-31",
-    "--layout", "1", "--no-complex", "--email", "test@example.com", "--decimal-separator", ",", "--quiet"};
+const std::vector<std::string> kGoldenRun = {"--count",
+                                             "3",
+                                             "--batch",
+                                             "2",
+                                             "--lines",
+                                             "3",
+                                             "--seed",
+                                             "20261218",
+                                             "--now",
+                                             "2026-12-18 09:05:07",
+                                             "--withholding",
+                                             "--fuel",
+                                             "20",
+                                             "--station-licence",
+                                             "--civil-card",
+                                             "ΑΚ123456",
+                                             "--date",
+                                             "2026-01-31",
+                                             "--layout",
+                                             "1",
+                                             "--no-complex",
+                                             "--email",
+                                             "test@example.com",
+                                             "--decimal-separator",
+                                             ",",
+                                             "--quiet"};
 
 // The bytes of a scripted run are pinned by its seed and time; a change here is a change of
 // every document testers compare against.
@@ -76,16 +99,18 @@ TEST_F(CliTest, SeededRunWritesTheGoldenFiles) {
   const fs::path golden = fs::path(HALYARD_TEST_DATA) / "cli";
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
     const std::string written = Slurp(dir_ / "out" / name);
-    if (std::getenv("HALYARD_UPDATE_GOLDEN")) std::ofstream(golden / name, std::ios::binary) << written;
+    if (std::getenv("HALYARD_UPDATE_GOLDEN"))
+      std::ofstream(golden / name, std::ios::binary) << written;
     EXPECT_EQ(written, Slurp(golden / name)) << name;
   }
   EXPECT_FALSE(fs::exists(dir_ / "out" / "4.txt"));
 }
 
 TEST_F(CliTest, SameSeedAndTimeGiveIdenticalBytesAcrossChannels) {
-  const Result a = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--target", (dir_ / "a").string()});
-  const Result b = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--channel", "port",
-                        "--target", (dir_ / "port.txt").string()});
+  const Result a = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--target",
+                        (dir_ / "a").string()});
+  const Result b = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--channel",
+                        "port", "--target", (dir_ / "port.txt").string()});
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(Slurp(dir_ / "a" / "1.txt"), Slurp(dir_ / "port.txt"));
@@ -103,7 +128,8 @@ TEST_F(CliTest, GreekTargetNamesAreTheNamesTyped) {
   Result r = Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"υποφάκελος") / "1.txt"));
-  r = Run({"--count", "1", "--quiet", "--channel", "port", "--target", utf8(folder / fs::path(u8"θύρα.prn"))});
+  r = Run({"--count", "1", "--quiet", "--channel", "port", "--target",
+           utf8(folder / fs::path(u8"θύρα.prn"))});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"θύρα.prn")));
 }
@@ -154,7 +180,8 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   std::ofstream(dir_ / "file") << "x";
   r = Run({"--target", (dir_ / "file" / "sub").string(), "--quiet"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.err.find("Could not create " + (dir_ / "file" / "sub").string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Could not create " + (dir_ / "file" / "sub").string()), std::string::npos)
+      << r.err;
   r = Run({"--target", "", "--quiet"});
   EXPECT_EQ(r.exitCode, 3);
   // Nothing to make is no failure.
@@ -166,8 +193,8 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
 // The virtual printer channel with the stand-in spooler library that the build puts beside the
 // command line: the spooler gets the very bytes the file channel writes.
 TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
-  const std::vector<std::string> run = {"--seed", "9", "--now", "2026-01-02 03:04:05", "--count", "2", "--batch", "3",
-                                        "--quiet"};
+  const std::vector<std::string> run = {
+      "--seed", "9", "--now", "2026-01-02 03:04:05", "--count", "2", "--batch", "3", "--quiet"};
   std::vector<std::string> args = run;
   args.insert(args.end(), {"--target", (dir_ / "ascii").string()});
   ASSERT_EQ(Run(args).exitCode, 0);
@@ -180,7 +207,9 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
   EXPECT_EQ(r.err, "");
   for (const char* n : {"1", "2"}) {
     const fs::path call = dir_ / "spool" / "spool.host" / "lane" / ("00000" + std::string(n));
-    EXPECT_EQ(Slurp(fs::path(call).concat(".txt")), Slurp(dir_ / "ascii" / (std::string(n) + ".txt"))) << n;
+    EXPECT_EQ(Slurp(fs::path(call).concat(".txt")),
+              Slurp(dir_ / "ascii" / (std::string(n) + ".txt")))
+        << n;
   }
 
   // A failing result is reported for every batch and the exit status says so.
@@ -198,7 +227,10 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
   args.insert(args.end(), {"--spooler-library", "libhalyard-absent.so"});
   r = Run(args, {spool});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err.rfind("LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file", 0), 0u) << r.err;
+  EXPECT_EQ(
+      r.err.rfind("LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file", 0),
+      0u)
+      << r.err;
 #endif
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 class ChildProcess {
  public:
@@ -39,4 +39,4 @@ class ChildProcess {
   std::unique_ptr<Process> process_;
 };
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 struct ChildProcess::Process {
   pid_t pid = -1;
@@ -22,8 +22,7 @@ struct ChildProcess::Process {
   }
 
   int Wait() {
-    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -61,7 +60,9 @@ ChildProcess::~ChildProcess() {
   if (process_->output >= 0) ::close(process_->output);
 }
 
-bool ChildProcess::Started() const { return process_->pid > 0; }
+bool ChildProcess::Started() const {
+  return process_->pid > 0;
+}
 
 std::string ChildProcess::ReadLine() {
   std::string line;
@@ -88,4 +89,4 @@ void ChildProcess::Kill() {
   process_->CloseInput();
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

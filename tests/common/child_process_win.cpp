@@ -4,7 +4,7 @@
 
 #include "common/command_line_win.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 struct ChildProcess::Process {
   HANDLE process = nullptr;
@@ -52,7 +52,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, int fd3, int us
   const std::wstring program = Wide(argv[0]);
   std::wstring line = CommandLine(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+  if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                     &startup, &info)) {
     CloseHandle(info.hThread);
     process_->process = info.hProcess;
   }
@@ -66,13 +67,16 @@ ChildProcess::~ChildProcess() {
   if (process_->output) CloseHandle(process_->output);
 }
 
-bool ChildProcess::Started() const { return process_->process != nullptr || process_->ended; }
+bool ChildProcess::Started() const {
+  return process_->process != nullptr || process_->ended;
+}
 
 std::string ChildProcess::ReadLine() {
   std::string line;
   char c;
   DWORD n = 0;
-  while (process_->output && ReadFile(process_->output, &c, 1, &n, nullptr) && n == 1 && c != '\n') line += c;
+  while (process_->output && ReadFile(process_->output, &c, 1, &n, nullptr) && n == 1 && c != '\n')
+    line += c;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -95,4 +99,4 @@ void ChildProcess::Kill() {
   process_->CloseInput();
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

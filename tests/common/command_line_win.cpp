@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 namespace {
 
 // Quoted when it is empty or holds blanks or quotes, backslashes doubled where they come
@@ -31,7 +31,8 @@ void AppendQuoted(std::wstring& line, const std::wstring& arg) {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
@@ -47,4 +48,4 @@ std::wstring CommandLine(const std::string& program, const std::vector<std::stri
   return line;
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

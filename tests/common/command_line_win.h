@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 std::wstring Wide(const std::string& utf8);
 
@@ -12,4 +12,4 @@ std::wstring Wide(const std::string& utf8);
 // into exactly these arguments.
 std::wstring CommandLine(const std::string& program, const std::vector<std::string>& args);
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

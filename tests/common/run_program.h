@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 // Starts `program` with `args` (UTF-8; each reaches the program as one argument, whatever it
 // holds), its input empty and its output and errors written to the two files, in this
@@ -18,4 +18,4 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
 // This process's id, to name scratch folders apart.
 unsigned long CurrentProcessId();
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

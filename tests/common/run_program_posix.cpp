@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::string& outputFile, const std::string& errorFile,
@@ -24,7 +24,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     const char* eq = std::strchr(*e, '=');
     const std::size_t nameLength = eq ? static_cast<std::size_t>(eq - *e) + 1 : std::strlen(*e);
     bool replaced = false;
-    for (const std::string& change : env) replaced = replaced || change.compare(0, nameLength, *e, nameLength) == 0;
+    for (const std::string& change : env)
+      replaced = replaced || change.compare(0, nameLength, *e, nameLength) == 0;
     if (!replaced) envp.push_back(*e);
   }
   for (const std::string& change : env) envp.push_back(const_cast<char*>(change.c_str()));
@@ -33,10 +34,13 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
 
@@ -47,6 +51,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
+unsigned long CurrentProcessId() {
+  return static_cast<unsigned long>(getpid());
+}
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <cwctype>
 
-namespace halyard::testing_support {
+namespace halyard::test {
 namespace {
 
 // This process's environment block with the changes made: "NAME=value" entries, the names
@@ -35,8 +35,8 @@ std::wstring Environment(const std::vector<std::string>& changes) {
 
 HANDLE OpenInherited(const std::wstring& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -51,7 +51,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   const HANDLE output = OpenInherited(Wide(outputFile), GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE errors = OpenInherited(Wide(errorFile), GENERIC_WRITE, CREATE_ALWAYS);
   int exitCode = -1;
-  if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE && errors != INVALID_HANDLE_VALUE) {
+  if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
+      errors != INVALID_HANDLE_VALUE) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -60,8 +61,9 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
     std::wstring environment = Environment(env);
-    if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       environment.data(), nullptr, &startup, &process)) {
+    if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                       &process)) {
       DWORD code = 0;
       if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
           GetExitCodeProcess(process.hProcess, &code)) {
@@ -77,6 +79,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
   return exitCode;
 }
 
-unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+unsigned long CurrentProcessId() {
+  return GetCurrentProcessId();
+}
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

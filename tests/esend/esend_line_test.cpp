@@ -13,8 +13,8 @@ namespace {
 // with no optional data; texts are held here so the views stay valid.
 class EsendLineTest : public testing::Test {
  protected:
-  std::string kl = utf8ToCp1253("ΚΛ");
-  std::string ab = utf8ToCp1253("ΑΒ");
+  std::string kl = Utf8ToCp1253("ΚΛ");
+  std::string ab = Utf8ToCp1253("ΑΒ");
   std::string vat = "123456789";
   EsendValues v = [this] {
     EsendValues e;
@@ -31,7 +31,7 @@ class EsendLineTest : public testing::Test {
   }();
 
   std::string Line(int layout, bool complexTicked, char mark = '.') {
-    return cp1253ToUtf8(BuildEsendLine(v, {layout, complexTicked, mark}));
+    return Cp1253ToUtf8(BuildEsendLine(v, {layout, complexTicked, mark}));
   }
   void SetAllOptions() {
     v.civilCard = "K";
@@ -55,7 +55,8 @@ TEST_F(EsendLineTest, SpecialCancelCarriesTheChosenRelativeDocument) {
   const std::string plain = Line(kEnumeratedSingleLine, false);
   EXPECT_TRUE(plain.ends_with(";22=EUR;31=161;32=5000001;33=ΑΒ")) << plain;
   EXPECT_EQ(Line(kEnumeratedSingleLine, true),
-            "1=999999993;2=123456789;4=;9=215;10=ΚΛ#161#5000001#ΑΒ;11=7;14=10.05;19=2.31;21=12.36;22=EUR");
+            "1=999999993;2=123456789;4=;9=215;10=ΚΛ#161#5000001#ΑΒ;11=7;14=10.05;19=2.31;21=12.36;"
+            "22=EUR");
 }
 
 TEST(RelDocType, OnlyNegativeCodesAndTheSpecialCancelHaveOne) {
@@ -77,7 +78,8 @@ TEST_F(EsendLineTest, NegativeCodeKeepsItsSignAndNamesTheCancelledType) {
 TEST_F(EsendLineTest, ComplexCivilCardPacksDateFuelAndLicence) {
   SetAllOptions();
   v.withholding = 0;
-  EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;K#20241231?10!12.345]777;161;ΚΛ;7;10.05;2.31;12.36;EUR");
+  EXPECT_EQ(Line(kNineFieldsComplex, false),
+            "123456789;K#20241231?10!12.345]777;161;ΚΛ;7;10.05;2.31;12.36;EUR");
   v.fuelType = 0;  // no fuel: no "]" part even with a licence
   EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;K#20241231;161;ΚΛ;7;10.05;2.31;12.36;EUR");
 }
@@ -101,7 +103,8 @@ TEST_F(EsendLineTest, ZeroWithholdingLeavesNoTraceButPositionalZero) {
 TEST_F(EsendLineTest, PositionalComplexHasTwentyTwoFields) {
   v.docNumber = 1;
   v.net = 100, v.vat = 23, v.total = 123;
-  EXPECT_EQ(Line(kAllFieldsPositional, true), "999999993;123456789;;;;;;;161;ΚΛ;1;;;100;;;;;23;;123;EUR;");
+  EXPECT_EQ(Line(kAllFieldsPositional, true),
+            "999999993;123456789;;;;;;;161;ΚΛ;1;;;100;;;;;23;;123;EUR;");
 }
 
 TEST_F(EsendLineTest, PositionalPlainPutsOptionsAtTheirPositions) {
@@ -119,10 +122,11 @@ TEST_F(EsendLineTest, EnumeratedPerLineWithEveryOptionInFieldOrder) {
   SetAllOptions();
   v.code = -751;
   v.relDocType = 751;
-  EXPECT_EQ(Line(kEnumeratedPerLine, false),
-            "1=999999993\r\n2=123456789\r\n4=K\r\n9=-751\r\n10=ΚΛ\r\n11=7\r\n14=10.05\r\n19=2.31\r\n"
-            "21=12.36\r\n22=EUR\r\n27=0.99\r\n28=20241231\r\n29=10\r\n30=12.345\r\n36=777\r\n"
-            "31=751\r\n32=5000001\r\n33=ΑΒ");
+  EXPECT_EQ(
+      Line(kEnumeratedPerLine, false),
+      "1=999999993\r\n2=123456789\r\n4=K\r\n9=-751\r\n10=ΚΛ\r\n11=7\r\n14=10.05\r\n19=2.31\r\n"
+      "21=12.36\r\n22=EUR\r\n27=0.99\r\n28=20241231\r\n29=10\r\n30=12.345\r\n36=777\r\n"
+      "31=751\r\n32=5000001\r\n33=ΑΒ");
   EXPECT_EQ(Line(kEnumeratedPerLine, true),
             "1=999999993\r\n2=123456789\r\n4=K#20241231?10!12.345]777\r\n9=-751$0.99\r\n"
             "10=ΚΛ#751#5000001#ΑΒ\r\n11=7\r\n14=10.05\r\n19=2.31\r\n21=12.36\r\n22=EUR");

@@ -27,7 +27,8 @@ class QtEnvironment final : public testing::Environment {
   std::unique_ptr<HalyardApplication> app_;
 };
 
-[[maybe_unused]] testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] testing::Environment* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace
 
@@ -51,7 +52,8 @@ void FormTest::TearDown() {
 }
 
 FormServices FormTest::Services() {
-  return FormServices{dialogs, random, clock, *settings, spooler.get(), [this] { return printers; }};
+  return FormServices{dialogs,   random,        clock,
+                      *settings, spooler.get(), [this] { return printers; }};
 }
 
 void FormTest::StartForm() {
@@ -60,14 +62,19 @@ void FormTest::StartForm() {
   QCoreApplication::processEvents();
 }
 
-void FormTest::Click(const char* name) { W<QAbstractButton>(name)->click(); }
+void FormTest::Click(const char* name) {
+  W<QAbstractButton>(name)->click();
+}
 
-std::string FormTest::Folder(const char* name) const { return home.filePath(QString::fromUtf8(name)).toStdString(); }
+std::string FormTest::Folder(const char* name) const {
+  return home.filePath(QString::fromUtf8(name)).toStdString();
+}
 
 std::vector<std::string> FormTest::FilesIn(const std::string& folder) const {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

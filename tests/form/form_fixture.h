@@ -22,7 +22,9 @@
 #include "support/random.h"
 
 // Readable failures for Qt values.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace halyard::test {
 

@@ -104,7 +104,7 @@ TEST_F(HandlersTest, FolderChooserSetsTheTargetOnlyWhenConfirmed) {
   ASSERT_EQ(dialogs.RequestsOf(Kind::kChooseFolder).size(), 1u);
   EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[0].caption, "Output ascii folder");
   EXPECT_EQ(W<QComboBox>("OUTPRINTER")->currentText(), greek);
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), utf8ToCp1253(greek.toStdString()));
+  EXPECT_EQ(form->Text(Control::OUTPRINTER), Utf8ToCp1253(greek.toStdString()));
   EXPECT_EQ(Items(), std::vector<std::string>{"/tmp/2"});  // not added to the list
 
   dialogs.AnswerFolderCancelled();
@@ -115,10 +115,14 @@ TEST_F(HandlersTest, FolderChooserSetsTheTargetOnlyWhenConfirmed) {
 TEST_F(HandlersTest, OpenFolderOpensAnExistingAsciiFolderAndBeepsOtherwise) {
   const std::string existing = Folder("Έξοδος");
   std::filesystem::create_directories(existing);
-  struct Case { const char* channel; std::string folder; bool opens; };
-  for (const Case& c : {Case{"OUT_ASCII", existing, true}, Case{"OUT_ASCII", Folder("missing"), false},
-                        Case{"OUT_ASCII", "", false}, Case{"OUT_SAP", existing, false},
-                        Case{"OUT_DOSPORT", existing, false}}) {
+  struct Case {
+    const char* channel;
+    std::string folder;
+    bool opens;
+  };
+  for (const Case& c : {Case{"OUT_ASCII", existing, true},
+                        Case{"OUT_ASCII", Folder("missing"), false}, Case{"OUT_ASCII", "", false},
+                        Case{"OUT_SAP", existing, false}, Case{"OUT_DOSPORT", existing, false}}) {
     SCOPED_TRACE(std::string(c.channel) + " " + c.folder);
     dialogs.Clear();
     Click(c.channel);
@@ -153,7 +157,8 @@ TEST_F(HandlersTest, AboutShowsTitleVersionAndCopyrightAndHelpOpensTheHelpPage) 
   EXPECT_EQ(dialogs.Requests()[1].text, kHelpAddress);
 
   // The address is a setting; one of another type leaves the product's page.
-  settings->OpenForWriting(kRegistryKeyPath)->WriteString(kHelpAddressValue, "file:///usr/share/doc/halyard/index.html");
+  settings->OpenForWriting(kRegistryKeyPath)
+      ->WriteString(kHelpAddressValue, "file:///usr/share/doc/halyard/index.html");
   Click("ButtonHelp");
   EXPECT_EQ(dialogs.Requests().back().text, "file:///usr/share/doc/halyard/index.html");
   settings->OpenForWriting(kRegistryKeyPath)->WriteInteger(kHelpAddressValue, 7);

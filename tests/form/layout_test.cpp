@@ -39,8 +39,8 @@ class LayoutTest : public FormTest {
   }
 };
 
-const std::vector<std::string> kBottomRow = {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp",
-                                             "ButtonAbout"};
+const std::vector<std::string> kBottomRow = {"COMPLEX",     "ButtonCreate", "ButtonStop",
+                                             "LabelStatus", "ButtonHelp",   "ButtonAbout"};
 
 TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
   EXPECT_EQ(form->windowTitle(), "Halyard");
@@ -51,13 +51,23 @@ TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
   EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-  struct Place { const char* name; int left, top, width, height; };
-  for (const Place& p : std::initializer_list<Place>{
-           {"GroupBox1", 32, 8, 577, 89}, {"GroupBox2", 32, 104, 577, 121}, {"Button1", 4, 232, 15, 15},
-           {"Panel1", 24, 232, 593, 20}, {"ButtonCan", 12, 263, 15, 15}, {"GroupBoxCan", 32, 259, 577, 20},
-           {"ButtonDoc", 12, 290, 15, 15}, {"GroupBoxDoc", 32, 286, 577, 20}, {"COMPLEX", 32, 325, 81, 17},
-           {"ButtonCreate", 160, 321, 75, 25}, {"ButtonStop", 240, 321, 75, 25}, {"ButtonHelp", 456, 321, 75, 25},
-           {"ButtonAbout", 536, 321, 75, 25}}) {
+  struct Place {
+    const char* name;
+    int left, top, width, height;
+  };
+  for (const Place& p : std::initializer_list<Place>{{"GroupBox1", 32, 8, 577, 89},
+                                                     {"GroupBox2", 32, 104, 577, 121},
+                                                     {"Button1", 4, 232, 15, 15},
+                                                     {"Panel1", 24, 232, 593, 20},
+                                                     {"ButtonCan", 12, 263, 15, 15},
+                                                     {"GroupBoxCan", 32, 259, 577, 20},
+                                                     {"ButtonDoc", 12, 290, 15, 15},
+                                                     {"GroupBoxDoc", 32, 286, 577, 20},
+                                                     {"COMPLEX", 32, 325, 81, 17},
+                                                     {"ButtonCreate", 160, 321, 75, 25},
+                                                     {"ButtonStop", 240, 321, 75, 25},
+                                                     {"ButtonHelp", 456, 321, 75, 25},
+                                                     {"ButtonAbout", 536, 321, 75, 25}}) {
     EXPECT_EQ(W(p.name)->geometry(), QRect(p.left, p.top, p.width, p.height)) << p.name;
   }
   EXPECT_EQ(W("LabelStatus")->pos(), QPoint(328, 325));
@@ -70,7 +80,7 @@ TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
   EXPECT_FALSE(form->Enabled(Control::ButtonStop));
   EXPECT_FALSE(form->Checked(Control::DOCDATE));
   EXPECT_EQ(form->Date(Control::DOCDATE), (CalendarDate{2026, 12, 18}));
-  EXPECT_FALSE(W<cDatePicker>("DOCDATE")->Field()->isEnabled());  // greyed while unticked
+  EXPECT_FALSE(W<DatePicker>("DOCDATE")->Field()->isEnabled());  // greyed while unticked
   EXPECT_EQ(form->Text(Control::LabelStatus), "Status");
   EXPECT_EQ(form->Text(Control::ESLOCATION), "At the end");
   EXPECT_EQ(form->Text(Control::ORGANOSIS), "All fields, 1 single line");
@@ -146,7 +156,11 @@ TEST_F(LayoutTest, UnfoldingAllInAnyOrderGivesTheDesignLayout) {
 }
 
 TEST_F(LayoutTest, UpDownsStepWithinOneToHundredAndTypingIsLimitedNotRangeTested) {
-  struct Case { const char* edit; const char* upDown; int maxLength; };
+  struct Case {
+    const char* edit;
+    const char* upDown;
+    int maxLength;
+  };
   for (const Case& c : {Case{"OFBATCH", "UpDown2", 2}, Case{"OFLINES", "UpDown3", 6}}) {
     SCOPED_TRACE(c.edit);
     auto* edit = W<QLineEdit>(c.edit);
@@ -169,11 +183,14 @@ TEST_F(LayoutTest, UpDownsStepWithinOneToHundredAndTypingIsLimitedNotRangeTested
     edit->setText("x");  // not a number: the step goes from the last position
     up->click();
     EXPECT_EQ(edit->text(), "3");
-
   }
   // Typing stops at the limit; the number typed is not range-tested.
-  struct Limit { const char* edit; const char* typed; };
-  for (const Limit& c : {Limit{"OFBATCH", "99"}, Limit{"OFLINES", "999999"}, Limit{"OFDOCS", "999999"}}) {
+  struct Limit {
+    const char* edit;
+    const char* typed;
+  };
+  for (const Limit& c :
+       {Limit{"OFBATCH", "99"}, Limit{"OFLINES", "999999"}, Limit{"OFDOCS", "999999"}}) {
     auto* edit = W<QLineEdit>(c.edit);
     edit->clear();
     QTest::keyClicks(edit, "99999999");
@@ -183,18 +200,20 @@ TEST_F(LayoutTest, UpDownsStepWithinOneToHundredAndTypingIsLimitedNotRangeTested
 
 TEST_F(LayoutTest, TabOrderFollowsTheDesignBoxByBox) {
   const std::vector<std::string> expected = {
-      "OUT_ASCII", "OUT_WINPRINT", "OUTPRINTER", "OUT_VIRTUAL", "OUT_DOSPORT", "ButtonFind", "BitBtn1", "OUT_SAP",
-      "DOCENUM1", "DOCENUM2", "DOCENUM3", "OFDOCS", "SPECIFIC", "OFBATCH", "INTERVAL", "DOCAUTORESET", "OFLINES",
-      "NEGATIVEDOC",
-      "ESLOCATION", "SEPARAT", "ORGANOSIS", "FUELTYPE", "CIVILCARD", "ESEAUTORESET", "DOCDATE_Box", "DOCDATE_Field",
-      "CURRENCY", "FUELLIC", "ISSUERVATNR", "PARAKRATISI",
-      "RELDOCTYPE", "EMAIL", "CUSTOMER", "COPIES", "COPYDETECT",
-      "COMPLEX", "ButtonCreate", "ButtonStop", "ButtonHelp", "ButtonAbout", "Button1", "ButtonCan", "ButtonDoc"};
+      "OUT_ASCII",    "OUT_WINPRINT",  "OUTPRINTER", "OUT_VIRTUAL",  "OUT_DOSPORT", "ButtonFind",
+      "BitBtn1",      "OUT_SAP",       "DOCENUM1",   "DOCENUM2",     "DOCENUM3",    "OFDOCS",
+      "SPECIFIC",     "OFBATCH",       "INTERVAL",   "DOCAUTORESET", "OFLINES",     "NEGATIVEDOC",
+      "ESLOCATION",   "SEPARAT",       "ORGANOSIS",  "FUELTYPE",     "CIVILCARD",   "ESEAUTORESET",
+      "DOCDATE_Box",  "DOCDATE_Field", "CURRENCY",   "FUELLIC",      "ISSUERVATNR", "PARAKRATISI",
+      "RELDOCTYPE",   "EMAIL",         "CUSTOMER",   "COPIES",       "COPYDETECT",  "COMPLEX",
+      "ButtonCreate", "ButtonStop",    "ButtonHelp", "ButtonAbout",  "Button1",     "ButtonCan",
+      "ButtonDoc"};
   std::vector<std::string> chain;
   QWidget* w = W("OUT_ASCII");
   do {
     const std::string name = w->objectName().toStdString();
-    if (!name.empty() && !name.starts_with("qt_") && w->focusPolicy() != Qt::NoFocus) chain.push_back(name);
+    if (!name.empty() && !name.starts_with("qt_") && w->focusPolicy() != Qt::NoFocus)
+      chain.push_back(name);
     w = w->nextInFocusChain();
   } while (w != W("OUT_ASCII") && chain.size() < 100);
   EXPECT_EQ(chain, expected);

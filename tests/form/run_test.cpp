@@ -50,7 +50,7 @@ void Choose(FormView& form, const std::string& folder) {
   form.SetItemIndex(Control::FUELTYPE, 3);
   form.SetChecked(Control::COPIES, true);
   form.SetChecked(Control::DOCDATE, true);
-  form.SetText(Control::EMAIL, utf8ToCp1253("πελάτης@example.gr"));
+  form.SetText(Control::EMAIL, Utf8ToCp1253("πελάτης@example.gr"));
 }
 
 class RunTest : public FormTest {
@@ -71,12 +71,13 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
   {
     MemoryForm memory;
     Random seeded(42);
-    cGenerator generator(memory, seeded, clock);
+    Generator generator(memory, seeded, clock);
     generator.SetDecimalMark(QLocale::system().decimalPoint().at(0).toLatin1());  // as the window's
     Choose(memory, expected);
-    memory.SetText(Control::COPYDETECT, utf8ToCp1253("Αντίγραφο"));
-    memory.SetDate(Control::DOCDATE, {kToday.year, kToday.month, kToday.day});  // as FormCreate sets it
-    cGenerationRun(generator, RunServices{}).ButtonCreateClick();
+    memory.SetText(Control::COPYDETECT, Utf8ToCp1253("Αντίγραφο"));
+    memory.SetDate(Control::DOCDATE,
+                   {kToday.year, kToday.month, kToday.day});  // as FormCreate sets it
+    GenerationRun(generator, RunServices{}).ButtonCreateClick();
   }
   ASSERT_EQ(FilesIn(expected).size(), 4u);
 
@@ -85,9 +86,11 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
   Click("ButtonCreate");
   ASSERT_EQ(FilesIn(out), FilesIn(expected));
   for (const std::string& name : FilesIn(expected))
-    EXPECT_TRUE(Bytes(fs::path(out) / name) == Bytes(fs::path(expected) / name)) << name << " differs";
+    EXPECT_TRUE(Bytes(fs::path(out) / name) == Bytes(fs::path(expected) / name))
+        << name << " differs";
 
-  EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; })) << Status()->text().toStdString();
+  EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }))
+      << Status()->text().toStdString();
   EXPECT_FALSE(form->Enabled(Control::ButtonStop));
   // The auto resets.
   EXPECT_EQ(form->Text(Control::OFDOCS), "1");
@@ -153,7 +156,7 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
 
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
   auto now = std::chrono::steady_clock::now();
-  form->StatusLabel().SetTicks([&] { return now; });
+  form->Status().SetTicks([&] { return now; });
   std::vector<QString> shown;
   for (int count = 1; count <= 100; ++count) {
     form->SetText(Control::LabelStatus, std::to_string(count));

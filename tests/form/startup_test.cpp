@@ -29,7 +29,7 @@ TEST_F(StartupTest, ASecondCopyIsAskedAndCancelEndsItBeforeAnyWorkOfTheForm) {
   EXPECT_EQ(dialogs.Requests()[0].text, kAlreadyRunningQuestion);
   EXPECT_TRUE(form->TerminateRequested());
   EXPECT_EQ(form->Text(Control::OUTPRINTER), "");  // nothing restored
-  EXPECT_EQ(Height(), 687);                         // nothing folded
+  EXPECT_EQ(Height(), 687);                        // nothing folded
   form.reset();
 
   dialogs.Clear();

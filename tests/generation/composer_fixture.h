@@ -12,13 +12,13 @@
 #include "generation/memory_form.h"
 #include "support/cp1253.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 struct Composer {
   explicit Composer(std::uint64_t seed = 20240305) : random(seed) {
     GenerationState& s = generator.State();
-    s.series = utf8ToCp1253("ΚΛ");
-    s.relSeries = utf8ToCp1253("ΑΒ");
+    s.series = Utf8ToCp1253("ΚΛ");
+    s.relSeries = Utf8ToCp1253("ΑΒ");
     s.docNumber = 7;
     s.relDocNumber = 5000001;
     s.currencyCode = "EUR";
@@ -28,7 +28,9 @@ struct Composer {
     form.SetItemIndex(Control::ORGANOSIS, kEnumeratedSingleLine);
     form.SetChecked(Control::COMPLEX, false);
   }
-  cPRDOC Compose(std::int32_t code = 161, std::int32_t store = 123) { return generator.ComposeDocument(code, store); }
+  cPRDOC Compose(std::int32_t code = 161, std::int32_t store = 123) {
+    return generator.ComposeDocument(code, store);
+  }
   std::vector<std::string> Lines(std::int32_t code = 161, std::int32_t store = 123) {
     return LinesOf(TextOf(Compose(code, store)));
   }
@@ -36,7 +38,7 @@ struct Composer {
   MemoryForm form;
   Random random;
   FixedClock clock{{2024, 3, 5, 14, 7, 9}};
-  cGenerator generator{form, random, clock};
+  Generator generator{form, random, clock};
 };
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

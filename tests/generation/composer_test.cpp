@@ -22,15 +22,19 @@
 namespace halyard {
 namespace {
 
-using testing_support::AmountOf;
-using testing_support::Composer;
-using testing_support::LinesOf;
-using testing_support::ReadItemLine;
-using testing_support::ReadTable;
-using testing_support::TextOf;
+using test::AmountOf;
+using test::Composer;
+using test::LinesOf;
+using test::ReadItemLine;
+using test::ReadTable;
+using test::TextOf;
 
-std::string U8(std::string_view bytes) { return cp1253ToUtf8(bytes); }
-std::string Cp(std::string_view utf8) { return utf8ToCp1253(utf8); }
+std::string U8(std::string_view bytes) {
+  return Cp1253ToUtf8(bytes);
+}
+std::string Cp(std::string_view utf8) {
+  return Utf8ToCp1253(utf8);
+}
 
 // A printed amount read back whatever the C locale's decimal mark.
 double Number(const std::string& printed) {
@@ -75,7 +79,7 @@ TEST(ComposerLayoutTest, LaysTheDocumentOutLineByLine) {
   EXPECT_EQ(lines[7], Cp("ΑΦΜ ") + customer.vatNumber);
   EXPECT_EQ(lines[8], Cp("ΔΟΥ ") + Padded(customer.taxOffice, 20));
   EXPECT_EQ(lines[9], std::string(59, '-'));
-  EXPECT_EQ(lines[10], testing_support::ColumnTitles());
+  EXPECT_EQ(lines[10], test::ColumnTitles());
 
   // Two item lines of two different table items, each with its own amount.
   std::vector<std::string> amounts;
@@ -88,7 +92,8 @@ TEST(ComposerLayoutTest, LaysTheDocumentOutLineByLine) {
       if (candidate.code == line.code) item = &candidate;
     }
     ASSERT_NE(item, nullptr) << line.code;
-    EXPECT_EQ(lines[i].substr(0, 37), Padded(item->code, 6) + " " + Padded(item->description, 29) + " ");
+    EXPECT_EQ(lines[i].substr(0, 37),
+              Padded(item->code, 6) + " " + Padded(item->description, 29) + " ");
     EXPECT_EQ(lines[i][41], ' ');
     EXPECT_EQ(lines[i][49], ' ');
     EXPECT_GE(line.quantity, 1);
@@ -101,7 +106,8 @@ TEST(ComposerLayoutTest, LaysTheDocumentOutLineByLine) {
   EXPECT_EQ(codes.size(), 2u);
 
   EXPECT_EQ(lines[13], std::string(59, '-'));
-  const std::string net = AmountOf(lines[14]), vat = AmountOf(lines[15]), total = AmountOf(lines[16]);
+  const std::string net = AmountOf(lines[14]), vat = AmountOf(lines[15]),
+                    total = AmountOf(lines[16]);
   const char* labels[] = {"Καθαρη αξια", "ΦΠΑ", "ΣΥΝΟΛΟ"};
   for (std::size_t i = 14; i <= 16; ++i) {
     ASSERT_EQ(lines[i].size(), 58u) << i;
@@ -112,8 +118,8 @@ TEST(ComposerLayoutTest, LaysTheDocumentOutLineByLine) {
   EXPECT_EQ(CentsOf(total), CentsOf(net) + CentsOf(vat));
 
   EXPECT_EQ(lines[17], "~~~ESEND~~~");
-  EXPECT_EQ(U8(lines[18]), "1=999999993;2=" + customer.vatNumber + ";4=;9=161;10=ΚΛ;11=7;14=" + net +
-                               ";19=" + vat + ";21=" + total + ";22=EUR");
+  EXPECT_EQ(U8(lines[18]), "1=999999993;2=" + customer.vatNumber + ";4=;9=161;10=ΚΛ;11=7;14=" +
+                               net + ";19=" + vat + ";21=" + total + ";22=EUR");
 
   // The three parts: body up to the last item line, totals from the rule, tail from the separator.
   EXPECT_TRUE(doc.body.ends_with(lines[12] + "\r\n"));
@@ -131,8 +137,8 @@ TEST(ComposerAmountsTest, VatIsTwentyThreePerCentBroughtToCents) {
   };
   const Case cases[] = {
       {85.00, 15.00, "100", "23", "123"},
-      {7.00, 3.05, "10.05", "2.31", "12.36"},  // 2.3115 goes down
-      {0.30, 0.20, "0.5", "0.12", "0.62"},     // 0.115 goes up
+      {7.00, 3.05, "10.05", "2.31", "12.36"},   // 2.3115 goes down
+      {0.30, 0.20, "0.5", "0.12", "0.62"},      // 0.115 goes up
       {23.12, 1.20, "24.32", "5.59", "29.91"},  // 5.5936
   };
   for (const Case& c : cases) {
@@ -195,12 +201,16 @@ TEST(ComposerHeadingTest, FirstTwoLinesFollowTheFormAndTheState) {
     std::string first, second;
   };
   const Case cases[] = {
-      {"defaults", "*****", false, 161, 7, 123, name161 + " *****", "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123"},
-      {"empty keyword", "", false, 161, 7, 123, name161 + " ", "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123"},
-      {"copy mark", "KW", true, 161, 7, 123, name161 + " KW", "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123 #copy#"},
-      {"code without a name", "*****", false, 1, 7, 123, " *****", "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123"},
-      {"wrapped counter", "*****", false, 161, std::numeric_limits<std::int32_t>::min(), 400, name161 + " *****",
-       "ΚΛ  -2147483648   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 400"},
+      {"defaults", "*****", false, 161, 7, 123, name161 + " *****",
+       "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123"},
+      {"empty keyword", "", false, 161, 7, 123, name161 + " ",
+       "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123"},
+      {"copy mark", "KW", true, 161, 7, 123, name161 + " KW",
+       "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123 #copy#"},
+      {"code without a name", "*****", false, 1, 7, 123, " *****",
+       "ΚΛ  7   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 123"},
+      {"wrapped counter", "*****", false, 161, std::numeric_limits<std::int32_t>::min(), 400,
+       name161 + " *****", "ΚΛ  -2147483648   05-03-2024 14:07:09  ΚΑΤΑΣΤΗΜΑ 400"},
   };
   for (const Case& k : cases) {
     Composer c;
@@ -272,7 +282,8 @@ TEST(ComposerItemLinesTest, LinesFollowOflinesWhileItemsAAndBAloneMakeTheTotals)
     const char* oflines;
     std::size_t printed;
   };
-  const Case cases[] = {{"1", 1}, {"0", 1}, {"", 1}, {"abc", 1}, {"-4", 1}, {"2x", 1}, {"5", 5}, {"12", 12}};
+  const Case cases[] = {{"1", 1},  {"0", 1},  {"", 1},  {"abc", 1},
+                        {"-4", 1}, {"2x", 1}, {"5", 5}, {"12", 12}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("OFLINES \"") + k.oflines + "\"");
     const auto t = compose(k.oflines);
@@ -337,14 +348,17 @@ TEST(ComposerEsendPlacementTest, EachPositionPlacesOneLineBetweenSeparators) {
     int separators, esendLines;
   };
   const Case cases[] = {
-      {0, "~~~ESEND~~~", kEnumeratedSingleLine, 1, 1}, {1, "~~~ESEND~~~", kEnumeratedSingleLine, 2, 1},
-      {2, "~~~ESEND~~~", kEnumeratedSingleLine, 1, 1}, {3, "~~~ESEND~~~", kEnumeratedSingleLine, 0, 0},
-      {-1, "~~~ESEND~~~", kEnumeratedSingleLine, 0, 0}, {1, "", kEnumeratedSingleLine, 2, 1},
+      {0, "~~~ESEND~~~", kEnumeratedSingleLine, 1, 1},
+      {1, "~~~ESEND~~~", kEnumeratedSingleLine, 2, 1},
+      {2, "~~~ESEND~~~", kEnumeratedSingleLine, 1, 1},
+      {3, "~~~ESEND~~~", kEnumeratedSingleLine, 0, 0},
+      {-1, "~~~ESEND~~~", kEnumeratedSingleLine, 0, 0},
+      {1, "", kEnumeratedSingleLine, 2, 1},
       {2, "~~~ESEND~~~", -1, 1, 0},  // no layout selected: an empty line, separators still there
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE("position " + std::to_string(k.position) + " separator \"" + k.separator + "\" layout " +
-                 std::to_string(k.layout));
+    SCOPED_TRACE("position " + std::to_string(k.position) + " separator \"" + k.separator +
+                 "\" layout " + std::to_string(k.layout));
     Composer c;
     c.form.SetItemIndex(Control::ESLOCATION, k.position);
     c.form.SetText(Control::SEPARAT, k.separator);
@@ -382,7 +396,8 @@ TEST(ComposerEsendPlacementTest, EachPositionPlacesOneLineBetweenSeparators) {
         }
         break;
       case 2:
-        EXPECT_EQ(doc.tail.substr(0, std::string(k.separator).size() + 2), std::string(k.separator) + "\r\n");
+        EXPECT_EQ(doc.tail.substr(0, std::string(k.separator).size() + 2),
+                  std::string(k.separator) + "\r\n");
         EXPECT_EQ(lines[table.totalsRuleLine + 4], k.separator);
         EXPECT_EQ(lines.size(), table.totalsRuleLine + (k.layout < 0 ? 5 : 6));
         EXPECT_EQ(text.ends_with("\r\n"), k.layout < 0);

@@ -10,16 +10,19 @@
 #include "output/document.h"
 #include "support/cp1253.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
-inline std::string TextOf(const cPRDOC& doc) { return doc.body + doc.totals + doc.tail; }
+inline std::string TextOf(const cPRDOC& doc) {
+  return doc.body + doc.totals + doc.tail;
+}
 
 // The lines of a text split at every CR LF; a last line without a line end is kept, an empty
 // remainder after the last line end is not a line.
 inline std::vector<std::string> LinesOf(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string_view::npos; start = end + 2) {
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string_view::npos;
+       start = end + 2) {
     lines.emplace_back(text.substr(start, end - start));
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
@@ -31,7 +34,8 @@ inline bool IsRule(std::string_view line) {
 }
 
 inline const std::string& ColumnTitles() {
-  static const std::string titles = utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ");
+  static const std::string titles =
+      Utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ");
   return titles;
 }
 
@@ -59,8 +63,8 @@ inline ItemLine ReadItemLine(std::string_view line) {
 
 // The item table and the totals block found in a document's lines.
 struct Table {
-  std::size_t titlesLine = 0;           // index of the column titles
-  std::vector<std::string> itemLines;   // between the titles and the totals rule
+  std::size_t titlesLine = 0;          // index of the column titles
+  std::vector<std::string> itemLines;  // between the titles and the totals rule
   std::size_t totalsRuleLine = 0;
   std::vector<std::string> totalsLines;  // net value, VAT, total as printed
   bool found = false;
@@ -88,4 +92,4 @@ inline std::string AmountOf(std::string_view totalsLine) {
   return totalsLine.size() < 8 ? std::string() : Trimmed(totalsLine.substr(totalsLine.size() - 8));
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

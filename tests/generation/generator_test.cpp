@@ -20,12 +20,14 @@ class GeneratorListsTest : public testing::Test {
   MemoryForm form;
   Random random{42};
   FixedClock clock{{2024, 3, 5, 14, 7, 9}};
-  cGenerator generator{form, random, clock};
+  Generator generator{form, random, clock};
 
   std::vector<std::string> Items(Control control) const { return form.Items(control); }
 };
 
-std::string TypeItem(const DocType& type) { return std::to_string(type.code) + "# " + type.name; }
+std::string TypeItem(const DocType& type) {
+  return std::to_string(type.code) + "# " + type.name;
+}
 
 TEST_F(GeneratorListsTest, SpecificListsEveryTypeByCodeAndStartsOnTheLowest) {
   const auto items = Items(Control::SPECIFIC);
@@ -33,7 +35,7 @@ TEST_F(GeneratorListsTest, SpecificListsEveryTypeByCodeAndStartsOnTheLowest) {
   ASSERT_EQ(items.size(), 123u);
   for (std::size_t k = 0; k < items.size(); ++k) {
     EXPECT_EQ(items[k], TypeItem(types[k])) << "item " << k;
-    EXPECT_EQ(leadingInteger(items[k]), types[k].code) << "item " << k;
+    EXPECT_EQ(LeadingInteger(items[k]), types[k].code) << "item " << k;
   }
   EXPECT_EQ(form.ItemIndex(Control::SPECIFIC), 0);
   EXPECT_TRUE(form.Text(Control::SPECIFIC).starts_with("-763# "));
@@ -46,13 +48,13 @@ TEST_F(GeneratorListsTest, RelativeTypesAreTheOrdinaryTypesFrom40To501) {
   const auto items = Items(Control::RELDOCTYPE);
   ASSERT_EQ(items.size(), 106u);
   EXPECT_EQ(form.ItemIndex(Control::RELDOCTYPE), 0);
-  EXPECT_EQ(leadingInteger(form.Text(Control::RELDOCTYPE)), 40);
-  EXPECT_EQ(leadingInteger(items.back()), 501);
+  EXPECT_EQ(LeadingInteger(form.Text(Control::RELDOCTYPE)), 40);
+  EXPECT_EQ(LeadingInteger(items.back()), 501);
 
   const DocTypeTable& table = DocTypeTable::Instance();
   std::int32_t previous = 0;
   for (const std::string& item : items) {
-    const std::int32_t code = leadingInteger(item);
+    const std::int32_t code = LeadingInteger(item);
     EXPECT_GT(code, previous) << item;
     EXPECT_NE(code, 215);
     EXPECT_LT(code, 750);
@@ -100,7 +102,7 @@ TEST(GeneratorCountersTest, StartAsTwoDifferentMultiplesOfAMillion) {
     MemoryForm form;
     Random random(seed);
     FixedClock clock({2024, 3, 5, 14, 7, 9});
-    cGenerator generator(form, random, clock);
+    Generator generator(form, random, clock);
     const GenerationState& s = generator.State();
     EXPECT_EQ(s.docNumber, first * 1000000);
     EXPECT_EQ(s.relDocNumber, second * 1000000);

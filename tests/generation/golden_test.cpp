@@ -24,11 +24,11 @@
 namespace halyard {
 namespace {
 
-using testing_support::Composer;
-using testing_support::IsRule;
-using testing_support::LinesOf;
-using testing_support::ReadTable;
-using testing_support::TextOf;
+using test::Composer;
+using test::IsRule;
+using test::LinesOf;
+using test::ReadTable;
+using test::TextOf;
 
 struct GoldenCase {
   const char* file;
@@ -119,9 +119,10 @@ bool UpdateRequested() {
 bool HasUtf8Sequence(const std::string& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                              : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0 || i + length > bytes.size()) continue;
     bool continued = true;
     for (std::size_t k = 1; k < length; ++k) {
@@ -145,9 +146,10 @@ TEST_P(GoldenDocumentTest, MatchesItsFileWhichHasTheDocumentForm) {
 
   const std::string golden = ReadBytes(path);
   ASSERT_FALSE(golden.empty()) << "missing " << path << "; HALYARD_UPDATE_GOLDEN=1 writes it";
-  EXPECT_EQ(composed, golden) << "composed:\n" << cp1253ToUtf8(composed);
+  EXPECT_EQ(composed, golden) << "composed:\n" << Cp1253ToUtf8(composed);
 
-  // Line ends: CR LF and nothing else; the last line is unterminated only when it is the ESEND line.
+  // Line ends: CR LF and nothing else; the last line is unterminated only when it is the ESEND
+  // line.
   std::vector<std::size_t> loneBreaks;
   for (std::size_t i = 0; i < golden.size(); ++i) {
     const bool loneLf = golden[i] == '\n' && (i == 0 || golden[i - 1] != '\r');
@@ -163,8 +165,9 @@ TEST_P(GoldenDocumentTest, MatchesItsFileWhichHasTheDocumentForm) {
   ASSERT_TRUE(table.found);
   EXPECT_EQ(lines[table.titlesLine].size(), 58u);
   ASSERT_EQ(table.itemLines.size(), k.itemLines);
-  for (const std::string& line : table.itemLines) EXPECT_EQ(line.size(), 58u) << cp1253ToUtf8(line);
-  for (const std::string& line : table.totalsLines) EXPECT_EQ(line.size(), 58u) << cp1253ToUtf8(line);
+  for (const std::string& line : table.itemLines) EXPECT_EQ(line.size(), 58u) << Cp1253ToUtf8(line);
+  for (const std::string& line : table.totalsLines)
+    EXPECT_EQ(line.size(), 58u) << Cp1253ToUtf8(line);
   std::vector<std::size_t> rules;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (IsRule(lines[i])) rules.push_back(i);
@@ -177,8 +180,8 @@ TEST_P(GoldenDocumentTest, MatchesItsFileWhichHasTheDocumentForm) {
   // Windows-1253: capital alpha is 0xC1, every byte is a character of the code page, and the
   // Greek text is not UTF-8.
   EXPECT_NE(golden.find("\xC1"), std::string::npos);
-  EXPECT_NE(cp1253ToUtf8(golden).find("ΚΑΤΑΣΤΗΜΑ"), std::string::npos);
-  EXPECT_EQ(utf8ToCp1253(cp1253ToUtf8(golden)), golden) << "bytes outside the code page";
+  EXPECT_NE(Cp1253ToUtf8(golden).find("ΚΑΤΑΣΤΗΜΑ"), std::string::npos);
+  EXPECT_EQ(Utf8ToCp1253(Cp1253ToUtf8(golden)), golden) << "bytes outside the code page";
   EXPECT_FALSE(HasUtf8Sequence(golden));
 }
 

@@ -16,7 +16,9 @@
 namespace halyard {
 namespace {
 
-const std::vector<DocType>& docTypes() { return DocTypeTable::Instance().Entries(); }
+const std::vector<DocType>& docTypes() {
+  return DocTypeTable::Instance().Entries();
+}
 
 bool isDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -62,9 +64,23 @@ TEST(DocTypeTableTest, NameFindsEveryEntryItself) {
 
 TEST(DocTypeTableTest, NameIsNullForCodesNotInTheTable) {
   const DocTypeTable& table = DocTypeTable::Instance();
-  const std::int32_t absent[] = {0,    1,    39,   214,  216,  502,  749,
-                                 754,  759,  764,  -1,   -40,  -215, -749,
-                                 -754, -764, std::numeric_limits<std::int32_t>::min(),
+  const std::int32_t absent[] = {0,
+                                 1,
+                                 39,
+                                 214,
+                                 216,
+                                 502,
+                                 749,
+                                 754,
+                                 759,
+                                 764,
+                                 -1,
+                                 -40,
+                                 -215,
+                                 -749,
+                                 -754,
+                                 -764,
+                                 std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max()};
   for (std::int32_t code : absent) {
     EXPECT_EQ(table.Name(code), nullptr) << "code " << code;
@@ -79,19 +95,23 @@ TEST(DocTypeTableTest, NamesAreWindows1253BytesExactly) {
   };
   const Case cases[] = {
       // ΕΙΔΙΚΟ ΑΚΥΡΩΤΙΚΟ ΣΤΟΙΧΕΙΟ
-      {215, "\xC5\xC9\xC4\xC9\xCA\xCF \xC1\xCA\xD5\xD1\xD9\xD4\xC9\xCA\xCF "
-            "\xD3\xD4\xCF\xC9\xD7\xC5\xC9\xCF"},
+      {215,
+       "\xC5\xC9\xC4\xC9\xCA\xCF \xC1\xCA\xD5\xD1\xD9\xD4\xC9\xCA\xCF "
+       "\xD3\xD4\xCF\xC9\xD7\xC5\xC9\xCF"},
       // Aποδοχή Τιμολογίου Αγοράς, with a Latin A first
-      {750, "A\xF0\xEF\xE4\xEF\xF7\xDE \xD4\xE9\xEC\xEF\xEB\xEF\xE3\xDF\xEF\xF5 "
-            "\xC1\xE3\xEF\xF1\xDC\xF2"},
+      {750,
+       "A\xF0\xEF\xE4\xEF\xF7\xDE \xD4\xE9\xEC\xEF\xEB\xEF\xE3\xDF\xEF\xF5 "
+       "\xC1\xE3\xEF\xF1\xDC\xF2"},
       // ΤΙΜΟΛΟΓΙΟ (Αγοράς αγροτικών προϊόντων) - ΔΕΛΤΙΟ ΑΠΟΣΤΟΛΗΣ
-      {225, "\xD4\xC9\xCC\xCF\xCB\xCF\xC3\xC9\xCF (\xC1\xE3\xEF\xF1\xDC\xF2 "
-            "\xE1\xE3\xF1\xEF\xF4\xE9\xEA\xFE\xED \xF0\xF1\xEF\xFA\xFC\xED\xF4\xF9\xED) - "
-            "\xC4\xC5\xCB\xD4\xC9\xCF \xC1\xD0\xCF\xD3\xD4\xCF\xCB\xC7\xD3"},
+      {225,
+       "\xD4\xC9\xCC\xCF\xCB\xCF\xC3\xC9\xCF (\xC1\xE3\xEF\xF1\xDC\xF2 "
+       "\xE1\xE3\xF1\xEF\xF4\xE9\xEA\xFE\xED \xF0\xF1\xEF\xFA\xFC\xED\xF4\xF9\xED) - "
+       "\xC4\xC5\xCB\xD4\xC9\xCF \xC1\xD0\xCF\xD3\xD4\xCF\xCB\xC7\xD3"},
       // ΒΙΒΛΙΟ ΕΠΙΣΚΕΨΗΣ ΑΣΘΕΝΩΝ - ΑΠΟΔ.ΠΑΡΟΧΗΣ ΥΠΗΡΕΣΙΩΝ (ιατροί;οδοντ)
-      {259, "\xC2\xC9\xC2\xCB\xC9\xCF \xC5\xD0\xC9\xD3\xCA\xC5\xD8\xC7\xD3 "
-            "\xC1\xD3\xC8\xC5\xCD\xD9\xCD - \xC1\xD0\xCF\xC4.\xD0\xC1\xD1\xCF\xD7\xC7\xD3 "
-            "\xD5\xD0\xC7\xD1\xC5\xD3\xC9\xD9\xCD (\xE9\xE1\xF4\xF1\xEF\xDF;\xEF\xE4\xEF\xED\xF4)"},
+      {259,
+       "\xC2\xC9\xC2\xCB\xC9\xCF \xC5\xD0\xC9\xD3\xCA\xC5\xD8\xC7\xD3 "
+       "\xC1\xD3\xC8\xC5\xCD\xD9\xCD - \xC1\xD0\xCF\xC4.\xD0\xC1\xD1\xCF\xD7\xC7\xD3 "
+       "\xD5\xD0\xC7\xD1\xC5\xD3\xC9\xD9\xCD (\xE9\xE1\xF4\xF1\xEF\xDF;\xEF\xE4\xEF\xED\xF4)"},
   };
   for (const Case& c : cases) {
     const std::string* name = DocTypeTable::Instance().Name(c.code);
@@ -105,7 +125,7 @@ TEST(DocTypeTableTest, EveryNameIsMadeOfDefinedWindows1253Bytes) {
     EXPECT_FALSE(entry.name.empty()) << "code " << entry.code;
     EXPECT_EQ(entry.name.find('?'), std::string::npos) << "code " << entry.code;
     for (char byte : entry.name) {
-      EXPECT_NE(cp1253ToUnicode(static_cast<unsigned char>(byte)), U'\uFFFD')
+      EXPECT_NE(Cp1253ToUnicode(static_cast<unsigned char>(byte)), U'\uFFFD')
           << "code " << entry.code;
     }
   }
@@ -169,8 +189,8 @@ bool isCapitalGreekText(std::string_view s) {
 TEST(CustomersTest, FieldsHaveTheirForms) {
   // Legal forms a customer name ends with, as Windows-1253 bytes.
   const std::vector<std::string> legalForms = {
-      utf8ToCp1253("ΑΕ"),  utf8ToCp1253("ΕΠΕ"),  utf8ToCp1253("ΟΕ"),  utf8ToCp1253("ΕΕ"),
-      utf8ToCp1253("ΙΚΕ"), utf8ToCp1253("ΑΕΒΕ"), utf8ToCp1253("ΜΕΠΕ")};
+      Utf8ToCp1253("ΑΕ"),  Utf8ToCp1253("ΕΠΕ"),  Utf8ToCp1253("ΟΕ"),  Utf8ToCp1253("ΕΕ"),
+      Utf8ToCp1253("ΙΚΕ"), Utf8ToCp1253("ΑΕΒΕ"), Utf8ToCp1253("ΜΕΠΕ")};
   struct Field {
     const char* label;
     std::string Customer::*member;
@@ -224,17 +244,17 @@ TEST(ItemsTest, MatchTheItemListInOrder) {
     double price;
   };
   const Expected expected[kItemCount] = {
-      {"1452", "ΓΑΛΕΟΣ", 23.12},    {"8956", "ΚΑΡΑΒΙΔΕΣ", 17.00}, {"1785", "ΠΡΑΣΟΠΙΤΑ", 7.00},
-      {"8957", "ΓΛΩΣΣΕΣ", 11.50},   {"1471", "ΑΧΟΙΒΑΔΕΣ", 6.20},  {"5287", "ΜΥΔΙΑ", 4.20},
-      {"1478", "ΧΟΙΡΙΝΟ", 17.00},   {"1472", "ΚΟΤΣΙ", 7.40},      {"2558", "ΜΟΣΧΑΡΙΣΙΟ", 8.90},
-      {"2256", "ΒΟΔΙΝΟ", 11.90},    {"2288", "ΧΤΕΝΙΑ", 5.60},     {"7455", "ΑΒΟΚΑΝΤΟ", 1.20},
+      {"1452", "ΓΑΛΕΟΣ", 23.12},  {"8956", "ΚΑΡΑΒΙΔΕΣ", 17.00}, {"1785", "ΠΡΑΣΟΠΙΤΑ", 7.00},
+      {"8957", "ΓΛΩΣΣΕΣ", 11.50}, {"1471", "ΑΧΟΙΒΑΔΕΣ", 6.20},  {"5287", "ΜΥΔΙΑ", 4.20},
+      {"1478", "ΧΟΙΡΙΝΟ", 17.00}, {"1472", "ΚΟΤΣΙ", 7.40},      {"2558", "ΜΟΣΧΑΡΙΣΙΟ", 8.90},
+      {"2256", "ΒΟΔΙΝΟ", 11.90},  {"2288", "ΧΤΕΝΙΑ", 5.60},     {"7455", "ΑΒΟΚΑΝΤΟ", 1.20},
       {"7412", "ΠΕΠΟΝΙΑ", 3.00},
   };
   for (std::size_t i = 0; i < Items().size(); ++i) {
     const Item& item = Items()[i];
     SCOPED_TRACE("item " + std::to_string(i));
     EXPECT_EQ(item.code, expected[i].code);
-    EXPECT_EQ(item.description, utf8ToCp1253(expected[i].description));
+    EXPECT_EQ(item.description, Utf8ToCp1253(expected[i].description));
     EXPECT_EQ(item.price, expected[i].price);
   }
   EXPECT_EQ(Items()[0].description, "\xC3\xC1\xCB\xC5\xCF\xD3");  // ΓΑΛΕΟΣ
@@ -284,9 +304,9 @@ TEST(CurrenciesTest, NamesArePrintableEnglishText) {
   }
   for (const Currency& currency : Currencies()) {
     EXPECT_FALSE(currency.name.empty()) << currency.code;
-    EXPECT_TRUE(std::all_of(currency.name.begin(), currency.name.end(),
-                            [](char c) { return c >= 0x20 && c < 0x7F; }))
-        << currency.code;
+    EXPECT_TRUE(std::all_of(currency.name.begin(), currency.name.end(), [](char c) {
+      return c >= 0x20 && c < 0x7F;
+    })) << currency.code;
   }
 }
 

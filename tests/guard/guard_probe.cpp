@@ -27,15 +27,13 @@ void WaitForStart() {
   }
 #else
   char buffer[64];
-  while (::read(3, buffer, sizeof buffer) > 0) {
-  }
+  while (::read(3, buffer, sizeof buffer) > 0) {}
   ::close(3);
 #endif
 }
 
 void WaitForEndOfInput() {
-  while (std::fgetc(stdin) != EOF) {
-  }
+  while (std::fgetc(stdin) != EOF) {}
 }
 
 }  // namespace
@@ -45,9 +43,15 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[2], "--wait-start") == 0) WaitForStart();
   auto guard = halyard::InstanceGuard::Acquire(argv[1]);
   switch (guard->GetState()) {
-    case halyard::InstanceGuard::State::kFirst: std::puts("first"); break;
-    case halyard::InstanceGuard::State::kAlreadyRunning: std::puts("running"); break;
-    case halyard::InstanceGuard::State::kFailed: std::printf("failed %u\n", guard->ErrorCode()); break;
+    case halyard::InstanceGuard::State::kFirst:
+      std::puts("first");
+      break;
+    case halyard::InstanceGuard::State::kAlreadyRunning:
+      std::puts("running");
+      break;
+    case halyard::InstanceGuard::State::kFailed:
+      std::printf("failed %u\n", guard->ErrorCode());
+      break;
   }
   std::fflush(stdout);
   WaitForEndOfInput();

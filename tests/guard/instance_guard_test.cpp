@@ -20,9 +20,9 @@ namespace halyard {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ChildProcess;
+using test::ChildProcess;
 
-using testing_support::kNobody;
+using test::kNobody;
 
 // Each case gets a runtime folder of its own, so cases and parallel test runs never meet.
 class InstanceGuardTest : public ::testing::Test {
@@ -37,13 +37,17 @@ class InstanceGuardTest : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
   }
   void TearDown() override {
-    if (hadRuntime_) ::setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (hadRuntime_)
+      ::setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
     fs::remove_all(runtime_);
   }
 
-  static std::unique_ptr<ChildProcess> Start(const std::string& name = kInstanceName, int user = -1) {
-    return std::make_unique<ChildProcess>(std::vector<std::string>{HALYARD_GUARD_PROBE, name}, -1, user);
+  static std::unique_ptr<ChildProcess> Start(const std::string& name = kInstanceName,
+                                             int user = -1) {
+    return std::make_unique<ChildProcess>(std::vector<std::string>{HALYARD_GUARD_PROBE, name}, -1,
+                                          user);
   }
   // A copy that tells its state and ends at once.
   static std::string StateOfANewCopy() {
@@ -142,7 +146,8 @@ TEST_F(InstanceGuardTest, CopiesOfDifferentUsersNeverSeeEachOther) {
   EXPECT_EQ(theirSecond->ReadLine(), "running");
   theirSecond->Finish();
   theirs->Finish();
-  const std::string theirPresence = "/tmp/halyard-65534-Local%5CiHalyardTest" + std::to_string(::getpid());
+  const std::string theirPresence =
+      "/tmp/halyard-65534-Local%5CiHalyardTest" + std::to_string(::getpid());
   fs::remove(theirPresence);
   fs::remove(theirPresence + ".gate");
 }

@@ -14,7 +14,7 @@
 namespace halyard {
 namespace {
 
-using testing_support::ChildProcess;
+using test::ChildProcess;
 
 std::unique_ptr<ChildProcess> Start(const std::string& name = kInstanceName) {
   return std::make_unique<ChildProcess>(std::vector<std::string>{HALYARD_GUARD_PROBE, name});
@@ -35,7 +35,8 @@ TEST(InstanceGuardWin, EveryRunningCopyHoldsTheMutexUntilTheLastEnds) {
   EXPECT_EQ(third->ReadLine(), "running");
   EXPECT_EQ(third->Finish(), 0);  // the tester answers Cancel
 
-  EXPECT_EQ(InstanceGuard::Acquire(kInstanceName)->ErrorCode(), 183u) << "the others' mutex, seen from here";
+  EXPECT_EQ(InstanceGuard::Acquire(kInstanceName)->ErrorCode(), 183u)
+      << "the others' mutex, seen from here";
 
   EXPECT_EQ(first->Finish(), 0);
   EXPECT_EQ(StateOfANewCopy(), "running") << "the second copy still runs";
@@ -53,7 +54,8 @@ TEST(InstanceGuardWin, ErrorCodesAreThoseOfCreateMutex) {
   EXPECT_EQ(second->ErrorCode(), 183u);
   first.reset();
   second.reset();
-  EXPECT_EQ(InstanceGuard::Acquire(kInstanceName)->ErrorCode(), 0u) << "closed with the last handle";
+  EXPECT_EQ(InstanceGuard::Acquire(kInstanceName)->ErrorCode(), 0u)
+      << "closed with the last handle";
 
   // A name that another kind of object holds cannot be had as a mutex.
   const std::string taken = "Local\\iHalyardTest-event-" + std::to_string(GetCurrentProcessId());

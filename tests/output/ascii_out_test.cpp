@@ -16,10 +16,10 @@
 namespace halyard {
 namespace {
 
-using testing_support::InChild;
-using testing_support::ReadBytes;
-using testing_support::ScratchFolder;
-using testing_support::WriteBytes;
+using test::InChild;
+using test::ReadBytes;
+using test::ScratchFolder;
+using test::WriteBytes;
 
 const cPRDOC kFirst{"A body\r\n", "A totals\r\n", ""};
 const cPRDOC kSecond{"B body\r\n", "B totals\r\n", "~~~ESEND~~~\r\nB esend"};
@@ -65,12 +65,14 @@ TEST(AsciiOutTest, ReplacesWhatTheTargetHeldAndNeverAppends) {
 
 TEST(AsciiOutTest, TargetTypedInGreekIsTheFileOfThatName) {
   ScratchFolder folder;
-  const std::string typed = folder.Text() + "/\xD6\xDC\xEA\xE5\xEB\xEF\xF2";  // "Φάκελος" in Windows-1253
+  const std::string typed =
+      folder.Text() + "/\xD6\xDC\xEA\xE5\xEB\xEF\xF2";  // "Φάκελος" in Windows-1253
   ASSERT_TRUE(AsciiOut(typed, {kFirst}, false).ok);
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Φάκελος"));
 
   const Delivery failed = AsciiOut(typed + "/1.txt", {kFirst}, false);
-  EXPECT_EQ(failed.message, "Cannot create file \"" + typed + "/1.txt\": Not a directory") << "the text as typed";
+  EXPECT_EQ(failed.message, "Cannot create file \"" + typed + "/1.txt\": Not a directory")
+      << "the text as typed";
 }
 
 TEST(AsciiOutTest, ReportsEachFailureWithTheSystemsMessageAndCountsNothingAsWritten) {
@@ -79,7 +81,8 @@ TEST(AsciiOutTest, ReportsEachFailureWithTheSystemsMessageAndCountsNothingAsWrit
     std::string target;
     std::string message;
   } cases[] = {
-      {folder / "gone/1.txt", "Cannot create file \"" + (folder / "gone/1.txt") + "\": No such file or directory"},
+      {folder / "gone/1.txt",
+       "Cannot create file \"" + (folder / "gone/1.txt") + "\": No such file or directory"},
       {folder.Text(), "Cannot create file \"" + folder.Text() + "\": Is a directory"},
       {"/dev/full", "Error writing \"/dev/full\": No space left on device"},
   };
@@ -107,11 +110,13 @@ TEST(AsciiOutTest, ShortWriteAtTheFileSizeLimitIsReportedAndNotCountedAsWritten)
     const rlimit limit{1000, 1000};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("cannot limit the file size");
     const Delivery delivery = AsciiOut(target, {large}, false);
-    return delivery.message + "|" + std::to_string(delivery.bytes) + "|" + (delivery.ok ? "ok" : "failed");
+    return delivery.message + "|" + std::to_string(delivery.bytes) + "|" +
+           (delivery.ok ? "ok" : "failed");
   });
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(*outcome, "Error writing \"" + target + "\": File too large|0|failed");
-  EXPECT_EQ(std::filesystem::file_size(target), 1000u) << "the system took the first 1000 bytes only";
+  EXPECT_EQ(std::filesystem::file_size(target), 1000u)
+      << "the system took the first 1000 bytes only";
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ namespace halyard {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::InChild;
-using testing_support::ReadBytes;
-using testing_support::ReadHeadings;
-using testing_support::RunWorld;
+using test::InChild;
+using test::ReadBytes;
+using test::ReadHeadings;
+using test::RunWorld;
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -54,7 +54,8 @@ TEST(FileChannelsRunTest, SapFilesTakeTwoRandomNumbersAndBeginWithTheHeaderThenT
     EXPECT_EQ(bytes.find("SIGN", 1), std::string::npos) << "the header comes once";
     const auto docs = ReadHeadings(std::string_view(bytes).substr(6));
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_TRUE(bytes.substr(6).starts_with(docs[0].name + " *****\r\n")) << "the first line follows at once";
+    EXPECT_TRUE(bytes.substr(6).starts_with(docs[0].name + " *****\r\n"))
+        << "the first line follows at once";
   }
 
   w.form.SetChecked(Control::OUT_ASCII, true);
@@ -69,7 +70,8 @@ TEST(FileChannelsRunTest, EmptyBatchesStillMakeTheirTargetsAndUseFileNumbers) {
     w.form.SetText(Control::OFDOCS, "2");
     w.form.SetText(Control::OFBATCH, batchSize);
     w.run.ButtonCreateClick();
-    EXPECT_EQ(FilesIn(w.folder.Path()), (std::vector<fs::path>{w.folder / "1.txt", w.folder / "2.txt"}));
+    EXPECT_EQ(FilesIn(w.folder.Path()),
+              (std::vector<fs::path>{w.folder / "1.txt", w.folder / "2.txt"}));
     EXPECT_EQ(fs::file_size(w.folder / "2.txt"), 0u);
     EXPECT_EQ(w.form.Text(Control::LabelStatus), "0");
 
@@ -91,13 +93,15 @@ TEST(FileChannelsRunTest, FolderRemovedDuringTheRunIsReportedForEachLaterBatchAn
   w.form.SetText(Control::OFDOCS, "3");
   w.form.OnPendingEvents([&] { fs::remove_all(folder); });
   std::vector<std::string> labelsWhileShown;
-  w.form.OnMessage([&](std::string_view) { labelsWhileShown.push_back(w.form.Text(Control::LabelStatus)); });
+  w.form.OnMessage(
+      [&](std::string_view) { labelsWhileShown.push_back(w.form.Text(Control::LabelStatus)); });
 
   const RunSummary summary = w.run.ButtonCreateClick();
 
-  EXPECT_EQ(Joined(w.form.Messages()),
-            "Cannot create file \"" + folder + "//2.txt\": No such file or directory\n"
-            "Cannot create file \"" + folder + "//3.txt\": No such file or directory\n");
+  EXPECT_EQ(Joined(w.form.Messages()), "Cannot create file \"" + folder +
+                                           "//2.txt\": No such file or directory\n"
+                                           "Cannot create file \"" +
+                                           folder + "//3.txt\": No such file or directory\n");
   EXPECT_EQ(labelsWhileShown, (std::vector<std::string>{"Ascii out on " + folder + "//2.txt",
                                                         "Ascii out on " + folder + "//3.txt"}));
   EXPECT_FALSE(fs::exists(folder)) << "not created again by the run";
@@ -110,15 +114,18 @@ TEST(FileChannelsRunTest, ReadOnlyFolderIsReportedForEachBatchAndAFolderBelowItC
   RunWorld w;
   const std::string locked = w.folder / "locked";
   fs::create_directory(locked);
-  fs::permissions(w.folder.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(w.folder.Path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
   w.form.SetChecked(Control::DOCAUTORESET, false);
   w.form.SetText(Control::OUTPRINTER, locked);
   w.form.SetText(Control::OFDOCS, "2");
 
   const auto messages = InChild([&] {
-    if (std::string failure = testing_support::BecomeUnprivileged(); !failure.empty()) return "skip: " + failure;
+    if (std::string failure = test::BecomeUnprivileged(); !failure.empty())
+      return "skip: " + failure;
     w.run.ButtonCreateClick();
     w.form.SetText(Control::OUTPRINTER, locked + "/below");
     w.run.ButtonCreateClick();
@@ -126,9 +133,13 @@ TEST(FileChannelsRunTest, ReadOnlyFolderIsReportedForEachBatchAndAFolderBelowItC
   });
   ASSERT_TRUE(messages.has_value());
   if (messages->starts_with("skip: ")) GTEST_SKIP() << messages->substr(6);
-  EXPECT_EQ(*messages, "Cannot create file \"" + locked + "/1.txt\": Permission denied\n"
-                       "Cannot create file \"" + locked + "/2.txt\": Permission denied\n"
-                       "Could not create " + locked + "/below\n");
+  EXPECT_EQ(*messages, "Cannot create file \"" + locked +
+                           "/1.txt\": Permission denied\n"
+                           "Cannot create file \"" +
+                           locked +
+                           "/2.txt\": Permission denied\n"
+                           "Could not create " +
+                           locked + "/below\n");
   EXPECT_TRUE(FilesIn(locked).empty());
 }
 

@@ -16,7 +16,7 @@
 namespace halyard {
 namespace {
 
-using namespace halyard::testing;
+using namespace halyard::test;
 namespace fs = std::filesystem;
 
 const std::string kSeededRun =
@@ -26,10 +26,10 @@ class CliPrintTest : public ::testing::Test {
  protected:
   // The command line with no display and no platform chosen, talking to the private server.
   CommandResult Cli(const std::string& arguments) {
-    return RunCommand("(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM CUPS_SERVER=" +
-                          server_.Address() + " '" HALYARD_CLI "'" + arguments + " 2>" +
-                          folder_.File("stderr") + ")",
-                      false);
+    return RunCommand(
+        "(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM CUPS_SERVER=" + server_.Address() +
+            " '" HALYARD_CLI "'" + arguments + " 2>" + folder_.File("stderr") + ")",
+        false);
   }
   std::string Stderr() const {
     std::ifstream in(folder_.File("stderr"));
@@ -89,7 +89,7 @@ TEST_F(CliPrintTest, printsEachBatchAsOneJobWithTheDocumentsOfTheSameRunToAFile)
       for (std::string line : Split(documents[d], '\n')) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (line.empty() || line.size() > 86) continue;  // the ESEND line runs off the page
-        EXPECT_THAT(page, ::testing::HasSubstr(OneBlank(cp1253ToUtf8(line)))) << "page " << d + 1;
+        EXPECT_THAT(page, ::testing::HasSubstr(OneBlank(Cp1253ToUtf8(line)))) << "page " << d + 1;
       }
     }
   }

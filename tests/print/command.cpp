@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
-namespace halyard::testing {
+namespace halyard::test {
 
 CommandResult RunCommand(const std::string& commandLine, bool withStderr) {
   CommandResult result;
@@ -28,4 +28,4 @@ std::string RunOrThrow(const std::string& commandLine) {
   return std::move(result.output);
 }
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace halyard::testing {
+namespace halyard::test {
 
 struct CommandResult {
   int exitCode = -1;
@@ -15,4 +15,4 @@ CommandResult RunCommand(const std::string& commandLine, bool withStderr = true)
 // Runs the command and throws std::runtime_error with its output when it fails.
 std::string RunOrThrow(const std::string& commandLine);
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

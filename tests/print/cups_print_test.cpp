@@ -14,7 +14,7 @@ namespace halyard {
 namespace {
 
 using ::testing::HasSubstr;
-using namespace halyard::testing;
+using namespace halyard::test;
 
 class CupsPrintTest : public ::testing::Test {
  protected:

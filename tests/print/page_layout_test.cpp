@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using namespace halyard::testing;
+using namespace halyard::test;
 
 // 300 dots per inch: a dot is 0.24 points. A4 is 595 x 842 points.
 constexpr int kDpi = 300;
@@ -29,8 +29,8 @@ constexpr double kPrintableBottom = 842 - kMarginBottom;
 constexpr double kPrintableRight = 595 - kMarginRight;
 
 const PdfWord* FindWord(const std::vector<PdfWord>& words, const std::string& text) {
-  const auto it = std::find_if(words.begin(), words.end(),
-                               [&](const PdfWord& w) { return w.text == text; });
+  const auto it =
+      std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
   return it == words.end() ? nullptr : &*it;
 }
 
@@ -69,11 +69,10 @@ class PageLayoutTest : public ::testing::Test {
 };
 
 TEST_F(PageLayoutTest, batchOfThree_isOneJobOfThreePagesWithTheGreekTextIntact) {
-  const Batch batch = {
-      Doc("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ Νο 1\nΠελάτης: Ελένη Παπαδοπούλου\n", "ΣΥΝΟΛΟ ΑΞΙΑΣ 12.30\n",
-          "ΣΤΟΙΧΕΙΑ ά έ ή ί ό ύ ώ ς\n"),
-      Doc("ΑΠΟΔΕΙΞΗ Νο 2\n", "ΣΥΝΟΛΟ 4.56\n"),
-      Doc("ΔΕΛΤΙΟ ΑΠΟΣΤΟΛΗΣ Νο 3\n", "ΦΠΑ 23%\n", "ΟΥΡΑ Ω\n")};
+  const Batch batch = {Doc("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ Νο 1\nΠελάτης: Ελένη Παπαδοπούλου\n",
+                           "ΣΥΝΟΛΟ ΑΞΙΑΣ 12.30\n", "ΣΤΟΙΧΕΙΑ ά έ ή ί ό ύ ώ ς\n"),
+                       Doc("ΑΠΟΔΕΙΞΗ Νο 2\n", "ΣΥΝΟΛΟ 4.56\n"),
+                       Doc("ΔΕΛΤΙΟ ΑΠΟΣΤΟΛΗΣ Νο 3\n", "ΦΠΑ 23%\n", "ΟΥΡΑ Ω\n")};
   ASSERT_TRUE(printer_.Print(batch).ok);
 
   EXPECT_EQ(PdfTitle(pdf_), "halyard " + std::to_string(QtGdiPrinter::LastJobNumber()));
@@ -134,7 +133,8 @@ TEST_F(PageLayoutTest, onlyTheTotalsAreSetInBold) {
     std::vector<std::string> fonts;
   };
   const Case cases[] = {
-      {"with totals", Doc("ΚΕΙΜΕΝΟ\n", "ΣΥΝΟΛΟ\n", "ΟΥΡΑ\n"),
+      {"with totals",
+       Doc("ΚΕΙΜΕΝΟ\n", "ΣΥΝΟΛΟ\n", "ΟΥΡΑ\n"),
        {"LiberationMono", "LiberationMono-Bold"}},
       {"without totals", Doc("ΚΕΙΜΕΝΟ\n", "", "ΟΥΡΑ\n"), {"LiberationMono"}},
       {"totals alone", Doc("", "ΣΥΝΟΛΟ\n"), {"LiberationMono-Bold"}},

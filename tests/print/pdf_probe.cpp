@@ -6,7 +6,7 @@
 
 #include "command.h"
 
-namespace halyard::testing {
+namespace halyard::test {
 namespace {
 
 std::string PdfInfoField(const std::string& path, const std::string& field) {
@@ -48,8 +48,12 @@ std::vector<std::string> TableRows(const std::string& output) {
 
 }  // namespace
 
-int PdfPages(const std::string& path) { return std::stoi(PdfInfoField(path, "Pages")); }
-std::string PdfTitle(const std::string& path) { return PdfInfoField(path, "Title"); }
+int PdfPages(const std::string& path) {
+  return std::stoi(PdfInfoField(path, "Pages"));
+}
+std::string PdfTitle(const std::string& path) {
+  return PdfInfoField(path, "Title");
+}
 
 std::string PdfPageSize(const std::string& path) {
   const std::string size = PdfInfoField(path, "Page size");
@@ -75,8 +79,8 @@ std::vector<PdfWord> PdfWords(const std::string& path, int page) {
   std::vector<PdfWord> words;
   for (std::sregex_iterator it(html.begin(), html.end(), kWord), end; it != end; ++it) {
     const std::smatch& m = *it;
-    words.push_back({UnescapeXml(m[5]), std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
-                     std::stod(m[4])});
+    words.push_back(
+        {UnescapeXml(m[5]), std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
   }
   return words;
 }
@@ -115,14 +119,13 @@ GreyRegion::Box GreyRegion::DarkBox() const {
   return box;
 }
 
-GreyRegion RenderGrey(const std::string& path, int page, int dotsPerInch, int x, int y,
-                      int width, int height) {
+GreyRegion RenderGrey(const std::string& path, int page, int dotsPerInch, int x, int y, int width,
+                      int height) {
   const auto n = [](int v) { return std::to_string(v); };
-  const CommandResult run = RunCommand("pdftoppm -gray -r " + n(dotsPerInch) + " -f " + n(page) +
-                                           " -l " + n(page) + " -x " + n(x) + " -y " + n(y) +
-                                           " -W " + n(width) + " -H " + n(height) + " '" + path +
-                                           "'",
-                                       false);
+  const CommandResult run = RunCommand(
+      "pdftoppm -gray -r " + n(dotsPerInch) + " -f " + n(page) + " -l " + n(page) + " -x " + n(x) +
+          " -y " + n(y) + " -W " + n(width) + " -H " + n(height) + " '" + path + "'",
+      false);
   // A binary grey map: "P5", width, height, largest value, one blank, then the pixels.
   std::istringstream in(run.output);
   std::string magic;
@@ -139,4 +142,4 @@ GreyRegion RenderGrey(const std::string& path, int page, int dotsPerInch, int x,
   return region;
 }
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace halyard::testing {
+namespace halyard::test {
 
 struct PdfWord {
-  std::string text;  // UTF-8
+  std::string text;                               // UTF-8
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // points from the page's top left corner
 };
 
@@ -20,7 +20,9 @@ struct GreyRegion {
   int width = 0, height = 0;
   std::vector<unsigned char> pixels;  // row by row, 0 black to 255 white
   // The smallest rectangle holding every pixel darker than mid grey; all -1 when none is.
-  struct Box { int left = -1, top = -1, right = -1, bottom = -1; };
+  struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;
+  };
   Box DarkBox() const;
 };
 
@@ -35,7 +37,7 @@ std::vector<PdfWord> PdfWords(const std::string& path, int page);
 std::vector<std::string> PdfFontNames(const std::string& path);
 std::vector<PdfImage> PdfImages(const std::string& path);
 // A region of one page rendered in grey at `dotsPerInch`; x, y, width and height in pixels.
-GreyRegion RenderGrey(const std::string& path, int page, int dotsPerInch, int x, int y,
-                      int width, int height);
+GreyRegion RenderGrey(const std::string& path, int page, int dotsPerInch, int x, int y, int width,
+                      int height);
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

@@ -10,7 +10,7 @@
 
 #include "support/cp1253.h"
 
-namespace halyard::testing {
+namespace halyard::test {
 namespace {
 
 std::string Cp1253Lines(std::string_view utf8) {
@@ -19,7 +19,7 @@ std::string Cp1253Lines(std::string_view utf8) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  return utf8ToCp1253(crlf);
+  return Utf8ToCp1253(crlf);
 }
 
 }  // namespace
@@ -48,4 +48,4 @@ void WriteBlackLogo(int width, int height) {
   if (!logo.save("logo_sample.bmp", "BMP")) throw std::runtime_error("could not write the logo");
 }
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

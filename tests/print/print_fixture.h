@@ -7,7 +7,7 @@
 
 #include "output/document.h"
 
-namespace halyard::testing {
+namespace halyard::test {
 
 // A document whose three texts are given in UTF-8 with "\n" line ends; they become
 // Windows-1253 with CR LF, as composed documents are.
@@ -31,4 +31,4 @@ class WorkFolder {
 // Writes "logo_sample.bmp" into the current folder: a black bitmap of the given size.
 void WriteBlackLogo(int width, int height);
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace halyard::testing {
+namespace halyard::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,9 +91,12 @@ DefaultAuthType None
 std::string CupsFilesConf(const fs::path& root) {
   const std::string r = root.string();
   std::string conf;
-  for (const auto& [key, folder] : {std::pair{"ServerRoot", "/conf"}, {"RequestRoot", "/spool"},
-                                    {"CacheDir", "/cache"}, {"StateDir", "/state"},
-                                    {"ServerBin", "/bin"}, {"ErrorLog", "/log/error_log"},
+  for (const auto& [key, folder] : {std::pair{"ServerRoot", "/conf"},
+                                    {"RequestRoot", "/spool"},
+                                    {"CacheDir", "/cache"},
+                                    {"StateDir", "/state"},
+                                    {"ServerBin", "/bin"},
+                                    {"ErrorLog", "/log/error_log"},
                                     {"AccessLog", "/log/access_log"},
                                     {"PageLog", "/log/page_log"}}) {
     conf += std::string(key) + " " + r + folder + "\n";
@@ -150,8 +153,8 @@ PrivateCupsd::PrivateCupsd() {
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
   const fs::path root(root_);
-  for (const char* folder : {"", "conf", "spool", "cache", "state", "log", "bin", "bin/backend",
-                             "jobs"}) {
+  for (const char* folder :
+       {"", "conf", "spool", "cache", "state", "log", "bin", "bin/backend", "jobs"}) {
     MakeFolder(root / folder);
   }
   // The system's filters and programs, with the capture backend beside the system's backends.
@@ -183,8 +186,8 @@ bool PrivateCupsd::Start(int port) {
   const std::string conf = root_ + "/conf/cupsd.conf";
   const std::string files = root_ + "/conf/cups-files.conf";
   const char* argv[] = {"cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
-  if (posix_spawn(&pid_, "/usr/sbin/cupsd", nullptr, nullptr, const_cast<char**>(argv),
-                  environ) != 0) {
+  if (posix_spawn(&pid_, "/usr/sbin/cupsd", nullptr, nullptr, const_cast<char**>(argv), environ) !=
+      0) {
     pid_ = -1;
     return false;
   }
@@ -215,7 +218,9 @@ void PrivateCupsd::Stop() {
   fs::remove_all(root_, ignored);
 }
 
-PrivateCupsd::~PrivateCupsd() { Stop(); }
+PrivateCupsd::~PrivateCupsd() {
+  Stop();
+}
 
 void PrivateCupsd::BecomeClientsServer() const {
   setenv("CUPS_SERVER", address_.c_str(), 1);
@@ -273,4 +278,4 @@ std::string PrivateCupsd::ErrorLogTail() const {
   return RunCommand("tail -n 30 " + root_ + "/log/error_log").output;
 }
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

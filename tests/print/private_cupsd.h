@@ -8,12 +8,12 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace halyard::testing {
+namespace halyard::test {
 
 struct JobRecord {
   int id = 0;
-  std::string name;   // job-name, the title the job was given
-  std::string state;  // job-state: "pending", "processing", "completed", "aborted", ...
+  std::string name;     // job-name, the title the job was given
+  std::string state;    // job-state: "pending", "processing", "completed", "aborted", ...
   int impressions = 0;  // job-impressions-completed
 };
 
@@ -51,4 +51,4 @@ class PrivateCupsd {
   pid_t pid_ = -1;
 };
 
-}  // namespace halyard::testing
+}  // namespace halyard::test

@@ -22,15 +22,17 @@
 namespace halyard {
 namespace {
 
-using testing_support::Heading;
-using testing_support::ReadBytes;
-using testing_support::ReadHeadings;
-using testing_support::RunWorld;
+using test::Heading;
+using test::ReadBytes;
+using test::ReadHeadings;
+using test::RunWorld;
 
-std::vector<Heading> HeadingsOf(const Batch& batch) { return ReadHeadings(BatchText(batch)); }
+std::vector<Heading> HeadingsOf(const Batch& batch) {
+  return ReadHeadings(BatchText(batch));
+}
 
 bool IsSeriesLetter(char c) {
-  const std::string letters = utf8ToCp1253("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ");
+  const std::string letters = Utf8ToCp1253("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ");
   return letters.find(c) != std::string::npos;
 }
 
@@ -65,7 +67,8 @@ TEST(BatchesTest, EachEntryIsOneBatchWhoseDocumentsShareSeriesAndStoreAndCountOn
       EXPECT_EQ(doc.number, number++) << "batch " << b;
     }
     ASSERT_EQ(docs[0].series.size(), 2u);
-    EXPECT_TRUE(IsSeriesLetter(docs[0].series[0]) && IsSeriesLetter(docs[0].series[1])) << docs[0].series;
+    EXPECT_TRUE(IsSeriesLetter(docs[0].series[0]) && IsSeriesLetter(docs[0].series[1]))
+        << docs[0].series;
     EXPECT_GE(docs[0].store, 101);
     EXPECT_LE(docs[0].store, 400);
     seriesSeen.insert(docs[0].series);
@@ -104,7 +107,8 @@ TEST(BatchesTest, NumbersAndFileNamesGoOnAcrossRunsAndChannels) {
   EXPECT_EQ(numbersIn(ReadBytes(w.folder / "2.txt")), (V{start + 3, start + 4}));
   ASSERT_EQ(w.printer.printed.size(), 2u);
   EXPECT_EQ(numbersIn(BatchText(w.printer.printed[1])), (V{start + 7, start + 8}));
-  EXPECT_EQ(numbersIn(ReadBytes(w.folder / "3.txt")), (V{start + 13, start + 14})) << "SAP batches use no file number";
+  EXPECT_EQ(numbersIn(ReadBytes(w.folder / "3.txt")), (V{start + 13, start + 14}))
+      << "SAP batches use no file number";
   EXPECT_EQ(numbersIn(ReadBytes(w.folder / "4.txt")), (V{start + 15, start + 16}));
   EXPECT_FALSE(std::filesystem::exists(w.folder / "5.txt"));
 }
@@ -143,7 +147,8 @@ TEST(BatchesTest, StopIsServedAfterTheBatchAndItsPauseAndStaysSetUntilTheNextCre
   });
 
   const RunSummary stopped = w.run.ButtonCreateClick();
-  EXPECT_EQ(w.printer.printed.size(), 2u) << "the batch under way is finished, the next is not begun";
+  EXPECT_EQ(w.printer.printed.size(), 2u)
+      << "the batch under way is finished, the next is not begun";
   EXPECT_EQ(stopped.batches, 2);
   EXPECT_EQ(w.clock.Sleeps(), 2) << "the pause runs out before the press is served";
   EXPECT_EQ(w.form.Text(Control::LabelStatus), "2");
@@ -163,11 +168,9 @@ TEST(BatchesTest, PauseFollowsEveryBatchOnlyInRandomModeAndAboveZero) {
     std::int64_t sleptMs;
   } cases[] = {
       {Control::DOCENUM2, "25", 3, 75},  // the last batch included
-      {Control::DOCENUM2, "0", 0, 0},
-      {Control::DOCENUM2, "-25", 0, 0},
+      {Control::DOCENUM2, "0", 0, 0},    {Control::DOCENUM2, "-25", 0, 0},
       {Control::DOCENUM2, "25ms", 0, 0},  // not a whole integer
-      {Control::DOCENUM1, "25", 0, 0},
-      {Control::DOCENUM3, "25", 0, 0},
+      {Control::DOCENUM1, "25", 0, 0},   {Control::DOCENUM3, "25", 0, 0},
   };
   for (const auto& c : cases) {
     RunWorld w;
@@ -176,17 +179,19 @@ TEST(BatchesTest, PauseFollowsEveryBatchOnlyInRandomModeAndAboveZero) {
     w.form.SetText(Control::OFDOCS, "3");
     w.form.SetText(Control::INTERVAL, c.interval);
     const RunSummary summary = w.run.ButtonCreateClick();
-    const std::string which = std::string(ControlName(c.mode)) + " with INTERVAL \"" + c.interval + "\"";
+    const std::string which =
+        std::string(ControlName(c.mode)) + " with INTERVAL \"" + c.interval + "\"";
     EXPECT_EQ(w.clock.Sleeps(), c.sleeps) << which;
     EXPECT_EQ(w.clock.SleptMs(), c.sleptMs) << which;
-    EXPECT_EQ(w.form.EventTurns(), summary.batches) << which << ": the interface has a turn after every batch";
+    EXPECT_EQ(w.form.EventTurns(), summary.batches)
+        << which << ": the interface has a turn after every batch";
     EXPECT_EQ(w.form.Redraws(Control::LabelStatus), summary.batches + 1) << which;
   }
 }
 
 TEST(BatchesTest, ChannelBatchSizeAndRunWideValuesAreReadAtTheStartTheTargetAtEachHandOver) {
   RunWorld w;
-  testing_support::ScratchFolder second;
+  test::ScratchFolder second;
   const std::string missing = second / "typed-during-the-run";
   w.form.SetText(Control::OFDOCS, "3");
   w.form.SetText(Control::OFBATCH, "2");
@@ -203,12 +208,15 @@ TEST(BatchesTest, ChannelBatchSizeAndRunWideValuesAreReadAtTheStartTheTargetAtEa
 
   const RunSummary summary = w.run.ButtonCreateClick();
   EXPECT_EQ(ReadHeadings(ReadBytes(w.folder / "1.txt")).size(), 2u);
-  EXPECT_EQ(ReadHeadings(ReadBytes(second / "2.txt")).size(), 2u) << "still an Ascii file of the first batch size";
+  EXPECT_EQ(ReadHeadings(ReadBytes(second / "2.txt")).size(), 2u)
+      << "still an Ascii file of the first batch size";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(second.Path()), {}), 1)
       << "no SAP file, no other file";
   EXPECT_FALSE(std::filesystem::exists(missing)) << "a folder typed during the run is not created";
   ASSERT_EQ(w.form.Messages().size(), 1u);
-  EXPECT_EQ(w.form.Messages()[0], "Cannot create file \"" + missing + channel_defaults::kPathSeparator + "3.txt\": No such file or directory");
+  EXPECT_EQ(w.form.Messages()[0], "Cannot create file \"" + missing +
+                                      channel_defaults::kPathSeparator +
+                                      "3.txt\": No such file or directory");
   EXPECT_EQ(summary.documents, 6);
   EXPECT_EQ(summary.failedBatches, 1);
   EXPECT_EQ(w.clock.SleptMs(), 30);
@@ -222,7 +230,7 @@ TEST(BatchesTest, PrinterIsPreparedOnceAndTheVirtualAddressIsReadAtEachHandOver)
   w.form.SetText(Control::OFDOCS, "2");
   w.form.OnPendingEvents([&] { w.form.SetText(Control::OUTPRINTER, "Basement"); });
   w.run.ButtonCreateClick();
-  EXPECT_EQ(w.log, (testing_support::CallLog{"save", "prepare Office", "print", "print"}));
+  EXPECT_EQ(w.log, (test::CallLog{"save", "prepare Office", "print", "print"}));
 
   RunWorld v;
   v.form.SetChecked(Control::OUT_VIRTUAL, true);
@@ -230,7 +238,8 @@ TEST(BatchesTest, PrinterIsPreparedOnceAndTheVirtualAddressIsReadAtEachHandOver)
   v.form.SetText(Control::OFDOCS, "2");
   v.form.OnPendingEvents([&] { v.form.SetText(Control::OUTPRINTER, "second@10.0.0.2"); });
   v.run.ButtonCreateClick();
-  EXPECT_EQ(v.log, (testing_support::CallLog{"save", "load", "call first@10.0.0.1", "call second@10.0.0.2", "release"}))
+  EXPECT_EQ(v.log, (test::CallLog{"save", "load", "call first@10.0.0.1", "call second@10.0.0.2",
+                                  "release"}))
       << "the library is released once, after the last batch";
 }
 
@@ -249,7 +258,8 @@ TEST(BatchesTest, RunWideValuesComeFromTheFormAtTheStart) {
   EXPECT_GE(s.fuelQuantity, 1.0);
   EXPECT_LE(s.fuelQuantity, 99.999);
   EXPECT_FALSE(s.stationLicence.empty());
-  EXPECT_EQ(s.stationLicence.find_first_not_of("0123456789"), std::string::npos) << s.stationLicence;
+  EXPECT_EQ(s.stationLicence.find_first_not_of("0123456789"), std::string::npos)
+      << s.stationLicence;
   EXPECT_EQ(s.docDate, "20240305");
   EXPECT_EQ(s.civilCard, "AK 1234");
   EXPECT_EQ(s.currencyCode, "USD");
@@ -291,7 +301,7 @@ TEST(BatchesTest, CreateIsRefusedWhileARunIsUnderWay) {
 TEST(BatchesTest, SettingsAreSavedOncePerRunBeforeThePreparationEvenForAnEmptyList) {
   const struct {
     Control channel;
-    testing_support::CallLog calls;
+    test::CallLog calls;
   } cases[] = {
       {Control::OUT_WINPRINT, {"save", "prepare Office"}},
       {Control::OUT_VIRTUAL, {"save", "load", "release"}},
@@ -300,7 +310,8 @@ TEST(BatchesTest, SettingsAreSavedOncePerRunBeforeThePreparationEvenForAnEmptyLi
   for (const auto& c : cases) {
     RunWorld w;
     w.form.SetChecked(c.channel, true);
-    w.form.SetText(Control::OUTPRINTER, c.channel == Control::OUT_VIRTUAL ? "spool@127.0.0.1" : "Office");
+    w.form.SetText(Control::OUTPRINTER,
+                   c.channel == Control::OUT_VIRTUAL ? "spool@127.0.0.1" : "Office");
     w.form.SetText(Control::OFDOCS, "0");
     const RunSummary summary = w.run.ButtonCreateClick();
     EXPECT_EQ(w.log, c.calls) << ControlName(c.channel);

@@ -10,7 +10,7 @@
 namespace halyard {
 namespace {
 
-using testing_support::RunWorld;
+using test::RunWorld;
 
 std::vector<std::int32_t> TableCodes(bool negativeToo) {
   std::vector<std::int32_t> codes;
@@ -42,12 +42,14 @@ TEST(DocumentListTest, RandomDrawsOnlyCodesOfTheTableAndReachesEachOfThem) {
   const std::vector<std::int32_t> list = w.run.DocumentList();
   ASSERT_EQ(list.size(), 4000u);
   const std::set<std::int32_t> drawn(list.begin(), list.end());
-  EXPECT_EQ(drawn, std::set<std::int32_t>(positive.begin(), positive.end())) << "codes 1 to 763 of the table";
+  EXPECT_EQ(drawn, std::set<std::int32_t>(positive.begin(), positive.end()))
+      << "codes 1 to 763 of the table";
 
   w.form.SetChecked(Control::NEGATIVEDOC, true);
   const std::vector<std::int32_t> withNegative = w.run.DocumentList();
   const std::set<std::int32_t> drawnWithNegative(withNegative.begin(), withNegative.end());
-  EXPECT_EQ(drawnWithNegative, std::set<std::int32_t>(all.begin(), all.end())) << "codes -763 to 763 of the table";
+  EXPECT_EQ(drawnWithNegative, std::set<std::int32_t>(all.begin(), all.end()))
+      << "codes -763 to 763 of the table";
 }
 
 TEST(DocumentListTest, RandomCountIsTheDocumentsFieldReadAsAWholeInteger) {
@@ -67,7 +69,8 @@ TEST(DocumentListTest, SpecificIsTheOneSelectedCodeWhateverCountAndNegativeSay) 
   w.form.SetChecked(Control::DOCENUM3, true);
   w.form.SetText(Control::OFDOCS, "50");
   w.SelectItem(Control::SPECIFIC, "-761#");
-  EXPECT_EQ(w.run.DocumentList(), std::vector<std::int32_t>{-761}) << "a negative code without Negative";
+  EXPECT_EQ(w.run.DocumentList(), std::vector<std::int32_t>{-761})
+      << "a negative code without Negative";
   w.SelectItem(Control::SPECIFIC, "173#");
   w.form.SetChecked(Control::NEGATIVEDOC, true);
   EXPECT_EQ(w.run.DocumentList(), std::vector<std::int32_t>{173});

@@ -15,9 +15,9 @@
 namespace halyard {
 namespace {
 
-using testing_support::CallLog;
-using testing_support::RunWorld;
-using testing_support::WriteBytes;
+using test::CallLog;
+using test::RunWorld;
+using test::WriteBytes;
 
 // The controls the two "Auto reset" boxes put back.
 struct ResetControls {
@@ -27,18 +27,20 @@ struct ResetControls {
   bool operator==(const ResetControls&) const = default;
 
   static ResetControls Of(const FormView& f) {
-    return {f.Text(Control::OFLINES),        f.Text(Control::OFBATCH),       f.Text(Control::OFDOCS),
-            f.Text(Control::CIVILCARD),      f.Checked(Control::DOCENUM1),   f.Checked(Control::DOCENUM2),
-            f.Checked(Control::DOCENUM3),    f.Checked(Control::NEGATIVEDOC), f.Checked(Control::FUELLIC),
-            f.Checked(Control::PARAKRATISI), f.Checked(Control::DOCDATE),    f.ItemIndex(Control::FUELTYPE)};
+    return {f.Text(Control::OFLINES),     f.Text(Control::OFBATCH),
+            f.Text(Control::OFDOCS),      f.Text(Control::CIVILCARD),
+            f.Checked(Control::DOCENUM1), f.Checked(Control::DOCENUM2),
+            f.Checked(Control::DOCENUM3), f.Checked(Control::NEGATIVEDOC),
+            f.Checked(Control::FUELLIC),  f.Checked(Control::PARAKRATISI),
+            f.Checked(Control::DOCDATE),  f.ItemIndex(Control::FUELTYPE)};
   }
 };
 
 std::ostream& operator<<(std::ostream& out, const ResetControls& c) {
-  return out << "lines " << c.lines << ", batch " << c.batch << ", docs " << c.docs << ", card \"" << c.civilCard
-             << "\", modes " << c.allDocs << c.random << c.specific << ", negative " << c.negative << ", licence "
-             << c.fuelLicence << ", withholding " << c.withholding << ", date " << c.docDate << ", fuel "
-             << c.fuelType;
+  return out << "lines " << c.lines << ", batch " << c.batch << ", docs " << c.docs << ", card \""
+             << c.civilCard << "\", modes " << c.allDocs << c.random << c.specific << ", negative "
+             << c.negative << ", licence " << c.fuelLicence << ", withholding " << c.withholding
+             << ", date " << c.docDate << ", fuel " << c.fuelType;
 }
 
 // Moves every control of the auto reset away from what it puts back; Specific mode, so a run
@@ -63,7 +65,8 @@ ResetControls AfterReset(ResetControls c, bool documentBox, bool esendBox) {
     c.allDocs = false, c.random = true, c.specific = false;
   }
   if (esendBox) {
-    c.fuelType = 0, c.fuelLicence = false, c.withholding = false, c.civilCard = "", c.docDate = false;
+    c.fuelType = 0, c.fuelLicence = false, c.withholding = false, c.civilCard = "",
+    c.docDate = false;
   }
   return c;
 }
@@ -89,7 +92,8 @@ TEST(RunEndTest, EachPreparationFailureEndsTheRunBeforeAnyDocumentAndTheResetSti
          w.form.SetText(Control::OUTPRINTER, w.folder / "plain/sub");
        },
        [](RunWorld& w) { return "Could not create " + (w.folder / "plain/sub"); }},
-      {"no channel ticked", true, [](RunWorld& w) { w.form.SetChecked(Control::OUT_ASCII, false); }, none},
+      {"no channel ticked", true, [](RunWorld& w) { w.form.SetChecked(Control::OUT_ASCII, false); },
+       none},
       {"print dialog cancelled", true,
        [](RunWorld& w) {
          w.form.SetChecked(Control::OUT_WINPRINT, true);
@@ -110,7 +114,8 @@ TEST(RunEndTest, EachPreparationFailureEndsTheRunBeforeAnyDocumentAndTheResetSti
          w.printer.failure = "Printer selected is not valid";
        },
        fixed("Printer selected is not valid")},
-      {"printer not in this build", false, [](RunWorld& w) { w.form.SetChecked(Control::OUT_WINPRINT, true); },
+      {"printer not in this build", false,
+       [](RunWorld& w) { w.form.SetChecked(Control::OUT_WINPRINT, true); },
        fixed("The printer channel is not available in this build")},
       {"virtual printer address empty", true,
        [&](RunWorld& w) {
@@ -138,12 +143,14 @@ TEST(RunEndTest, EachPreparationFailureEndsTheRunBeforeAnyDocumentAndTheResetSti
     const RunSummary summary = w.run.ButtonCreateClick();
 
     const std::string message = c.message(w);
-    EXPECT_EQ(w.form.Messages(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    EXPECT_EQ(w.form.Messages(),
+              message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
     ASSERT_FALSE(w.log.empty());
     EXPECT_EQ(w.log.front(), "save") << "saved before the preparation";
     EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "save"), 1);
     EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "print"), 0);
-    EXPECT_EQ(std::count_if(w.log.begin(), w.log.end(), [](const std::string& s) { return s.starts_with("call"); }),
+    EXPECT_EQ(std::count_if(w.log.begin(), w.log.end(),
+                            [](const std::string& s) { return s.starts_with("call"); }),
               0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.folder.Path()), {}),
               std::string(c.name) == "folder that cannot be created" ? 1 : 0);
@@ -188,11 +195,12 @@ TEST(RunEndTest, FinishedAndStoppedRunsAreFollowedByTheResetOfEachTickedBox) {
   const struct {
     bool stopped, documentBox, esendBox;
   } cases[] = {
-      {false, true, true}, {true, true, true}, {false, true, false}, {false, false, true}, {false, false, false},
+      {false, true, true},  {true, true, true},    {false, true, false},
+      {false, false, true}, {false, false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "stopped " << c.stopped << ", document box " << c.documentBox
-                                      << ", ESEND box " << c.esendBox);
+    SCOPED_TRACE(::testing::Message() << "stopped " << c.stopped << ", document box "
+                                      << c.documentBox << ", ESEND box " << c.esendBox);
     RunWorld w;
     const ResetControls before = Unsettle(w);
     w.form.SetChecked(Control::DOCAUTORESET, c.documentBox);
@@ -231,7 +239,6 @@ TEST(RunEndTest, AnErrorRaisedWhileABatchIsHandedOverFailsThatBatchOnly) {
   EXPECT_EQ(w.printer.printed.size(), 2u);
   EXPECT_EQ(w.form.Text(Control::LabelStatus), "3");
 }
-
 
 }  // namespace
 }  // namespace halyard

@@ -1,6 +1,6 @@
 #include "run/run_fakes.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 namespace {
 
 // The entry point has no context argument; it reaches the spooler whose library is loaded
@@ -8,8 +8,8 @@ namespace {
 CallLog* loadedLog = nullptr;
 std::vector<std::string>* loadedTexts = nullptr;
 
-int FakeMaicomm4(int, int, const char* name, const char* host, const char* text, int length, char*, int*, int,
-                 int) {
+int FakeMaicomm4(int, int, const char* name, const char* host, const char* text, int length, char*,
+                 int*, int, int) {
   loadedLog->push_back(std::string("call ") + name + "@" + host);
   loadedTexts->emplace_back(text, static_cast<std::size_t>(length));
   return 0;
@@ -43,4 +43,4 @@ std::unique_ptr<SpoolerLibrary> FakeSpooler::Load(std::string& message) {
   return std::make_unique<FakeSpoolerLibrary>(*this);
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

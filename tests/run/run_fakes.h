@@ -12,7 +12,7 @@
 #include "output/document.h"
 #include "support/error.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 using CallLog = std::vector<std::string>;
 
@@ -71,4 +71,4 @@ class FakeSpooler final : public SpoolerLoader {
   CallLog& log_;
 };
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

@@ -16,14 +16,15 @@
 #include "support/clock.h"
 #include "support/random.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 struct RunWorld {
   // Without services the printer and the virtual printer are not available, as in a build
   // that lacks them.
   explicit RunWorld(bool withServices = true, std::uint64_t seed = 7)
       : random(seed),
-        run(gen, withServices ? RunServices{&settings, &printer, &spooler} : RunServices{&settings, nullptr, nullptr}) {
+        run(gen, withServices ? RunServices{&settings, &printer, &spooler}
+                              : RunServices{&settings, nullptr, nullptr}) {
     form.SetText(Control::OUTPRINTER, folder.Text());
   }
 
@@ -46,9 +47,9 @@ struct RunWorld {
   MemoryForm form;
   Random random;
   FixedClock clock{LocalTime{2024, 3, 5, 9, 30, 0}};
-  cGenerator gen{form, random, clock};
+  Generator gen{form, random, clock};
   ScratchFolder folder;
-  cGenerationRun run;
+  GenerationRun run;
 };
 
 // What the heading of a document says (its first two lines, the ESEND line placed elsewhere).
@@ -64,7 +65,8 @@ inline Heading ReadHeading(std::string_view doc) {
   const std::size_t firstEnd = doc.find("\r\n");
   const std::string_view first = doc.substr(0, firstEnd);
   h.name = std::string(first.substr(0, first.rfind(' ')));  // the copy keyword follows a blank
-  const std::string_view second = doc.substr(firstEnd + 2, doc.find("\r\n", firstEnd + 2) - firstEnd - 2);
+  const std::string_view second =
+      doc.substr(firstEnd + 2, doc.find("\r\n", firstEnd + 2) - firstEnd - 2);
   h.series = std::string(second.substr(0, 2));
   h.number = std::stoll(std::string(second.substr(4, second.find(' ', 4) - 4)));
   h.store = std::stoi(std::string(second.substr(second.rfind(' ') + 1)));
@@ -82,4 +84,4 @@ inline std::vector<Heading> ReadHeadings(std::string_view text) {
   return headings;
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

@@ -12,9 +12,9 @@
 namespace halyard {
 namespace {
 
-using testing_support::ChildProcess;
-using testing_support::MakeTestStore;
-using testing_support::TempStore;
+using test::ChildProcess;
+using test::MakeTestStore;
+using test::TempStore;
 
 constexpr int kSaves = 150;
 
@@ -24,8 +24,9 @@ std::string MarkOfOneSave(const SettingsKey& key) {
   const auto dash = mark.rfind('-');
   if (dash == std::string::npos) return "";
   const int i = std::stoi(mark.substr(dash + 1));
-  const bool whole = key.ReadString("ISSUERVATNR") == mark && key.ReadString("OutPrinter") == "/out/" + mark &&
-                     key.ReadInteger("ESLOCATION") == i % 4 && key.ReadInteger("ORGANOSIS") == i % 4;
+  const bool whole =
+      key.ReadString("ISSUERVATNR") == mark && key.ReadString("OutPrinter") == "/out/" + mark &&
+      key.ReadInteger("ESLOCATION") == i % 4 && key.ReadInteger("ORGANOSIS") == i % 4;
   return whole ? mark : "";
 }
 
@@ -40,7 +41,8 @@ TEST(ConcurrentSaveTest, TwoCopiesSavingTogetherLeaveOneWholeSaveAndLoseNoFolder
   while (!a.Ended() || !b.Ended()) {
 #ifndef _WIN32
     if (std::filesystem::exists(config.File())) {
-      ASSERT_TRUE(json::Parse(config.Read()).has_value()) << "after " << observed << " observations";
+      ASSERT_TRUE(json::Parse(config.Read()).has_value())
+          << "after " << observed << " observations";
     }
 #endif
     if (auto key = store->OpenReadOnly(kRegistryKeyPath); key && key->ValueExists("SEPARAT")) {
@@ -57,7 +59,9 @@ TEST(ConcurrentSaveTest, TwoCopiesSavingTogetherLeaveOneWholeSaveAndLoseNoFolder
   auto key = store->OpenReadOnly(kRegistryKeyPath);
   ASSERT_NE(key, nullptr);
   const std::string last = MarkOfOneSave(*key);
-  EXPECT_TRUE(last == "A-" + std::to_string(kSaves - 1) || last == "B-" + std::to_string(kSaves - 1)) << last;
+  EXPECT_TRUE(last == "A-" + std::to_string(kSaves - 1) ||
+              last == "B-" + std::to_string(kSaves - 1))
+      << last;
 
   // Every folder of every save was remembered: none took a number another had just taken.
   std::set<std::string> folders;

@@ -18,8 +18,8 @@ namespace halyard {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::AsOrdinaryUser;
-using testing_support::TempConfig;
+using test::AsOrdinaryUser;
+using test::TempConfig;
 
 const std::string kKey = "SOFTWARE\\Orvane\\Halyard";
 
@@ -29,7 +29,8 @@ class FileStoreTest : public ::testing::Test {
   std::unique_ptr<SettingsKey> Reading() { return store.OpenReadOnly(kKey); }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(config.Folder())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(config.Folder()))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -69,7 +70,8 @@ TEST_F(FileStoreTest, TextsAndIntegersAreKeptAsTheirOwnJsonTypes) {
 
   auto key = Reading();
   ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->ValueNames(), (std::vector<std::string>{"Protocol", "Lowest", "SEPARAT", "Digits"}));
+  EXPECT_EQ(key->ValueNames(),
+            (std::vector<std::string>{"Protocol", "Lowest", "SEPARAT", "Digits"}));
   EXPECT_EQ(key->ReadInteger("Protocol"), 3);
   EXPECT_EQ(key->ReadInteger("Lowest"), INT32_MIN);
   EXPECT_EQ(key->ReadString("SEPARAT"), "~~~ESEND~~~");
@@ -77,8 +79,12 @@ TEST_F(FileStoreTest, TextsAndIntegersAreKeptAsTheirOwnJsonTypes) {
 }
 
 TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) {
-  config.Write("{\"" "SOFTWARE\\\\Orvane\\\\Halyard" "\": {\"text\": \"5\", \"int\": 5, \"real\": 5.0, "
-               "\"exp\": 5e0, \"big\": 2147483648, \"flag\": true, \"none\": null, \"list\": [5], \"obj\": {}}}");
+  config.Write(
+      "{\""
+      "SOFTWARE\\\\Orvane\\\\Halyard"
+      "\": {\"text\": \"5\", \"int\": 5, \"real\": 5.0, "
+      "\"exp\": 5e0, \"big\": 2147483648, \"flag\": true, \"none\": null, \"list\": [5], \"obj\": "
+      "{}}}");
   auto key = Reading();
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->ReadString("absent"), "");
@@ -99,15 +105,17 @@ TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) 
 }
 
 TEST_F(FileStoreTest, WritingKeepsEverythingElseOfTheFileAsItWas) {
-  const std::string other = "{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
-                            "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 1}}";
+  const std::string other =
+      "{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
+      "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 1}}";
   config.Write(other);
   Writing()->WriteInteger("n", 2);
   const auto document = json::Parse(config.Read());
   ASSERT_TRUE(document);
-  EXPECT_EQ(json::Write(*document),
-            json::Write(*json::Parse("{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
-                                     "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 2}}")));
+  EXPECT_EQ(
+      json::Write(*document),
+      json::Write(*json::Parse("{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
+                               "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 2}}")));
 }
 
 TEST_F(FileStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheSpellingFirstWritten) {
@@ -131,7 +139,9 @@ TEST_F(FileStoreTest, EveryByteOfANameOrTextComesBackAndGreekIsReadableInTheFile
     key->WriteString(greek, greek);
   }
   const std::string file = config.Read();
-  EXPECT_NE(file.find("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\": \"\xCE\x91\xCE\xB8"), std::string::npos) << file;
+  EXPECT_NE(file.find("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\": \"\xCE\x91\xCE\xB8"),
+            std::string::npos)
+      << file;
   ASSERT_TRUE(json::Parse(file).has_value());
   auto key = Reading();
   EXPECT_EQ(key->ReadString("all"), everyByte);
@@ -161,7 +171,11 @@ TEST_F(FileStoreTest, AKeyThatIsNotAnObjectCannotBeOpenedAndIsLeftAlone) {
 TEST_F(FileStoreTest, ADamagedFileIsKeptAsideAndCountsAsHavingNoKey) {
   const std::vector<std::string> damaged = {
       "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1",  // cut short
-      "not json", "[1, 2]", "{\"a\": 1} trailing", std::string("{\"\xFF\": 1}"), std::string(100, '['),
+      "not json",
+      "[1, 2]",
+      "{\"a\": 1} trailing",
+      std::string("{\"\xFF\": 1}"),
+      std::string(100, '['),
       std::string("\0\0\0", 3)};
   for (std::size_t k = 0; k < damaged.size(); ++k) {
     config.Write(damaged[k]);
@@ -212,10 +226,11 @@ TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}";
   config.Write(file);
   ASSERT_EQ(::chmod(config.File().c_str(), 0200), 0);
-  ASSERT_TRUE(!testing_support::RunningAsRoot() || config.GiveTo(testing_support::kNobody));
+  ASSERT_TRUE(!test::RunningAsRoot() || config.GiveTo(test::kNobody));
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());
-    return std::string(asUser.OpenReadOnly(kKey) ? "read" : "-") + (asUser.OpenForWriting(kKey) ? "written" : "-");
+    return std::string(asUser.OpenReadOnly(kKey) ? "read" : "-") +
+           (asUser.OpenForWriting(kKey) ? "written" : "-");
   });
   EXPECT_EQ(seen, "--");
   ASSERT_EQ(::chmod(config.File().c_str(), 0600), 0);
@@ -232,7 +247,7 @@ TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
 
   // A folder without write permission, as an ordinary user meets it; the file is still read.
   config.Write("{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}");
-  ASSERT_TRUE(!testing_support::RunningAsRoot() || config.GiveTo(testing_support::kNobody));
+  ASSERT_TRUE(!test::RunningAsRoot() || config.GiveTo(test::kNobody));
   ASSERT_EQ(::chmod(config.Folder().c_str(), 0500), 0);
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());

@@ -23,9 +23,9 @@
 namespace halyard {
 namespace {
 
-using testing_support::SettingsTester;
-using testing_support::StoredValues;
-using testing_support::TempStore;
+using test::SettingsTester;
+using test::StoredValues;
+using test::TempStore;
 using Values = std::map<std::string, std::string>;
 
 const std::string kFolder(channel_defaults::kFolder);
@@ -44,7 +44,9 @@ std::string FileWith(const Values& values) {
   return text + "}}";
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 class FormSettingsTest : public ::testing::Test {
  protected:
@@ -56,7 +58,8 @@ class FormSettingsTest : public ::testing::Test {
   std::unique_ptr<SettingsTester> tester = std::make_unique<SettingsTester>();
 };
 
-TEST_F(FormSettingsTest, AFreshAccountStartsWithTheAsciiChannelTheDefaultFolderAndTheFormsDefaults) {
+TEST_F(FormSettingsTest,
+       AFreshAccountStartsWithTheAsciiChannelTheDefaultFolderAndTheFormsDefaults) {
   tester->Start();
   const MemoryForm& form = tester->form;
   EXPECT_TRUE(form.Checked(Control::OUT_ASCII));
@@ -116,12 +119,13 @@ TEST_F(FormSettingsTest, ANewFolderIsNumberedOneAboveTheLargestNumberOfTheFamily
       {{"AsciiFolder3", "asciifolder10"}, "AsciiFolder11"},
       {{"AsciiFolderX"}, "AsciiFolder1"},
       {{"ASCIIFOLDER  +12z", "AsciiFolder-20"}, "AsciiFolder13"},
-      {{"AsciiFolder99999999999", "AsciiFolder2"}, "AsciiFolder3"},  // beyond 32 bits: 0
+      {{"AsciiFolder99999999999", "AsciiFolder2"}, "AsciiFolder3"},        // beyond 32 bits: 0
       {{"AsciiFolde7", "XAsciiFolder9", "AsciiFolder4"}, "AsciiFolder5"},  // not of the family
   };
   for (const Case& c : cases) {
     Values seed;
-    for (std::size_t k = 0; k < c.names.size(); ++k) seed[c.names[k]] = Quoted("/old/" + std::to_string(k));
+    for (std::size_t k = 0; k < c.names.size(); ++k)
+      seed[c.names[k]] = Quoted("/old/" + std::to_string(k));
     config.Write(FileWith(seed));
     SettingsTester at;
     at.Start();
@@ -134,7 +138,9 @@ TEST_F(FormSettingsTest, ANewFolderIsNumberedOneAboveTheLargestNumberOfTheFamily
 }
 
 TEST_F(FormSettingsTest, AFolderOfAnyMemberOfTheFamilyIsListedAndCountsAsRemembered) {
-  config.Write(FileWith({{"AsciiFolderX", "\"/x\""}, {"asciifolder10", "\"/b\""}, {"AsciiFolder3", "\"/a\""},
+  config.Write(FileWith({{"AsciiFolderX", "\"/x\""},
+                         {"asciifolder10", "\"/b\""},
+                         {"AsciiFolder3", "\"/a\""},
                          {"OutPrinter", "\"/X\""}}));
   tester->Start();
   EXPECT_EQ(Target(), "/X");
@@ -144,7 +150,8 @@ TEST_F(FormSettingsTest, AFolderOfAnyMemberOfTheFamilyIsListedAndCountsAsRemembe
 }
 
 TEST_F(FormSettingsTest, ASapRunKeepsTheChannelAndTheFoldersAndStillSavesTheEsendValues) {
-  config.Write(FileWith({{"Protocol", "0"}, {"AsciiFolder1", "\"/data/out\""}, {"OutPrinter", "\"/data/out\""}}));
+  config.Write(FileWith(
+      {{"Protocol", "0"}, {"AsciiFolder1", "\"/data/out\""}, {"OutPrinter", "\"/data/out\""}}));
   tester->Start();
   tester->Choose(Control::OUT_SAP);
   tester->Type(Control::OUTPRINTER, "/sap/out");
@@ -161,7 +168,8 @@ TEST_F(FormSettingsTest, ASapRunKeepsTheChannelAndTheFoldersAndStillSavesTheEsen
 }
 
 TEST_F(FormSettingsTest, AGdiRunSavesTheChannelAndThePrinterAndKeepsTheFolder) {
-  config.Write(FileWith({{"Protocol", "0"}, {"AsciiFolder1", "\"/data/out\""}, {"OutPrinter", "\"/data/out\""}}));
+  config.Write(FileWith(
+      {{"Protocol", "0"}, {"AsciiFolder1", "\"/data/out\""}, {"OutPrinter", "\"/data/out\""}}));
   tester->Start();
   tester->Choose(Control::OUT_WINPRINT);
   tester->Type(Control::OUTPRINTER, "Office");
@@ -192,8 +200,8 @@ TEST_F(FormSettingsTest, AnIndexOfAnotherTypeIsIgnoredAndOneOutOfRangeSelectsNot
     std::string stored;
     int expected;  // the index after loading, from 1 before it
   };
-  for (const Case& c : {Case{"\"2\"", 1}, Case{"2.0", 1}, Case{"true", 1}, Case{"9", -1}, Case{"-1", -1},
-                        Case{"0", 0}}) {
+  for (const Case& c : {Case{"\"2\"", 1}, Case{"2.0", 1}, Case{"true", 1}, Case{"9", -1},
+                        Case{"-1", -1}, Case{"0", 0}}) {
     config.Write(FileWith({{"ESLOCATION", c.stored}, {"ORGANOSIS", c.stored}}));
     SettingsTester at;
     at.form.SetItemIndex(Control::ESLOCATION, 1);
@@ -205,7 +213,8 @@ TEST_F(FormSettingsTest, AnIndexOfAnotherTypeIsIgnoredAndOneOutOfRangeSelectsNot
 }
 
 TEST_F(FormSettingsTest, ChoosingSapBeforeAnyRunBringsTheSavedEsendValuesBack) {
-  config.Write(FileWith({{"SEPARAT", "\"<<ES>>\""}, {"ISSUERVATNR", "\"123\""}, {"ORGANOSIS", "1"}}));
+  config.Write(
+      FileWith({{"SEPARAT", "\"<<ES>>\""}, {"ISSUERVATNR", "\"123\""}, {"ORGANOSIS", "1"}}));
   tester->Start();
   tester->Type(Control::SEPARAT, "edited");
   tester->Type(Control::ISSUERVATNR, "edited");
@@ -237,9 +246,10 @@ TEST_F(FormSettingsTest, ATextValueStoredAsAnIntegerIsRaisedAndSkipsTheRestOfThe
     std::string name;
     bool esLocationLoaded;  // the value before the raising one in the load's order
   };
-  for (const Case& c : {Case{"AsciiFolder2", false}, Case{"OutPrinter", false}, Case{"SEPARAT", true},
-                        Case{"ISSUERVATNR", true}}) {
-    config.Write(FileWith({{"AsciiFolder1", "\"/a\""}, {"ESLOCATION", "0"}, {"ORGANOSIS", "0"}, {c.name, "5"}}));
+  for (const Case& c : {Case{"AsciiFolder2", false}, Case{"OutPrinter", false},
+                        Case{"SEPARAT", true}, Case{"ISSUERVATNR", true}}) {
+    config.Write(FileWith(
+        {{"AsciiFolder1", "\"/a\""}, {"ESLOCATION", "0"}, {"ORGANOSIS", "0"}, {c.name, "5"}}));
     SettingsTester at;
     at.form.SetText(Control::OUTPRINTER, "/typed");
     EXPECT_THROW(LoadSettings(at.form, at.store), HalyardError) << c.name;
@@ -263,7 +273,8 @@ TEST_F(FormSettingsTest, AFolderValueStoredAsAnIntegerIsRaisedByAnAsciiRunBefore
 // A store whose writes of some values fail, over the real one.
 class FailingWrites final : public SettingsStore {
  public:
-  FailingWrites(SettingsStore& inner, std::set<std::string> failing) : inner_(inner), failing_(std::move(failing)) {}
+  FailingWrites(SettingsStore& inner, std::set<std::string> failing)
+      : inner_(inner), failing_(std::move(failing)) {}
   std::unique_ptr<SettingsKey> OpenForWriting(const std::string& keyPath) override {
     auto key = inner_.OpenForWriting(keyPath);
     return key ? std::make_unique<Key>(std::move(key), failing_) : nullptr;
@@ -279,8 +290,12 @@ class FailingWrites final : public SettingsStore {
         : inner_(std::move(inner)), failing_(failing) {}
     std::vector<std::string> ValueNames() const override { return inner_->ValueNames(); }
     bool ValueExists(const std::string& name) const override { return inner_->ValueExists(name); }
-    std::string ReadString(const std::string& name) const override { return inner_->ReadString(name); }
-    std::int32_t ReadInteger(const std::string& name) const override { return inner_->ReadInteger(name); }
+    std::string ReadString(const std::string& name) const override {
+      return inner_->ReadString(name);
+    }
+    std::int32_t ReadInteger(const std::string& name) const override {
+      return inner_->ReadInteger(name);
+    }
     void WriteString(const std::string& name, const std::string& value) override {
       Check(name);
       inner_->WriteString(name, value);
@@ -346,9 +361,9 @@ TEST_F(FormSettingsTest, ADamagedStoreReadsAsAFreshAccountIsKeptAsideAndTheNextR
 
 TEST_F(FormSettingsTest, TheStartRestoresTheRememberedChannelAndTheEsendValuesWithIt) {
   struct Case {
-    std::string protocol;     // the stored value, "" for none
-    Control radio;            // the channel selected after the start
-    std::string target;       // OUTPRINTER's text after it
+    std::string protocol;  // the stored value, "" for none
+    Control radio;         // the channel selected after the start
+    std::string target;    // OUTPRINTER's text after it
   };
   const std::vector<Case> cases = {
       {"", Control::OUT_ASCII, "/data/out"},
@@ -361,7 +376,9 @@ TEST_F(FormSettingsTest, TheStartRestoresTheRememberedChannelAndTheEsendValuesWi
       {"3", Control::OUT_DOSPORT, kPort},
   };
   for (const Case& c : cases) {
-    Values seed = {{"OutPrinter", "\"/data/out\""}, {"WinPrinter", "\"office\""}, {"SEPARAT", "\"<<ES>>\""},
+    Values seed = {{"OutPrinter", "\"/data/out\""},
+                   {"WinPrinter", "\"office\""},
+                   {"SEPARAT", "\"<<ES>>\""},
                    {"ESLOCATION", "0"}};
     if (!c.protocol.empty()) seed["Protocol"] = c.protocol;
     config.Write(FileWith(seed));
@@ -395,7 +412,7 @@ TEST_F(FormSettingsTest, TheRunSavesTheSettingsBeforeItPreparesItsChannelEvenWhe
   std::ofstream(config.Root() / "file") << "a file where the folder would be";
   tester->Type(Control::OUTPRINTER, folder);
   StoreSettingsHook hook(tester->form, tester->store);
-  cGenerationRun run(tester->Generator(), RunServices{&hook, nullptr, nullptr});
+  GenerationRun run(tester->Gen(), RunServices{&hook, nullptr, nullptr});
   const RunSummary summary = run.ButtonCreateClick();
   EXPECT_FALSE(summary.started);
   EXPECT_EQ(tester->store.OpenReadOnly(kRegistryKeyPath)->ReadString("OutPrinter"), folder);

@@ -22,10 +22,31 @@ TEST(JsonTest, ReadsTheValuesOfTheGrammar) {
 }
 
 TEST(JsonTest, RefusesWhatIsNotJson) {
-  for (const char* text : {"", "{", "{\"a\" 1}", "{\"a\": 1,}", "{a: 1}", "[1,]", "01", "1.", "-", "+1", ".5",
-                           "1e", "tru", "nulls", "\"\\x\"", "\"\\u12\"", "\"\\udc00\"", "\"\\ud800\"",
-                           "\"\\ud800\\u0041\"", "\"tab\there\"", "\"\xC3\"", "\"\xC0\x80\"", "\"\xED\xA0\x80\"",
-                           "{} {}", "'a'"}) {
+  for (const char* text : {"",
+                           "{",
+                           "{\"a\" 1}",
+                           "{\"a\": 1,}",
+                           "{a: 1}",
+                           "[1,]",
+                           "01",
+                           "1.",
+                           "-",
+                           "+1",
+                           ".5",
+                           "1e",
+                           "tru",
+                           "nulls",
+                           "\"\\x\"",
+                           "\"\\u12\"",
+                           "\"\\udc00\"",
+                           "\"\\ud800\"",
+                           "\"\\ud800\\u0041\"",
+                           "\"tab\there\"",
+                           "\"\xC3\"",
+                           "\"\xC0\x80\"",
+                           "\"\xED\xA0\x80\"",
+                           "{} {}",
+                           "'a'"}) {
     EXPECT_FALSE(json::Parse(text).has_value()) << text;
   }
   EXPECT_TRUE(json::Parse(std::string(64, '[') + std::string(64, ']')).has_value());

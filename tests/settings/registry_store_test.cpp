@@ -18,7 +18,7 @@
 namespace halyard {
 namespace {
 
-using testing_support::TempRegistry;
+using test::TempRegistry;
 
 class RegistryStoreTest : public ::testing::Test {
  protected:
@@ -27,12 +27,13 @@ class RegistryStoreTest : public ::testing::Test {
   // The value as the registry holds it: its type and its data.
   std::pair<DWORD, std::vector<BYTE>> Raw(const wchar_t* name) const {
     DWORD type = 0, size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, KeyPath().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size) !=
-        ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CURRENT_USER, KeyPath().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     nullptr, &size) != ERROR_SUCCESS) {
       return {REG_NONE, {}};
     }
     std::vector<BYTE> data(size);
-    RegGetValueW(HKEY_CURRENT_USER, KeyPath().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(), &size);
+    RegGetValueW(HKEY_CURRENT_USER, KeyPath().c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &type,
+                 data.data(), &size);
     data.resize(size);
     return {type, data};
   }
@@ -62,8 +63,10 @@ TEST_F(RegistryStoreTest, IntegersAreDwordsAndTextsAreUnicodeStringsEveryByteCom
   EXPECT_EQ(protocol.second, (std::vector<BYTE>{0xFE, 0xFF, 0xFF, 0xFF}));
   const auto separator = Raw(L"SEPARAT");
   EXPECT_EQ(separator.first, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(separator.second.data())), L"\u0391\u03b8\u03ae\u03bd\u03b1");
-  EXPECT_EQ(Raw(L"\u0391\u03b8\u03ae\u03bd\u03b1").first, static_cast<DWORD>(REG_SZ)) << "a Greek name too";
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(separator.second.data())),
+            L"\u0391\u03b8\u03ae\u03bd\u03b1");
+  EXPECT_EQ(Raw(L"\u0391\u03b8\u03ae\u03bd\u03b1").first, static_cast<DWORD>(REG_SZ))
+      << "a Greek name too";
 
   auto key = store.OpenReadOnly(kRegistryKeyPath);
   ASSERT_NE(key, nullptr);
@@ -71,7 +74,8 @@ TEST_F(RegistryStoreTest, IntegersAreDwordsAndTextsAreUnicodeStringsEveryByteCom
   EXPECT_EQ(key->ReadString(greek), "x");
   EXPECT_EQ(key->ReadString("\xE1\xC8\xB9\xCD\xC1"), "x") << "Greek names fold their case too";
   EXPECT_EQ(key->ReadString("all"), everyByte);
-  EXPECT_THAT(key->ValueNames(), ::testing::UnorderedElementsAre("Protocol", "SEPARAT", greek, "all"));
+  EXPECT_THAT(key->ValueNames(),
+              ::testing::UnorderedElementsAre("Protocol", "SEPARAT", greek, "all"));
 }
 
 TEST_F(RegistryStoreTest, ValuesOfTheRegistrysOtherTypesAreNeitherTextsNorIntegers) {
@@ -106,7 +110,8 @@ TEST_F(RegistryStoreTest, AMissingKeyOpensOnlyForWritingAndOneKeyIsOpenForWritin
   EXPECT_EQ(store.OpenForWriting(kRegistryKeyPath), nullptr) << "would wait for its own lock";
   auto reader = store.OpenReadOnly(kRegistryKeyPath);  // beside it, without waiting
   ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(reader->ValueNames(), std::vector<std::string>{"AsciiFolder1"}) << "the spelling first written";
+  EXPECT_EQ(reader->ValueNames(), std::vector<std::string>{"AsciiFolder1"})
+      << "the spelling first written";
   EXPECT_EQ(reader->ReadString("asciifolder1"), "c:\\b");
   EXPECT_THROW(reader->WriteString("x", "y"), HalyardError) << "opened for reading only";
   writer.reset();

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::string tag = argv[1];
   const int count = std::atoi(argv[2]);
-  auto store = halyard::testing_support::MakeTestStore();
+  auto store = halyard::test::MakeTestStore();
   halyard::MemoryForm form;
   for (int i = 0; i < count; ++i) {
     const std::string mark = tag + "-" + std::to_string(i);

@@ -16,7 +16,7 @@
 #include "support/random.h"
 #include "temp_store.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 class SettingsTester {
  public:
@@ -58,23 +58,31 @@ class SettingsTester {
   void Choose(Control radio) {
     form.SetChecked(radio, true);
     switch (radio) {
-      case Control::OUT_WINPRINT: OUT_WINPRINTClick(); break;
-      case Control::OUT_VIRTUAL: OUT_VIRTUALClick(); break;
-      case Control::OUT_DOSPORT: OUT_DOSPORTClick(); break;
-      default: OUT_ASCIIClick(); break;
+      case Control::OUT_WINPRINT:
+        OUT_WINPRINTClick();
+        break;
+      case Control::OUT_VIRTUAL:
+        OUT_VIRTUALClick();
+        break;
+      case Control::OUT_DOSPORT:
+        OUT_DOSPORTClick();
+        break;
+      default:
+        OUT_ASCIIClick();
+        break;
     }
   }
   void Type(Control control, const std::string& text) { form.SetText(control, text); }
   // What a run saves as it starts.
   void Run() { StoreSettingsHook(form, store).SaveSettings(); }
 
-  cGenerator& Generator() { return generator_; }
+  Generator& Gen() { return generator_; }
 
  private:
   std::vector<std::string> printers_;
   Random random_{7};
   FixedClock clock_{LocalTime{2024, 5, 6, 10, 0, 0}};
-  cGenerator generator_{form, random_, clock_};
+  Generator generator_{form, random_, clock_};
 };
 
 // The values of the form's key as the file holds them: name -> the value's JSON text, so that
@@ -94,4 +102,4 @@ inline std::map<std::string, std::string> StoredValues(const std::string& fileTe
   return values;
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

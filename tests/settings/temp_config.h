@@ -14,7 +14,7 @@
 
 #include "platform/settings/file_settings_store.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 class TempConfig {
  public:
@@ -27,8 +27,10 @@ class TempConfig {
   TempConfig(const TempConfig&) = delete;
   TempConfig& operator=(const TempConfig&) = delete;
   ~TempConfig() {
-    if (hadOld_) ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (hadOld_)
+      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
       ::chmod(entry.path().c_str(), 0700);
@@ -71,4 +73,4 @@ class TempConfig {
   bool hadOld_ = false;
 };
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

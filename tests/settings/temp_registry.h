@@ -16,7 +16,7 @@
 #include "platform/settings/registry_settings_store.h"
 #include "platform/settings/stored_text.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 inline constexpr const char* kRegistryBaseVariable = "HALYARD_TEST_REGISTRY_BASE";
 
@@ -24,7 +24,8 @@ class TempRegistry {
  public:
   TempRegistry() {
     static int count = 0;
-    const std::string unique = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    const std::string unique =
+        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
     base_ = "Software\\Orvane\\Halyard tests\\" + unique;
     _putenv_s(kRegistryBaseVariable, base_.c_str());
     root_ = std::filesystem::temp_directory_path() / ("halyard-config-" + unique);
@@ -47,7 +48,8 @@ class TempRegistry {
   // Whether the settings key exists.
   bool Exists() const {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return false;
     RegCloseKey(key);
     return true;
   }
@@ -67,21 +69,26 @@ class TempRegistry {
     for (const auto& [path, values] : document->members) {
       if (path != kRegistryKeyPath) continue;
       HKEY key = nullptr;
-      RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+      RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                      nullptr);
       for (const auto& [name, value] : values.members) {
         const std::wstring valueName = RegistryText(TextFromStore(name));
         if (value.kind == json::Value::Kind::kString) {
           const std::wstring text = RegistryText(TextFromStore(value.text));
-          RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+          RegSetValueExW(key, valueName.c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(text.c_str()),
                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-        } else if (value.kind == json::Value::Kind::kNumber && value.text.find_first_of(".eE") == std::string::npos &&
+        } else if (value.kind == json::Value::Kind::kNumber &&
+                   value.text.find_first_of(".eE") == std::string::npos &&
                    std::abs(std::atoll(value.text.c_str())) <= 2147483647LL) {
           const auto number = static_cast<DWORD>(std::atoll(value.text.c_str()));
-          RegSetValueExW(key, valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+          RegSetValueExW(key, valueName.c_str(), 0, REG_DWORD,
+                         reinterpret_cast<const BYTE*>(&number), sizeof number);
         } else {
           std::string text = json::Write(value);
           text.pop_back();
-          RegSetValueExW(key, valueName.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(text.data()),
+          RegSetValueExW(key, valueName.c_str(), 0, REG_BINARY,
+                         reinterpret_cast<const BYTE*>(text.data()),
                          static_cast<DWORD>(text.size()));
         }
       }
@@ -92,13 +99,16 @@ class TempRegistry {
   // The key as the settings file would hold it; "" when there is no key.
   std::string Read() const {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return "";
     json::Value values = json::Value::Object();
     for (DWORD index = 0;; ++index) {
       wchar_t name[16384];
       BYTE data[65536];
       DWORD nameLength = 16384, size = sizeof data, type = 0;
-      if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+      if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &size) !=
+          ERROR_SUCCESS)
+        break;
       const std::string cp1253Name = TextFromRegistry(std::wstring(name, nameLength));
       json::Value value;
       if (type == REG_DWORD) {
@@ -110,7 +120,8 @@ class TempRegistry {
         while (!text.empty() && text.back() == L'\0') text.pop_back();
         value = json::Value::String(StoredText(TextFromRegistry(text)));
       } else {
-        value = json::Parse(std::string(reinterpret_cast<const char*>(data), size)).value_or(json::Value{});
+        value = json::Parse(std::string(reinterpret_cast<const char*>(data), size))
+                    .value_or(json::Value{});
       }
       values.members.emplace_back(StoredText(cp1253Name), std::move(value));
     }
@@ -127,4 +138,4 @@ class TempRegistry {
   std::filesystem::path root_;
 };
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

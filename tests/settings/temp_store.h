@@ -13,7 +13,7 @@
 #include "temp_config.h"
 #endif
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
 #ifdef _WIN32
 using TempStore = TempRegistry;
@@ -27,7 +27,9 @@ inline std::unique_ptr<SettingsStore> MakeTestStore() {
 using TempStore = TempConfig;
 
 // The store in the configuration folder that TempConfig made the user's.
-inline std::unique_ptr<SettingsStore> MakeTestStore() { return MakeUserSettingsStore(); }
+inline std::unique_ptr<SettingsStore> MakeTestStore() {
+  return MakeUserSettingsStore();
+}
 #endif
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

@@ -10,9 +10,11 @@
 
 #include "forked_child.h"
 
-namespace halyard::testing_support {
+namespace halyard::test {
 
-inline bool RunningAsRoot() { return ::geteuid() == 0; }
+inline bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
 
 inline std::string AsOrdinaryUser(const std::function<std::string()>& piece) {
   if (!RunningAsRoot()) return piece();
@@ -23,4 +25,4 @@ inline std::string AsOrdinaryUser(const std::function<std::string()>& piece) {
   return result ? *result : "the child failed";
 }
 
-}  // namespace halyard::testing_support
+}  // namespace halyard::test

@@ -14,7 +14,7 @@
 namespace fs = std::filesystem;
 using ::testing::StartsWith;
 
-namespace spooler_test {
+namespace halyard::test {
 namespace {
 
 TEST(SpoolerLoader, FailuresCarryTheCodeAndTheSystemsExplanation) {
@@ -23,8 +23,10 @@ TEST(SpoolerLoader, FailuresCarryTheCodeAndTheSystemsExplanation) {
     std::string file;
     std::string message;  // the whole message, or its start when it ends in "..."
   } cases[] = {
-      {"libhalyard-absent.so", "LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file..."},
-      {"/nonexistent/libcorvapi.so", "LoadLibrary error 0: /nonexistent/libcorvapi.so: cannot open shared object file..."},
+      {"libhalyard-absent.so",
+       "LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file..."},
+      {"/nonexistent/libcorvapi.so",
+       "LoadLibrary error 0: /nonexistent/libcorvapi.so: cannot open shared object file..."},
       {"lib/libcorvapi.so", "LoadLibrary error 2: lib/libcorvapi.so: No such file or directory"},
       {noEntry, "GetProcAddress error 0: " + noEntry + ": undefined symbol: _maicomm4"},
   };
@@ -70,7 +72,8 @@ TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
   EXPECT_EQ(FileOfEntry(*beside), SpoolerBesideProgram());
 
   EXPECT_EQ(halyard::MakeSpoolerLoader("libhalyard-cwd.so")->Load(message), nullptr);
-  EXPECT_THAT(message, StartsWith("LoadLibrary error 0: libhalyard-cwd.so: cannot open shared object file"));
+  EXPECT_THAT(message,
+              StartsWith("LoadLibrary error 0: libhalyard-cwd.so: cannot open shared object file"));
   EXPECT_EQ(halyard::MakeSpoolerLoader("./libhalyard-cwd.so")->Load(message), nullptr);
   EXPECT_EQ(message, "LoadLibrary error 2: ./libhalyard-cwd.so: No such file or directory");
   EXPECT_FALSE(IsMapped(here.Path() / "libhalyard-cwd.so"));
@@ -78,7 +81,8 @@ TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
 
 // Runs the probe in `folder` with LD_LIBRARY_PATH set to `searchPath` (unset when empty).
 std::string Probe(const fs::path& folder, const std::string& searchPath, const std::string& file) {
-  const std::string env = searchPath.empty() ? "env -u LD_LIBRARY_PATH" : "env LD_LIBRARY_PATH='" + searchPath + "'";
+  const std::string env =
+      searchPath.empty() ? "env -u LD_LIBRARY_PATH" : "env LD_LIBRARY_PATH='" + searchPath + "'";
   const std::string command =
       "cd '" + folder.string() + "' && " + env + " '" SPOOLER_LOAD_PROBE "' '" + file + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -103,13 +107,16 @@ TEST(SpoolerLoader, LibraryPathIsSearchedButNotThroughTheCurrentFolder) {
   }
   const std::string loadedElsewhere = "loaded " + (elsewhere / "libhalyard-probe.so").string();
   const std::string refused =
-      "LoadLibrary error 2: libhalyard-probe.so: found only through a folder relative to the current "
+      "LoadLibrary error 2: libhalyard-probe.so: found only through a folder relative to the "
+      "current "
       "one (LD_LIBRARY_PATH); not loaded";
   const struct {
     std::string searchPath;
     std::string output;
   } cases[] = {
-      {"", "LoadLibrary error 0: libhalyard-probe.so: cannot open shared object file: No such file or directory"},
+      {"",
+       "LoadLibrary error 0: libhalyard-probe.so: cannot open shared object file: No such file or "
+       "directory"},
       {elsewhere.string(), loadedElsewhere},
       {":" + elsewhere.string(), loadedElsewhere},
       {elsewhere.string() + ":", loadedElsewhere},
@@ -124,4 +131,4 @@ TEST(SpoolerLoader, LibraryPathIsSearchedButNotThroughTheCurrentFolder) {
 }
 
 }  // namespace
-}  // namespace spooler_test
+}  // namespace halyard::test

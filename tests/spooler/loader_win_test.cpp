@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace spooler_test {
+namespace halyard::test {
 namespace {
 
 TEST(SpoolerLoader, FailuresCarryTheWindowsErrorCode) {
@@ -22,11 +22,11 @@ TEST(SpoolerLoader, FailuresCarryTheWindowsErrorCode) {
     std::string file;
     std::string message;
   } cases[] = {
-      {"halyard-absent.dll", "LoadLibrary error 126"},            // ERROR_MOD_NOT_FOUND
+      {"halyard-absent.dll", "LoadLibrary error 126"},  // ERROR_MOD_NOT_FOUND
       {(empty.Path() / "corvapi.dll").string(), "LoadLibrary error 126"},
-      {"missing\\corvapi.dll", "LoadLibrary error 126"},          // not beside the program
+      {"missing\\corvapi.dll", "LoadLibrary error 126"},  // not beside the program
       {"", "LoadLibrary error 126"},
-      {noEntry, "GetProcAddress error 127"},                      // ERROR_PROC_NOT_FOUND
+      {noEntry, "GetProcAddress error 127"},  // ERROR_PROC_NOT_FOUND
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -44,7 +44,8 @@ TEST(SpoolerLoader, TakesTheLibraryBesideTheProgramAndReleasesItWhenDone) {
   std::string message;
   auto library = halyard::MakeSpoolerLoader()->Load(message);
   ASSERT_NE(library, nullptr) << message;
-  EXPECT_TRUE(fs::equivalent(FileOfEntry(*library), SpoolerBesideProgram())) << FileOfEntry(*library);
+  EXPECT_TRUE(fs::equivalent(FileOfEntry(*library), SpoolerBesideProgram()))
+      << FileOfEntry(*library);
   EXPECT_TRUE(IsMapped(SpoolerBesideProgram()));
   library.reset();
   EXPECT_FALSE(IsMapped(SpoolerBesideProgram()));
@@ -78,4 +79,4 @@ TEST(SpoolerLoader, NeverLooksInTheCurrentFolderNorInPath) {
 }
 
 }  // namespace
-}  // namespace spooler_test
+}  // namespace halyard::test

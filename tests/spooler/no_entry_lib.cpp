@@ -5,4 +5,6 @@
 #define NO_ENTRY_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" NO_ENTRY_EXPORT int maicomm4_absent() { return 0; }
+extern "C" NO_ENTRY_EXPORT int maicomm4_absent() {
+  return 0;
+}

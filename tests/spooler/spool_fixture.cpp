@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace spooler_test {
+namespace halyard::test {
 
 TempFolder::~TempFolder() {
   std::error_code ec;
@@ -21,10 +21,13 @@ ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_
   SetEnv(name, value);
 }
 
-ScopedEnv::~ScopedEnv() { SetEnv(name_.c_str(), old_); }
+ScopedEnv::~ScopedEnv() {
+  SetEnv(name_.c_str(), old_);
+}
 
 SpoolRoot::SpoolRoot()
-    : dir_("CORVAPI_SPOOL_DIR", (folder_.Path() / "spool").string()), result_("CORVAPI_RESULT", std::nullopt) {}
+    : dir_("CORVAPI_SPOOL_DIR", (folder_.Path() / "spool").string()),
+      result_("CORVAPI_RESULT", std::nullopt) {}
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -69,4 +72,4 @@ ScopedCurrentFolder::~ScopedCurrentFolder() {
   fs::current_path(old_, ec);
 }
 
-}  // namespace spooler_test
+}  // namespace halyard::test

@@ -10,7 +10,7 @@
 
 #include "output/virtual_printer.h"
 
-namespace spooler_test {
+namespace halyard::test {
 
 // A fresh folder, removed with all it holds.
 class TempFolder {
@@ -89,4 +89,4 @@ class ScopedCurrentFolder {
   std::filesystem::path old_;
 };
 
-}  // namespace spooler_test
+}  // namespace halyard::test

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace spooler_test {
+namespace halyard::test {
 
 TempFolder::TempFolder() {
   std::string pattern = (fs::temp_directory_path() / "halyard-spooler-XXXXXX").string();
@@ -31,7 +31,8 @@ bool IsMapped(const fs::path& file) {
   std::ifstream maps("/proc/self/maps");
   for (std::string line; std::getline(maps, line);) {
     const std::size_t slash = line.find('/');
-    if (slash != std::string::npos && line.compare(slash, std::string::npos, wanted) == 0) return true;
+    if (slash != std::string::npos && line.compare(slash, std::string::npos, wanted) == 0)
+      return true;
   }
   return false;
 }
@@ -42,6 +43,8 @@ fs::path FileOfEntry(const halyard::SpoolerLibrary& library) {
   return info.dli_fname;
 }
 
-fs::path SpoolerBesideProgram() { return fs::path(halyard::ExecutableFolder()) / "libcorvapi.so"; }
+fs::path SpoolerBesideProgram() {
+  return fs::path(halyard::ExecutableFolder()) / "libcorvapi.so";
+}
 
-}  // namespace spooler_test
+}  // namespace halyard::test

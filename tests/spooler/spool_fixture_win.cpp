@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace spooler_test {
+namespace halyard::test {
 namespace {
 
 fs::path ModuleFile(HMODULE module) {
@@ -26,8 +26,9 @@ fs::path ModuleFile(HMODULE module) {
 TempFolder::TempFolder() {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = fs::temp_directory_path() / ("halyard-spooler-" + std::to_string(GetCurrentProcessId()) +
-                                                            "-" + std::to_string(++counter));
+    const fs::path candidate =
+        fs::temp_directory_path() / ("halyard-spooler-" + std::to_string(GetCurrentProcessId()) +
+                                     "-" + std::to_string(++counter));
     if (fs::create_directory(candidate)) {
       path_ = candidate;
       return;
@@ -41,17 +42,22 @@ void SetEnv(const char* name, const std::optional<std::string>& value) {
   _putenv_s(name, value ? value->c_str() : "");
 }
 
-bool IsMapped(const fs::path& file) { return GetModuleHandleW(file.wstring().c_str()) != nullptr; }
+bool IsMapped(const fs::path& file) {
+  return GetModuleHandleW(file.wstring().c_str()) != nullptr;
+}
 
 fs::path FileOfEntry(const halyard::SpoolerLibrary& library) {
   HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(library.Entry()), &module)) {
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(library.Entry()), &module)) {
     return {};
   }
   return ModuleFile(module);
 }
 
-fs::path SpoolerBesideProgram() { return ModuleFile(nullptr).parent_path() / "corvapi.dll"; }
+fs::path SpoolerBesideProgram() {
+  return ModuleFile(nullptr).parent_path() / "corvapi.dll";
+}
 
-}  // namespace spooler_test
+}  // namespace halyard::test

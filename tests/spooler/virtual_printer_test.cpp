@@ -23,7 +23,7 @@ using halyard::Batch;
 using halyard::cPRDOC;
 using halyard::Delivery;
 
-namespace spooler_test {
+namespace halyard::test {
 namespace {
 
 const Batch kOneDocument = {{"body\r\n", "totals\r\n", ""}};
@@ -77,8 +77,10 @@ TEST_F(VirtualPrinter, ResultZeroIsSilentAndAnyOtherIsShownSigned) {
 }
 
 TEST(VirtualPrinterErrors, ErrorDuringTheCallIsTheBatchsFailure) {
-  const halyard::Maicomm4Fn throwing = [](int, int, const char*, const char*, const char*, int, char*, int*,
-                                          int, int) -> int { throw std::runtime_error("spooler went away"); };
+  const halyard::Maicomm4Fn throwing = [](int, int, const char*, const char*, const char*, int,
+                                          char*, int*, int, int) -> int {
+    throw std::runtime_error("spooler went away");
+  };
   const Delivery delivery = halyard::VirtualPrinterOut(throwing, "lane@spool.host", kOneDocument);
   EXPECT_FALSE(delivery.ok);
   EXPECT_EQ(delivery.message, "spooler went away");
@@ -146,7 +148,8 @@ TEST_F(VirtualPrinter, NamesAndHostsNeverLeaveTheSpoolFolder) {
       {"/etc/passwd@/tmp", "/etc/passwd", "/tmp"},
       {".hidden@line\nbreak", ".hidden", "line%0Abreak"},
       {"%2E%2E@h", "%252E%252E", "h"},
-#ifndef _WIN32  // its folder is written there too, but lies beyond the path length this test can list
+#ifndef _WIN32  // its folder is written there too, but lies beyond the path length this test can
+                // list
       {std::string(300, 'n') + "@h", std::string(300, 'n'), "h"},
 #endif
       // Names Windows would take for other names or for its devices.
@@ -160,7 +163,8 @@ TEST_F(VirtualPrinter, NamesAndHostsNeverLeaveTheSpoolFolder) {
   }
 
   // Everything the stand-in wrote is <root>/<host>/<name>/<file>, and nothing beside the root.
-  for (const auto& entry : fs::directory_iterator(spool_.Base())) EXPECT_EQ(entry.path(), spool_.Root());
+  for (const auto& entry : fs::directory_iterator(spool_.Base()))
+    EXPECT_EQ(entry.path(), spool_.Root());
   for (const auto& entry : fs::recursive_directory_iterator(spool_.Root())) {
     const fs::path relative = fs::relative(entry.path(), spool_.Root());
     for (const fs::path& part : relative) {
@@ -173,11 +177,14 @@ TEST_F(VirtualPrinter, NamesAndHostsNeverLeaveTheSpoolFolder) {
   const std::vector<SpoolCall> calls = ReadCalls(spool_.Root());
   ASSERT_EQ(calls.size(), std::size(cases));
   std::vector<std::string> seen;
-  for (const SpoolCall& call : calls) seen.push_back(call.fields.at("host") + " | " + call.fields.at("name"));
+  for (const SpoolCall& call : calls)
+    seen.push_back(call.fields.at("host") + " | " + call.fields.at("name"));
   for (const auto& c : cases) {
-    EXPECT_NE(std::find(seen.begin(), seen.end(), c.host + " | " + c.name), seen.end()) << c.address;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), c.host + " | " + c.name), seen.end())
+        << c.address;
   }
-  for (const SpoolCall& call : calls) EXPECT_EQ(call.stem, "000001") << call.folder;  // a folder each
+  for (const SpoolCall& call : calls)
+    EXPECT_EQ(call.stem, "000001") << call.folder;  // a folder each
 }
 
 TEST_F(VirtualPrinter, StandInReplyStaysWithinTheSizeGiven) {
@@ -185,7 +192,8 @@ TEST_F(VirtualPrinter, StandInReplyStaysWithinTheSizeGiven) {
     SCOPED_TRACE(size);
     std::vector<char> reply(2100, 'x');
     int replySize = size;
-    ASSERT_EQ(library_->Entry()(0, 0, "lane", "spool.host", "", 0, reply.data(), &replySize, 120, 0), 0);
+    ASSERT_EQ(
+        library_->Entry()(0, 0, "lane", "spool.host", "", 0, reply.data(), &replySize, 120, 0), 0);
     if (size == 0) {
       EXPECT_EQ(replySize, 0);
       EXPECT_EQ(reply[0], 'x');
@@ -195,9 +203,10 @@ TEST_F(VirtualPrinter, StandInReplyStaysWithinTheSizeGiven) {
     EXPECT_LT(used, static_cast<std::size_t>(size));
     EXPECT_EQ(replySize, static_cast<int>(used));
     EXPECT_EQ(std::string(reply.data(), 2), size > 2 ? "OK" : std::string(1, '\0') + "x");
-    for (std::size_t k = static_cast<std::size_t>(size); k < reply.size(); ++k) ASSERT_EQ(reply[k], 'x') << k;
+    for (std::size_t k = static_cast<std::size_t>(size); k < reply.size(); ++k)
+      ASSERT_EQ(reply[k], 'x') << k;
   }
 }
 
 }  // namespace
-}  // namespace spooler_test
+}  // namespace halyard::test

@@ -16,11 +16,11 @@
 
 namespace fs = std::filesystem;
 using halyard::Control;
-using ::testing::ElementsAre;
 using ::testing::Each;
+using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-namespace spooler_test {
+namespace halyard::test {
 namespace {
 
 // A form, a seeded random source, a still clock and the generator over them.
@@ -29,7 +29,7 @@ struct Rig {
   halyard::MemoryForm form;
   halyard::Random random;
   halyard::FixedClock clock{halyard::LocalTime{2024, 5, 17, 10, 30, 0}};
-  halyard::cGenerator gen;
+  halyard::Generator gen;
 };
 
 // Counts the loads it passes on to the real loader.
@@ -47,7 +47,8 @@ class CountingLoader final : public halyard::SpoolerLoader {
   std::unique_ptr<halyard::SpoolerLoader> real_;
 };
 
-void Configure(halyard::MemoryForm& form, Control channel, const std::string& target, int batches, int batchSize) {
+void Configure(halyard::MemoryForm& form, Control channel, const std::string& target, int batches,
+               int batchSize) {
   form.SetChecked(channel, true);
   form.SetText(Control::OUTPRINTER, target);
   form.SetChecked(Control::DOCENUM2, true);
@@ -60,13 +61,13 @@ TEST(VirtualRun, SpoolerReceivesEachBatchAsTheAsciiChannelWritesIt) {
   TempFolder out;
   Rig ascii(kSeed);
   Configure(ascii.form, Control::OUT_ASCII, out.Path().string(), 3, 4);
-  halyard::cGenerationRun(ascii.gen, {}).ButtonCreateClick();
+  halyard::GenerationRun(ascii.gen, {}).ButtonCreateClick();
 
   SpoolRoot spool;
   CountingLoader loader;
   Rig virt(kSeed);
   Configure(virt.form, Control::OUT_VIRTUAL, "lane@spool.host", 3, 4);
-  halyard::cGenerationRun(virt.gen, {.spooler = &loader}).ButtonCreateClick();
+  halyard::GenerationRun(virt.gen, {.spooler = &loader}).ButtonCreateClick();
   EXPECT_THAT(virt.form.Messages(), ::testing::IsEmpty());
 
   const std::vector<SpoolCall> calls = ReadCalls(spool.Root());
@@ -93,7 +94,8 @@ TEST(VirtualRun, OneLoadServesEveryBatchAndTheRunReleasesIt) {
   });
 
   ASSERT_FALSE(IsMapped(SpoolerBesideProgram()));
-  const halyard::RunSummary summary = halyard::cGenerationRun(rig.gen, {.spooler = &loader}).ButtonCreateClick();
+  const halyard::RunSummary summary =
+      halyard::GenerationRun(rig.gen, {.spooler = &loader}).ButtonCreateClick();
   EXPECT_EQ(loader.loads, 1);
   EXPECT_THAT(mapped, ElementsAre(true, true, true));
   EXPECT_FALSE(IsMapped(SpoolerBesideProgram()));
@@ -104,8 +106,10 @@ TEST(VirtualRun, OneLoadServesEveryBatchAndTheRunReleasesIt) {
   EXPECT_THAT(rig.form.Messages(), ElementsAre("Return from MAICOMM4=3", "Return from MAICOMM4=3",
                                                "Return from MAICOMM4=3"));
   std::vector<std::string> folders;
-  for (const SpoolCall& call : ReadCalls(spool.Root())) folders.push_back(call.folder.generic_string() + "/" + call.stem);
-  EXPECT_THAT(folders, ElementsAre("other.host/second/000001", "other.host/second/000002", "spool.host/lane/000001"));
+  for (const SpoolCall& call : ReadCalls(spool.Root()))
+    folders.push_back(call.folder.generic_string() + "/" + call.stem);
+  EXPECT_THAT(folders, ElementsAre("other.host/second/000001", "other.host/second/000002",
+                                   "spool.host/lane/000001"));
 }
 
 TEST(VirtualRun, FailedPreparationMakesNoBatch) {
@@ -120,7 +124,8 @@ TEST(VirtualRun, FailedPreparationMakesNoBatch) {
       {"lane@spool.host", noEntry, "GetProcAddress error 127", 1},
 #else
       {"lane@spool.host", "libhalyard-absent.so", "LoadLibrary error 0: libhalyard-absent.so: ", 1},
-      {"lane@spool.host", noEntry, "GetProcAddress error 0: " + noEntry + ": undefined symbol: _maicomm4", 1},
+      {"lane@spool.host", noEntry,
+       "GetProcAddress error 0: " + noEntry + ": undefined symbol: _maicomm4", 1},
 #endif
   };
   for (const auto& c : cases) {
@@ -129,7 +134,8 @@ TEST(VirtualRun, FailedPreparationMakesNoBatch) {
     CountingLoader loader(c.libraryFile);
     Rig rig(7);
     Configure(rig.form, Control::OUT_VIRTUAL, c.address, 2, 1);
-    const halyard::RunSummary summary = halyard::cGenerationRun(rig.gen, {.spooler = &loader}).ButtonCreateClick();
+    const halyard::RunSummary summary =
+        halyard::GenerationRun(rig.gen, {.spooler = &loader}).ButtonCreateClick();
     EXPECT_FALSE(summary.started);
     EXPECT_EQ(summary.batches, 0);
     EXPECT_EQ(loader.loads, c.loads);
@@ -144,4 +150,4 @@ TEST(VirtualRun, FailedPreparationMakesNoBatch) {
 }
 
 }  // namespace
-}  // namespace spooler_test
+}  // namespace halyard::test

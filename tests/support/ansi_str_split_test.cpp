@@ -15,9 +15,9 @@ using V = std::vector<std::string>;
 
 TEST(AnsiStrSplit, SemicolonTableWithTwoFieldsAtLeast) {
   const std::pair<const char*, V> cases[] = {
-      {"a;b", {"a", "b"}},     {"a", {"a", ""}},         {"a;", {"a", ""}},
-      {";b", {"", "b"}},       {"a;b;c", {"a", "b", "c"}}, {"a;;b", {"a", "", "b"}},
-      {";", {"", ""}},         {"", {"", ""}},           {";;", {"", "", ""}},
+      {"a;b", {"a", "b"}},        {"a", {"a", ""}},         {"a;", {"a", ""}}, {";b", {"", "b"}},
+      {"a;b;c", {"a", "b", "c"}}, {"a;;b", {"a", "", "b"}}, {";", {"", ""}},   {"", {"", ""}},
+      {";;", {"", "", ""}},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(Fields(cANSISTRSPLIT(text, ";", 2)), expected) << '"' << text << '"';

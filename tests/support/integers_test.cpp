@@ -27,14 +27,14 @@ TEST(Integers, WholeAndLeadingReadingsOfFieldTexts) {
       {"3 ", 0, 3},
       {"2147483647", 2147483647, 2147483647},
       {"-2147483648", -2147483647 - 1, -2147483647 - 1},
-      {"2147483648", 0, 0},                  // outside signed 32 bits: no integer
+      {"2147483648", 0, 0},  // outside signed 32 bits: no integer
       {"-2147483649", 0, 0},
       {"99999999999999999999999", 0, 0},
       {"0000000000000000000012", 12, 12},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(wholeInteger(c.text), c.whole) << '"' << c.text << '"';
-    EXPECT_EQ(leadingInteger(c.text), c.leading) << '"' << c.text << '"';
+    EXPECT_EQ(WholeInteger(c.text), c.whole) << '"' << c.text << '"';
+    EXPECT_EQ(LeadingInteger(c.text), c.leading) << '"' << c.text << '"';
   }
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(TextCompare, LatinAndGreekFoldToCapitals) {
   EXPECT_TRUE(TextEqualNoCase("D:\\Out", "d:\\OUT"));
-  EXPECT_TRUE(TextEqualNoCase(utf8ToCp1253("φάκελος"), utf8ToCp1253("ΦΆΚΕΛΟΣ")));
+  EXPECT_TRUE(TextEqualNoCase(Utf8ToCp1253("φάκελος"), Utf8ToCp1253("ΦΆΚΕΛΟΣ")));
   EXPECT_FALSE(TextEqualNoCase("abc", "abd"));
   EXPECT_FALSE(TextEqualNoCase("abc", "abcd"));
   EXPECT_TRUE(TextStartsWithNoCase("asciifolder10", "AsciiFolder"));

@@ -20,9 +20,9 @@ std::string Fixed(double v, int decimals, int width = 0) {
 }
 
 TEST(TextFormat, FixedDecimalsRoundLikePrintfWithAFullStop) {
-  EXPECT_EQ(Fixed(0.005, 2), "0.01");    // 0.005 is a little above in binary
-  EXPECT_EQ(Fixed(0.125, 2), "0.12");    // an exact tie goes to even
-  EXPECT_EQ(Fixed(2.675, 2), "2.67");    // a little below in binary
+  EXPECT_EQ(Fixed(0.005, 2), "0.01");  // 0.005 is a little above in binary
+  EXPECT_EQ(Fixed(0.125, 2), "0.12");  // an exact tie goes to even
+  EXPECT_EQ(Fixed(2.675, 2), "2.67");  // a little below in binary
   EXPECT_EQ(Fixed(1.005, 2), "1.00");
   EXPECT_EQ(Fixed(12.345, 3), "12.345");
   EXPECT_EQ(Fixed(0.9888, 2), "0.99");
@@ -43,10 +43,12 @@ TEST(TextFormat, IntegersAndColumns) {
 
 TEST(TextFormat, GeneralFormDropsTrailingZerosAndUsesTheGivenMark) {
   const std::pair<double, const char*> cases[] = {
-      {100.0, "100"},   {2.31, "2.31"},     {12.5, "12.5"},      {0, "0"},
-      {0.9888, "0.9888"}, {-4.25, "-4.25"}, {123.0, "123"},      {0.001, "0.001"},
-      {1e-7, "0.0000001"}, {1e17, "100000000000000000"}, {0.1 + 0.2, "0.3"},
-      {12.36 * 8 * 0.01, "0.9888"},
+      {100.0, "100"},      {2.31, "2.31"},
+      {12.5, "12.5"},      {0, "0"},
+      {0.9888, "0.9888"},  {-4.25, "-4.25"},
+      {123.0, "123"},      {0.001, "0.001"},
+      {1e-7, "0.0000001"}, {1e17, "100000000000000000"},
+      {0.1 + 0.2, "0.3"},  {12.36 * 8 * 0.01, "0.9888"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(GeneralForm(value, '.'), text) << value;
   EXPECT_EQ(GeneralForm(12.5, ','), "12,5");
@@ -57,7 +59,8 @@ TEST(TextFormat, GeneralFormDropsTrailingZerosAndUsesTheGivenMark) {
 // (0.125 and 0.0625 are ties at two and three decimals), their neighbours, random magnitudes
 // from tiny to huge, negatives and negative zero.
 std::vector<double> SampleValues() {
-  std::vector<double> values = {0.0, -0.0, 0.005, 1.005, 2.675, 4503599627370.495, 45035996273704.95, 1e15, 1e16};
+  std::vector<double> values = {
+      0.0, -0.0, 0.005, 1.005, 2.675, 4503599627370.495, 45035996273704.95, 1e15, 1e16};
   for (int k = 0; k <= 20000; ++k) {
     values.push_back(k * 0.01);
     values.push_back(k / 100.0);
@@ -95,7 +98,8 @@ std::string LibraryGeneral(double v) {
   if (static_cast<std::size_t>(point) >= digits.size()) {
     return out + digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
   }
-  return out + digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  return out + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+         digits.substr(static_cast<std::size_t>(point));
 }
 
 TEST(TextFormat, FixedAndGeneralFormsAgreeWithTheStandardLibrary) {
@@ -106,7 +110,8 @@ TEST(TextFormat, FixedAndGeneralFormsAgreeWithTheStandardLibrary) {
       const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
       const std::string expected(buf, r.ptr);
       if (Fixed(v, decimals) != expected && ++mismatches < 10) {
-        ADD_FAILURE() << "fixed " << decimals << ": " << expected << " printed as " << Fixed(v, decimals);
+        ADD_FAILURE() << "fixed " << decimals << ": " << expected << " printed as "
+                      << Fixed(v, decimals);
       }
     }
     const std::string general = v == 0 ? "0" : LibraryGeneral(v);

@@ -38,7 +38,8 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 
 std::uint64_t Little(const std::string& bytes, std::size_t at, std::size_t width) {
   std::uint64_t value = 0;
-  for (std::size_t k = width; k-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
+  for (std::size_t k = width; k-- > 0;)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
   return value;
 }
 
@@ -81,10 +82,14 @@ TEST(FileVersionTextTest, FilesWithoutAVersionGiveUndefined) {
   const fs::path folder = pattern;
   WriteAll(folder / "text", "not a program\n");
   WriteAll(folder / "empty", "");
-  WriteAll(folder / "elf-header-only", std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0'));
+  WriteAll(folder / "elf-header-only", std::string("\x7F"
+                                                   "ELF\x02\x01\x01",
+                                                   7) +
+                                           std::string(57, '\0'));
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // must not wait for a writer
-  for (const fs::path& path : {fs::path(HALYARD_UNSTAMPED_PROGRAM), folder / "text", folder / "empty",
-                               folder / "elf-header-only", folder / "missing", folder, folder / "pipe"}) {
+  for (const fs::path& path :
+       {fs::path(HALYARD_UNSTAMPED_PROGRAM), folder / "text", folder / "empty",
+        folder / "elf-header-only", folder / "missing", folder, folder / "pipe"}) {
     EXPECT_EQ(VersionOf(path.c_str()), "Undefined") << path;
   }
   fs::remove_all(folder);
@@ -95,8 +100,8 @@ TEST_F(FileVersionOfACopyTest, PrintsEachPartInFullUnsigned16BitDecimal) {
     std::uint16_t major, minor, build, revision;
     const char* text;
   };
-  for (const Case& c : {Case{65535, 0, 10, 65535, "65535.0.10.65535"}, Case{2, 10, 300, 4000, "2.10.300.4000"},
-                        Case{0, 0, 0, 0, "0.0.0.0"}}) {
+  for (const Case& c : {Case{65535, 0, 10, 65535, "65535.0.10.65535"},
+                        Case{2, 10, 300, 4000, "2.10.300.4000"}, Case{0, 0, 0, 0, "0.0.0.0"}}) {
     const auto record = version_record::Make(c.major, c.minor, c.build, c.revision);
     bytes_.replace(record_, record.size(), std::string(record.begin(), record.end()));
     EXPECT_EQ(Version(), c.text);
@@ -120,7 +125,8 @@ TEST_F(FileVersionOfACopyTest, ARecordBeyondTheEndOfTheFileGivesUndefinedWithThe
     const std::size_t at = static_cast<std::size_t>(shoff + k * entry + 0x18);
     if (Little(bytes_, at, 8) != record_) continue;
     const std::uint64_t beyond = bytes_.size() + 4096;
-    for (std::size_t b = 0; b < 8; ++b) bytes_[at + b] = static_cast<char>((beyond >> (8 * b)) & 0xFF);
+    for (std::size_t b = 0; b < 8; ++b)
+      bytes_[at + b] = static_cast<char>((beyond >> (8 * b)) & 0xFF);
     patched = true;
   }
   ASSERT_TRUE(patched);

@@ -41,7 +41,8 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 class FileVersionWinTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("halyard-version-" + std::to_string(GetCurrentProcessId()));
+    folder_ =
+        fs::temp_directory_path() / ("halyard-version-" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -59,8 +60,8 @@ TEST_F(FileVersionWinTest, ReadsTheProjectVersionFromTheRunningProgramAndFromIts
 TEST_F(FileVersionWinTest, FilesWithoutAVersionGiveUndefined) {
   WriteAll(folder_ / "text.exe", "not a program\r\n");
   WriteAll(folder_ / "empty.exe", "");
-  for (const fs::path& path : {fs::path(HALYARD_UNSTAMPED_PROGRAM), folder_ / "text.exe", folder_ / "empty.exe",
-                               folder_ / "missing.exe", folder_}) {
+  for (const fs::path& path : {fs::path(HALYARD_UNSTAMPED_PROGRAM), folder_ / "text.exe",
+                               folder_ / "empty.exe", folder_ / "missing.exe", folder_}) {
     EXPECT_EQ(VersionOf(path.string()), "Undefined") << path;
   }
 }
@@ -70,20 +71,23 @@ TEST_F(FileVersionWinTest, PrintsEachPartInFullUnsigned16BitDecimal) {
   std::string bytes = ReadAll(ProgramFile());
   // The resource's key, in UTF-16, then VS_FIXEDFILEINFO, whose first field is its signature.
   const std::wstring key = L"VS_VERSION_INFO";
-  const std::size_t resource = bytes.find(std::string(reinterpret_cast<const char*>(key.c_str()), 2 * key.size()));
+  const std::size_t resource =
+      bytes.find(std::string(reinterpret_cast<const char*>(key.c_str()), 2 * key.size()));
   ASSERT_NE(resource, std::string::npos);
   const std::uint32_t signature = 0xFEEF04BD;
-  const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&signature), 4), resource);
+  const std::size_t at =
+      bytes.find(std::string(reinterpret_cast<const char*>(&signature), 4), resource);
   ASSERT_NE(at, std::string::npos);
   struct Case {
     std::uint16_t major, minor, build, revision;
     const char* text;
   };
-  for (const Case& c : {Case{65535, 0, 10, 65535, "65535.0.10.65535"}, Case{2, 10, 300, 4000, "2.10.300.4000"},
-                        Case{0, 0, 0, 0, "0.0.0.0"}}) {
+  for (const Case& c : {Case{65535, 0, 10, 65535, "65535.0.10.65535"},
+                        Case{2, 10, 300, 4000, "2.10.300.4000"}, Case{0, 0, 0, 0, "0.0.0.0"}}) {
     const std::uint32_t most = (std::uint32_t{c.major} << 16) | c.minor;
     const std::uint32_t least = (std::uint32_t{c.build} << 16) | c.revision;
-    std::memcpy(bytes.data() + at + 8, &most, 4);  // dwFileVersionMS, after signature and struct version
+    std::memcpy(bytes.data() + at + 8, &most,
+                4);  // dwFileVersionMS, after signature and struct version
     std::memcpy(bytes.data() + at + 12, &least, 4);
     const fs::path copy = folder_ / "copy.exe";
     WriteAll(copy, bytes);

@@ -7,8 +7,8 @@
 namespace corvapi {
 
 // Failure codes of the stand-in itself.
-inline constexpr int kCannotSpool = -1;     // the spool folder or a record could not be written
-inline constexpr int kBadArguments = -2;    // a null pointer where text is due, a negative length
+inline constexpr int kCannotSpool = -1;       // the spool folder or a record could not be written
+inline constexpr int kBadArguments = -2;      // a null pointer where text is due, a negative length
 inline constexpr int kBadResultSetting = -3;  // the result asked for is not a whole number
 
 // The result asked for: CORVAPI_RESULT when set and not empty, else the file "result" in the

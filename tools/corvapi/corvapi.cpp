@@ -47,9 +47,9 @@ std::string CallRecord(int a1, int a2, std::string_view name, std::string_view h
 
 }  // namespace
 
-extern "C" CORVAPI_EXPORT int _maicomm4(
-    int a1, int a2, const char* name, const char* host, const char* text, int length, char* reply,
-    int* replySize, int a9, int a10) {
+extern "C" CORVAPI_EXPORT int _maicomm4(int a1, int a2, const char* name, const char* host,
+                                        const char* text, int length, char* reply, int* replySize,
+                                        int a9, int a10) {
   if (!name || !host || length < 0 || (!text && length > 0)) {
     Reply("ERR bad arguments", reply, replySize);
     return corvapi::kBadArguments;
@@ -59,7 +59,8 @@ extern "C" CORVAPI_EXPORT int _maicomm4(
   const int result = answer.valid ? answer.result : corvapi::kBadResultSetting;
 
   const std::string folder = corvapi::PrinterFolder(root, host, name);
-  const std::string_view batch = text ? std::string_view(text, static_cast<std::size_t>(length)) : "";
+  const std::string_view batch =
+      text ? std::string_view(text, static_cast<std::size_t>(length)) : "";
   const long number = folder.empty() ? 0 : corvapi::StoreText(folder, batch);
   if (number == 0) {
     Reply("ERR cannot spool", reply, replySize);
@@ -67,11 +68,13 @@ extern "C" CORVAPI_EXPORT int _maicomm4(
   }
   const std::string stem = corvapi::CallStem(number);
   const bool terminated = !text || text[length] == '\0';
-  const std::string record = CallRecord(a1, a2, name, host, length, terminated, replySize, a9, a10, result);
+  const std::string record =
+      CallRecord(a1, a2, name, host, length, terminated, replySize, a9, a10, result);
   if (!corvapi::WriteNewFile(folder + '/' + stem + ".call", record)) {
     Reply("ERR cannot spool", reply, replySize);
     return corvapi::kCannotSpool;
   }
-  Reply(result == 0 ? "OK " + stem : "RESULT " + std::to_string(result) + ' ' + stem, reply, replySize);
+  Reply(result == 0 ? "OK " + stem : "RESULT " + std::to_string(result) + ' ' + stem, reply,
+        replySize);
   return result;
 }

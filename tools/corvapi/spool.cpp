@@ -26,8 +26,8 @@ bool IsDeviceName(std::string_view name) {
   std::string stem(name.substr(0, name.find('.')));
   for (char& c : stem) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
-         stem[3] <= '9';
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '0' && stem[3] <= '9';
 }
 
 // The highest call number whose text file is in `folder`, 0 for none.
@@ -35,7 +35,8 @@ long HighestNumber(const std::string& folder) {
   long highest = 0;
   for (const std::string& name : FolderEntries(folder)) {
     const std::size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string::npos || name.compare(dot, std::string::npos, ".txt") != 0) continue;
+    if (dot == 0 || dot == std::string::npos || name.compare(dot, std::string::npos, ".txt") != 0)
+      continue;
     if (name.find_first_not_of("0123456789") != dot) continue;
     const long number = std::strtol(name.c_str(), nullptr, 10);
     if (number > highest) highest = number;

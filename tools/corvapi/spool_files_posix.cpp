@@ -43,7 +43,7 @@ std::string DefaultSpoolRoot() {
 
 bool MakeFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0700) == 0) return true;
-  struct stat st{};
+  struct stat st {};
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

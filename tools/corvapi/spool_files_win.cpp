@@ -15,7 +15,8 @@ const char* NonEmptyEnv(const char* name) {
 // A path in the ANSI code page as the wide functions take it beyond MAX_PATH: made absolute,
 // backslashes only, and marked "\\?\" (or "\\?\UNC\" for a share).
 std::wstring LongPath(const std::string& path) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
   for (wchar_t& c : wide) c = c == L'/' ? L'\\' : c;
@@ -79,10 +80,12 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 
 NewFile CreateNewFile(const std::string& path, std::string_view bytes) {
   const std::wstring wide = LongPath(path);
-  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFile::kTaken : NewFile::kFailed;
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFile::kTaken
+                                                                       : NewFile::kFailed;
   }
   bool ok = true;
   while (ok && !bytes.empty()) {

@@ -15,5 +15,8 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  return halyard::ApplicationIconImage(std::atoi(argv[2])).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+  return halyard::ApplicationIconImage(std::atoi(argv[2]))
+                 .save(QString::fromLocal8Bit(argv[1]), "PNG")
+             ? 0
+             : 1;
 }

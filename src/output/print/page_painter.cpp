@@ -13,7 +13,9 @@ namespace {
 
 constexpr const char* kFace = "Courier New";
 
-bool Blank(QChar c) { return c == u' '; }
+bool Blank(QChar c) {
+  return c == u' ';
+}
 
 // Draws one line of the text (no line break inside) from `topLeft`, broken at blanks into lines no
 // wider than `width`; a word wider than that stays whole on a line of its own and is clipped.
@@ -61,7 +63,7 @@ qreal DrawWrappedText(QPainter& painter, std::string_view text, const QRectF& ar
     if (end == pos) {
       y += emptyLine;
     } else {
-      const QString line = QString::fromStdString(cp1253ToUtf8(text.substr(pos, end - pos)));
+      const QString line = QString::fromStdString(Cp1253ToUtf8(text.substr(pos, end - pos)));
       y += DrawParagraph(painter, line, QPointF(area.left(), y), area.width(), bottom);
     }
     pos = end;

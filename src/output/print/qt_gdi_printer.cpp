@@ -40,10 +40,9 @@ std::unique_ptr<QPrinter> PdfPrinter(const PdfFileTarget& target) {
 
 // The job's printer as the tester knows it, in quotes: the queue, or the file standing in for one.
 std::string Destination(const QPrinter& printer) {
-  const QString name = printer.outputFormat() == QPrinter::NativeFormat
-                           ? printer.printerName()
-                           : printer.outputFileName();
-  return "\"" + utf8ToCp1253(name.toStdString()) + "\"";
+  const QString name = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName()
+                                                                        : printer.outputFileName();
+  return "\"" + Utf8ToCp1253(name.toStdString()) + "\"";
 }
 
 }  // namespace
@@ -51,7 +50,9 @@ std::string Destination(const QPrinter& printer) {
 QtGdiPrinter::QtGdiPrinter(PrintSetupDialog* dialog) : dialog_(dialog) {}
 QtGdiPrinter::~QtGdiPrinter() = default;
 
-std::int32_t QtGdiPrinter::LastJobNumber() { return printJobCounter; }
+std::int32_t QtGdiPrinter::LastJobNumber() {
+  return printJobCounter;
+}
 
 GdiPrinter::Prepared QtGdiPrinter::Prepare(const std::string& printerName, std::string& message) {
   printer_.reset();
@@ -62,7 +63,7 @@ GdiPrinter::Prepared QtGdiPrinter::Prepare(const std::string& printerName, std::
     // Constructed from the queue's own description, so its resolution and margins are that
     // queue's rather than those of the default printer.
     const QPrinterInfo info =
-        QPrinterInfo::printerInfo(QString::fromStdString(cp1253ToUtf8(printerName)));
+        QPrinterInfo::printerInfo(QString::fromStdString(Cp1253ToUtf8(printerName)));
     if (info.isNull()) {
       message = "Printer \"" + printerName + "\" not found";
       return Prepared::kFailed;
@@ -103,7 +104,7 @@ Delivery QtGdiPrinter::Print(const Batch& batch) {
     const std::string refusal = RefusalOfLastJob();
     if (!refusal.empty()) {
       return Delivery::Failed("Printer " + Destination(*printer_) + " refused the print job \"" +
-                              title + "\": " + utf8ToCp1253(refusal));
+                              title + "\": " + Utf8ToCp1253(refusal));
     }
   }
   return {};

@@ -42,9 +42,13 @@ std::optional<QString> AnsweringDialogs::ChooseFolder(QWidget*, const QString& c
   return answer.folder;
 }
 
-void AnsweringDialogs::OpenAddress(const QString& address) { Record({Kind::kOpenAddress, {}, address}); }
+void AnsweringDialogs::OpenAddress(const QString& address) {
+  Record({Kind::kOpenAddress, {}, address});
+}
 
-void AnsweringDialogs::Beep() { Record({Kind::kBeep, {}, {}}); }
+void AnsweringDialogs::Beep() {
+  Record({Kind::kBeep, {}, {}});
+}
 
 std::vector<AnsweringDialogs::Request> AnsweringDialogs::RequestsOf(Kind kind) const {
   std::vector<Request> found;

@@ -42,8 +42,8 @@ bool QtDialogs::PrintSetup(QWidget* owner, QPrinter& printer) {
 }
 
 std::optional<QString> QtDialogs::ChooseFolder(QWidget* owner, const QString& caption) {
-  const QString folder = QFileDialog::getExistingDirectory(owner, caption, QString(),
-                                                           QFileDialog::ShowDirsOnly);
+  const QString folder =
+      QFileDialog::getExistingDirectory(owner, caption, QString(), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(folder);
 }
@@ -53,6 +53,8 @@ void QtDialogs::OpenAddress(const QString& address) {
   QDesktopServices::openUrl(url);
 }
 
-void QtDialogs::Beep() { QApplication::beep(); }
+void QtDialogs::Beep() {
+  QApplication::beep();
+}
 
 }  // namespace halyard

@@ -40,7 +40,8 @@ class InstanceGuard {
   std::uint32_t ErrorCode() const { return error_; }
 
  private:
-  InstanceGuard(State state, std::uint32_t error, std::intptr_t held) : state_(state), error_(error), held_(held) {}
+  InstanceGuard(State state, std::uint32_t error, std::intptr_t held)
+      : state_(state), error_(error), held_(held) {}
 
   State state_;
   std::uint32_t error_;

@@ -54,9 +54,12 @@ int OpenOwnFile(const std::string& path) {
   if (fd < 0) return -1;
   struct stat st {};
   int error = 0;
-  if (::fstat(fd, &st) != 0) error = errno;
-  else if (!S_ISREG(st.st_mode)) error = EINVAL;
-  else if (st.st_uid != ::geteuid()) error = EPERM;
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (!S_ISREG(st.st_mode))
+    error = EINVAL;
+  else if (st.st_uid != ::geteuid())
+    error = EPERM;
   if (error != 0) {
     ::close(fd);
     errno = error;
@@ -70,13 +73,15 @@ int OpenOwnFile(const std::string& path) {
 }  // namespace
 
 std::string InstancePresencePath(const std::string& name) {
-  if (const char* folder = RuntimeFolder()) return std::string(folder) + "/halyard-" + FileName(name);
+  if (const char* folder = RuntimeFolder())
+    return std::string(folder) + "/halyard-" + FileName(name);
   return "/tmp/halyard-" + std::to_string(::geteuid()) + "-" + FileName(name);
 }
 
 std::unique_ptr<InstanceGuard> InstanceGuard::Acquire(const std::string& name) {
   auto failed = [](int error) {
-    return std::unique_ptr<InstanceGuard>(new InstanceGuard(State::kFailed, static_cast<std::uint32_t>(error), -1));
+    return std::unique_ptr<InstanceGuard>(
+        new InstanceGuard(State::kFailed, static_cast<std::uint32_t>(error), -1));
   };
   const std::string presencePath = InstancePresencePath(name);
 

@@ -33,7 +33,7 @@ class DlSpoolerLibrary final : public SpoolerLibrary {
 // (UTF-8) and go to the form in its own.
 std::string Failure(const char* what, int code, const std::string& explanation) {
   return std::string(what) + ErrorCodeText(static_cast<std::uint32_t>(code)) + ": " +
-         utf8ToCp1253(explanation);
+         Utf8ToCp1253(explanation);
 }
 
 // The dynamic loader's explanation of its last failure, or the system's for the code.
@@ -83,8 +83,9 @@ class DlSpoolerLoader final : public SpoolerLoader {
       const std::vector<std::string> safe = AbsoluteFinds(searchPath, file_);
       if (!safe.empty()) return OpenFile(safe.front(), message);
       message = Failure("LoadLibrary error ", ENOENT,
-                        file_ + ": found only through a folder relative to the current one "
-                                "(LD_LIBRARY_PATH); not loaded");
+                        file_ +
+                            ": found only through a folder relative to the current one "
+                            "(LD_LIBRARY_PATH); not loaded");
       return nullptr;
     }
     return OpenFile(file_, message);

@@ -29,7 +29,8 @@ class WinSpoolerLibrary final : public SpoolerLibrary {
 
 bool IsAbsolute(const std::string& file) {
   return (file.size() > 2 && file[1] == ':' && (file[2] == '\\' || file[2] == '/')) ||
-         (file.size() > 1 && (file[0] == '\\' || file[0] == '/') && (file[1] == '\\' || file[1] == '/'));
+         (file.size() > 1 && (file[0] == '\\' || file[0] == '/') &&
+          (file[1] == '\\' || file[1] == '/'));
 }
 
 // The folder of the running program, with its closing backslash; empty when it cannot be had.

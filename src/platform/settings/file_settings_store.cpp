@@ -81,7 +81,9 @@ std::optional<std::int32_t> AsInteger(const Value& value) {
   return static_cast<std::int32_t>(number);
 }
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
 
 // Reading, shared by both kinds of key, over the key's member object.
 class StoredKey : public SettingsKey {
@@ -99,7 +101,8 @@ class StoredKey : public SettingsKey {
   std::string ReadString(const std::string& name) const override {
     const auto* member = FindMember(Values().members, name);
     if (!member) return {};
-    if (!member->second.IsString()) throw HalyardError("The setting " + Quoted(name) + " is not a text");
+    if (!member->second.IsString())
+      throw HalyardError("The setting " + Quoted(name) + " is not a text");
     return TextFromStore(member->second.text);
   }
 
@@ -125,7 +128,8 @@ class ReadOnlyKey final : public StoredKey {
  private:
   const Value& Values() const override { return values_; }
   [[noreturn]] static void Refuse(const std::string& name) {
-    throw HalyardError("Could not save the setting " + Quoted(name) + ": the settings are open for reading only");
+    throw HalyardError("Could not save the setting " + Quoted(name) +
+                       ": the settings are open for reading only");
   }
   Value values_;
 };
@@ -133,8 +137,11 @@ class ReadOnlyKey final : public StoredKey {
 class WritableKey final : public StoredKey {
  public:
   WritableKey(std::string path, std::string keyPath, WriterClaim claim, Lock lock, Value document)
-      : path_(std::move(path)), keyPath_(std::move(keyPath)), claim_(std::move(claim)),
-        lock_(std::move(lock)), document_(std::move(document)) {}
+      : path_(std::move(path)),
+        keyPath_(std::move(keyPath)),
+        claim_(std::move(claim)),
+        lock_(std::move(lock)),
+        document_(std::move(document)) {}
 
   ~WritableKey() override {
     if (wrote_) settings_file::SyncFolder(path_);

@@ -14,8 +14,8 @@ namespace halyard {
 namespace {
 
 // The channels in the order of their "Protocol" index; "SAP" has none.
-constexpr std::array kIndexedChannels = {Control::OUT_ASCII, Control::OUT_WINPRINT, Control::OUT_VIRTUAL,
-                                         Control::OUT_DOSPORT};
+constexpr std::array kIndexedChannels = {Control::OUT_ASCII, Control::OUT_WINPRINT,
+                                         Control::OUT_VIRTUAL, Control::OUT_DOSPORT};
 
 const std::string kProtocol = "Protocol";
 const std::string kOutPrinter = "OutPrinter";
@@ -25,15 +25,18 @@ const std::string kSeparator = "SEPARAT";
 const std::string kOrganosis = "ORGANOSIS";
 const std::string kIssuerVat = "ISSUERVATNR";
 
-bool IsFolderValue(const std::string& name) { return TextStartsWithNoCase(name, kFolderValuePrefix); }
+bool IsFolderValue(const std::string& name) {
+  return TextStartsWithNoCase(name, kFolderValuePrefix);
+}
 
 // The number of a remembered-folder value: the leading integer after the prefix.
 std::int32_t FolderNumber(const std::string& name) {
-  return leadingInteger(std::string_view(name).substr(std::string_view(kFolderValuePrefix).size()));
+  return LeadingInteger(std::string_view(name).substr(std::string_view(kFolderValuePrefix).size()));
 }
 
 bool ContainsNoCase(const std::vector<std::string>& texts, const std::string& text) {
-  return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return TextEqualNoCase(t, text); });
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const std::string& t) { return TextEqualNoCase(t, text); });
 }
 
 // Sets a combo box's index from an integer value; a value of another type leaves it as it is.
@@ -41,8 +44,7 @@ void LoadIndex(FormView& form, const SettingsKey& key, const std::string& name, 
   if (!key.ValueExists(name)) return;
   try {
     form.SetItemIndex(control, key.ReadInteger(name));
-  } catch (const HalyardError&) {
-  }
+  } catch (const HalyardError&) {}
 }
 
 void LoadText(FormView& form, const SettingsKey& key, const std::string& name, Control control) {
@@ -86,7 +88,8 @@ void LoadSettings(FormView& form, SettingsStore& store) {
     form.SetText(Control::OUTPRINTER, channel_defaults::kFolder);
   }
   const std::string folder = form.Text(Control::OUTPRINTER);
-  if (!ContainsNoCase(form.Items(Control::OUTPRINTER), folder)) form.AddItem(Control::OUTPRINTER, folder);
+  if (!ContainsNoCase(form.Items(Control::OUTPRINTER), folder))
+    form.AddItem(Control::OUTPRINTER, folder);
 }
 
 void SaveSettings(FormView& form, SettingsStore& store) {
@@ -97,8 +100,7 @@ void SaveSettings(FormView& form, SettingsStore& store) {
     if (!form.Checked(kIndexedChannels[index])) continue;
     try {
       key->WriteInteger(kProtocol, static_cast<std::int32_t>(index));
-    } catch (const HalyardError&) {
-    }
+    } catch (const HalyardError&) {}
     break;
   }
 
@@ -171,6 +173,8 @@ void RestoreChannel(FormView& form, SettingsStore& store, const ChannelHandlers&
   }
 }
 
-void StoreSettingsHook::SaveSettings() { halyard::SaveSettings(form_, store_); }
+void StoreSettingsHook::SaveSettings() {
+  halyard::SaveSettings(form_, store_);
+}
 
 }  // namespace halyard

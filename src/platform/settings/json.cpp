@@ -39,13 +39,27 @@ class Reader {
   bool ReadValue(Value& out, int depth) {
     if (depth > kMaxDepth) return false;
     switch (Peek()) {
-      case '{': return ReadObject(out, depth);
-      case '[': return ReadArray(out, depth);
-      case '"': out.kind = Value::Kind::kString; return ReadString(out.text);
-      case 't': out.kind = Value::Kind::kBool; out.boolean = true; return Literal("true");
-      case 'f': out.kind = Value::Kind::kBool; out.boolean = false; return Literal("false");
-      case 'n': out.kind = Value::Kind::kNull; return Literal("null");
-      default: out.kind = Value::Kind::kNumber; return ReadNumber(out.text);
+      case '{':
+        return ReadObject(out, depth);
+      case '[':
+        return ReadArray(out, depth);
+      case '"':
+        out.kind = Value::Kind::kString;
+        return ReadString(out.text);
+      case 't':
+        out.kind = Value::Kind::kBool;
+        out.boolean = true;
+        return Literal("true");
+      case 'f':
+        out.kind = Value::Kind::kBool;
+        out.boolean = false;
+        return Literal("false");
+      case 'n':
+        out.kind = Value::Kind::kNull;
+        return Literal("null");
+      default:
+        out.kind = Value::Kind::kNumber;
+        return ReadNumber(out.text);
     }
   }
 
@@ -66,7 +80,10 @@ class Reader {
       if (!ReadValue(member.second, depth + 1)) return false;
       out.members.push_back(std::move(member));
       SkipBlanks();
-      if (Peek() == ',') { ++i_; continue; }
+      if (Peek() == ',') {
+        ++i_;
+        continue;
+      }
       if (Peek() == '}') return ++i_, true;
       return false;
     }
@@ -83,7 +100,10 @@ class Reader {
       if (!ReadValue(element, depth + 1)) return false;
       out.elements.push_back(std::move(element));
       SkipBlanks();
-      if (Peek() == ',') { ++i_; continue; }
+      if (Peek() == ',') {
+        ++i_;
+        continue;
+      }
       if (Peek() == ']') return ++i_, true;
       return false;
     }
@@ -122,10 +142,14 @@ class Reader {
     for (int k = 0; k < 4; ++k) {
       const char c = s_[i_++];
       out <<= 4;
-      if (c >= '0' && c <= '9') out |= static_cast<char32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') out |= static_cast<char32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') out |= static_cast<char32_t>(c - 'A' + 10);
-      else return false;
+      if (c >= '0' && c <= '9')
+        out |= static_cast<char32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        out |= static_cast<char32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        out |= static_cast<char32_t>(c - 'A' + 10);
+      else
+        return false;
     }
     return true;
   }
@@ -134,16 +158,34 @@ class Reader {
     if (AtEnd()) return false;
     const char c = s_[i_++];
     switch (c) {
-      case '"': out += '"'; return true;
-      case '\\': out += '\\'; return true;
-      case '/': out += '/'; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
-      case 'u': break;
-      default: return false;
+      case '"':
+        out += '"';
+        return true;
+      case '\\':
+        out += '\\';
+        return true;
+      case '/':
+        out += '/';
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return false;
     }
     char32_t cp = 0;
     if (!Hex4(cp)) return false;
@@ -162,10 +204,14 @@ class Reader {
     const auto lead = static_cast<unsigned char>(s_[i_]);
     int extra = 0;
     char32_t cp = 0, least = 0;
-    if ((lead & 0xE0) == 0xC0) extra = 1, cp = lead & 0x1F, least = 0x80;
-    else if ((lead & 0xF0) == 0xE0) extra = 2, cp = lead & 0x0F, least = 0x800;
-    else if ((lead & 0xF8) == 0xF0) extra = 3, cp = lead & 0x07, least = 0x10000;
-    else return false;
+    if ((lead & 0xE0) == 0xC0)
+      extra = 1, cp = lead & 0x1F, least = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+      extra = 2, cp = lead & 0x0F, least = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+      extra = 3, cp = lead & 0x07, least = 0x10000;
+    else
+      return false;
     if (s_.size() - i_ <= static_cast<std::size_t>(extra)) return false;
     for (int k = 1; k <= extra; ++k) {
       const auto next = static_cast<unsigned char>(s_[i_ + static_cast<std::size_t>(k)]);
@@ -208,11 +254,21 @@ void WriteString(std::string& out, std::string_view utf8) {
   for (char c : utf8) {
     const auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (b < 0x20 || b == 0x7F) {
           out += "\\u00";
@@ -229,10 +285,18 @@ void WriteString(std::string& out, std::string_view utf8) {
 void WriteValue(std::string& out, const Value& value, int indent) {
   const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
   switch (value.kind) {
-    case Value::Kind::kNull: out += "null"; break;
-    case Value::Kind::kBool: out += value.boolean ? "true" : "false"; break;
-    case Value::Kind::kNumber: out += value.text; break;
-    case Value::Kind::kString: WriteString(out, value.text); break;
+    case Value::Kind::kNull:
+      out += "null";
+      break;
+    case Value::Kind::kBool:
+      out += value.boolean ? "true" : "false";
+      break;
+    case Value::Kind::kNumber:
+      out += value.text;
+      break;
+    case Value::Kind::kString:
+      WriteString(out, value.text);
+      break;
     case Value::Kind::kArray:
       if (value.elements.empty()) {
         out += "[]";
@@ -288,7 +352,9 @@ Value Value::Object() {
   return v;
 }
 
-std::optional<Value> Parse(std::string_view text) { return Reader(text).Document(); }
+std::optional<Value> Parse(std::string_view text) {
+  return Reader(text).Document();
+}
 
 std::string Write(const Value& value) {
   std::string out;

@@ -16,9 +16,9 @@ struct Value {
 
   Kind kind = Kind::kNull;
   bool boolean = false;
-  std::string text;              // a string's UTF-8, or a number's literal
-  std::vector<Value> elements;   // an array's
-  std::vector<Member> members;   // an object's, in the order of the text
+  std::string text;             // a string's UTF-8, or a number's literal
+  std::vector<Value> elements;  // an array's
+  std::vector<Member> members;  // an object's, in the order of the text
 
   static Value String(std::string utf8);
   static Value Integer(long long number);

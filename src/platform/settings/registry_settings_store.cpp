@@ -16,17 +16,20 @@ namespace {
 
 constexpr const char* kSettingsMutex = "Local\\iHalyard.settings";
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
 
 // The system's own words for a registry error, as Windows-1253 text.
 std::string SystemText(LONG code) {
   wchar_t* words = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
   std::wstring text = n && words ? std::wstring(words, n) : std::wstring();
   if (words) LocalFree(words);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.')) {
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
+                           text.back() == L'.')) {
     text.pop_back();
   }
   if (text.empty()) return "error " + ErrorCodeText(static_cast<std::uint32_t>(code));
@@ -44,7 +47,8 @@ class SettingsLock {
     mutex_ = CreateMutexA(nullptr, FALSE, kSettingsMutex);
     if (!mutex_ || !waitForIt) return;
     const DWORD waited = WaitForSingleObject(mutex_, INFINITE);
-    owned_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;  // a crashed holder leaves it usable
+    owned_ =
+        waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;  // a crashed holder leaves it usable
   }
   SettingsLock(const SettingsLock&) = delete;
   SettingsLock& operator=(const SettingsLock&) = delete;
@@ -66,7 +70,9 @@ struct StoredValue {
   std::vector<BYTE> data;
 };
 
-bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+bool IsText(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ;
+}
 
 std::string TextOf(const StoredValue& value) {
   std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
@@ -85,16 +91,19 @@ std::int32_t IntegerOf(const StoredValue& value) {
 std::vector<StoredValue> AllValues(HKEY key) {
   std::vector<StoredValue> values;
   DWORD longestName = 0, largestData = 0;
-  if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
-                       &largestData, nullptr, nullptr) != ERROR_SUCCESS) {
+  if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       &longestName, &largestData, nullptr, nullptr) != ERROR_SUCCESS) {
     return values;
   }
   for (DWORD index = 0;; ++index) {
     std::wstring name(longestName + 1, L'\0');
     std::vector<BYTE> data(largestData + 2);
-    DWORD nameLength = static_cast<DWORD>(name.size()), dataSize = static_cast<DWORD>(data.size()), type = 0;
-    const LONG rc = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
-    if (rc == ERROR_MORE_DATA) {  // a value grew since the key was measured: the same one again, with room
+    DWORD nameLength = static_cast<DWORD>(name.size()), dataSize = static_cast<DWORD>(data.size()),
+          type = 0;
+    const LONG rc =
+        RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
+    if (rc == ERROR_MORE_DATA) {  // a value grew since the key was measured: the same one again,
+                                  // with room
       longestName = longestName * 2 + 64;
       largestData = largestData * 2 + 64;
       --index;
@@ -128,7 +137,9 @@ class RegistryKeyBase : public SettingsKey {
     for (const StoredValue& value : Values()) names.push_back(value.cp1253Name);
     return names;
   }
-  bool ValueExists(const std::string& name) const override { return Find(Values(), name) != nullptr; }
+  bool ValueExists(const std::string& name) const override {
+    return Find(Values(), name) != nullptr;
+  }
   std::string ReadString(const std::string& name) const override {
     const StoredValue* value = Find(Values(), name);
     if (!value) return {};
@@ -157,7 +168,8 @@ class ReadOnlyRegistryKey final : public RegistryKeyBase {
  private:
   const std::vector<StoredValue>& Values() const override { return values_; }
   [[noreturn]] static void Refuse(const std::string& name) {
-    throw HalyardError("Could not save the setting " + Quoted(name) + ": the settings are open for reading only");
+    throw HalyardError("Could not save the setting " + Quoted(name) +
+                       ": the settings are open for reading only");
   }
   std::vector<StoredValue> values_;
 };
@@ -177,7 +189,8 @@ class WritableRegistryKey final : public RegistryKeyBase {
 
   void WriteString(const std::string& name, const std::string& value) override {
     const std::wstring text = RegistryText(value);
-    Set(name, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+    Set(name, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+        (text.size() + 1) * sizeof(wchar_t));
   }
   void WriteInteger(const std::string& name, std::int32_t value) override {
     const auto number = static_cast<DWORD>(value);
@@ -191,9 +204,13 @@ class WritableRegistryKey final : public RegistryKeyBase {
   void Set(const std::string& name, DWORD type, const BYTE* data, std::size_t size) {
     StoredValue* existing = Find(values_, name);
     const std::wstring valueName = existing ? existing->name : RegistryText(name);
-    const LONG rc = RegSetValueExW(key_, valueName.c_str(), 0, type, data, static_cast<DWORD>(size));
-    if (rc != ERROR_SUCCESS) throw HalyardError("Could not save the setting " + Quoted(name) + ": " + SystemText(rc));
-    if (!existing) existing = &values_.emplace_back(StoredValue{valueName, TextFromRegistry(valueName), type, {}});
+    const LONG rc =
+        RegSetValueExW(key_, valueName.c_str(), 0, type, data, static_cast<DWORD>(size));
+    if (rc != ERROR_SUCCESS)
+      throw HalyardError("Could not save the setting " + Quoted(name) + ": " + SystemText(rc));
+    if (!existing)
+      existing =
+          &values_.emplace_back(StoredValue{valueName, TextFromRegistry(valueName), type, {}});
     existing->type = type;
     existing->data.assign(data, data + size);
   }
@@ -208,7 +225,8 @@ class WritableRegistryKey final : public RegistryKeyBase {
 std::wstring RegistryText(const std::string& cp1253) {
   const std::string utf8 = StoredText(cp1253);
   if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
@@ -216,9 +234,11 @@ std::wstring RegistryText(const std::string& cp1253) {
 
 std::string TextFromRegistry(const std::wstring& text) {
   if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n,
+                      nullptr, nullptr);
   return TextFromStore(utf8);
 }
 
@@ -227,8 +247,9 @@ std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenForWriting(const std::st
   auto lock = std::make_unique<SettingsLock>(true);
   if (!lock->Owned()) return nullptr;
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, RegistryText(Path(keyPath)).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, RegistryText(Path(keyPath)).c_str(), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
     return nullptr;
   }
   ++writersHere;
@@ -238,7 +259,8 @@ std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenForWriting(const std::st
 std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenReadOnly(const std::string& keyPath) {
   const SettingsLock lock(writersHere == 0);
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, RegistryText(Path(keyPath)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, RegistryText(Path(keyPath)).c_str(), 0, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
     return nullptr;
   }
   auto values = AllValues(key);
@@ -246,6 +268,8 @@ std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenReadOnly(const std::stri
   return std::make_unique<ReadOnlyRegistryKey>(std::move(values));
 }
 
-std::unique_ptr<SettingsStore> MakeUserSettingsStore() { return std::make_unique<RegistrySettingsStore>(); }
+std::unique_ptr<SettingsStore> MakeUserSettingsStore() {
+  return std::make_unique<RegistrySettingsStore>();
+}
 
 }  // namespace halyard

@@ -27,7 +27,9 @@ class RegistrySettingsStore final : public SettingsStore {
   std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) override;
 
  private:
-  std::string Path(const std::string& keyPath) const { return base_.empty() ? keyPath : base_ + "\\" + keyPath; }
+  std::string Path(const std::string& keyPath) const {
+    return base_.empty() ? keyPath : base_ + "\\" + keyPath;
+  }
   std::string base_;
 };
 

@@ -120,7 +120,8 @@ void RemoveLeftTemporaries(const std::string& path) {
   const fs::path file(path);
   const std::string prefix = file.filename().string() + ".tmp-";
   std::error_code error;
-  for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
+       it.increment(error)) {
     std::error_code ignored;
     if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ignored);
   }
@@ -178,7 +179,9 @@ Lock Lock::TryExclusive(const std::string& path) {
   return lock;
 }
 
-Lock::Lock(Lock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+Lock::Lock(Lock&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 Lock::~Lock() {
   if (fd_ >= 0) ::close(fd_);

@@ -22,13 +22,13 @@ std::string StoredText(std::string_view cp1253) {
   out.reserve(cp1253.size() * 2);
   for (char c : cp1253) {
     const auto byte = static_cast<unsigned char>(c);
-    if (cp1253ToUnicode(byte) == kUndefined) {
+    if (Cp1253ToUnicode(byte) == kUndefined) {
       const char32_t kept = kKeptByteBase + byte;
       out += static_cast<char>(0xE0 | (kept >> 12));
       out += static_cast<char>(0x80 | ((kept >> 6) & 0x3F));
       out += static_cast<char>(0x80 | (kept & 0x3F));
     } else {
-      out += cp1253ToUtf8(std::string_view(&c, 1));
+      out += Cp1253ToUtf8(std::string_view(&c, 1));
     }
   }
   return out;
@@ -43,14 +43,14 @@ std::string TextFromStore(std::string_view utf8) {
       ++i;
       continue;
     }
-    out += utf8ToCp1253(utf8.substr(start, i - start));
+    out += Utf8ToCp1253(utf8.substr(start, i - start));
     const char32_t kept = ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6) |
                           (static_cast<unsigned char>(utf8[i + 2]) & 0x3F);
     out += static_cast<char>(kept & 0xFF);
     i += 3;
     start = i;
   }
-  out += utf8ToCp1253(utf8.substr(start));
+  out += Utf8ToCp1253(utf8.substr(start));
   return out;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr unsigned kClass32 = 1, kClass64 = 2;
 constexpr unsigned kLittle = 1, kBig = 2;
-constexpr std::uint32_t kNoBits = 8;         // SHT_NOBITS: no contents in the file
+constexpr std::uint32_t kNoBits = 8;  // SHT_NOBITS: no contents in the file
 constexpr std::uint32_t kExtendedIndex = 0xFFFF;
 constexpr std::uint64_t kMostSections = 1u << 20;
 
@@ -72,8 +72,10 @@ std::optional<FileSection> FindElfSection(int fd, std::string_view name) {
 
   unsigned char header[64] = {};
   if (fileSize < 52 || !ReadExactly(fd, header, fileSize < 64 ? 52 : 64, 0)) return std::nullopt;
-  if (header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F') return std::nullopt;
-  if ((header[4] != kClass32 && header[4] != kClass64) || (header[5] != kLittle && header[5] != kBig)) {
+  if (header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F')
+    return std::nullopt;
+  if ((header[4] != kClass32 && header[4] != kClass64) ||
+      (header[5] != kLittle && header[5] != kBig)) {
     return std::nullopt;
   }
   const Layout& layout = header[4] == kClass64 ? kLayout64 : kLayout32;
@@ -89,7 +91,9 @@ std::optional<FileSection> FindElfSection(int fd, std::string_view name) {
   std::vector<unsigned char> entry(entrySize);
   auto readHeader = [&](std::uint64_t index, SectionHeader& out) {
     const std::uint64_t at = shoff + index * entrySize;
-    if (at > fileSize || fileSize - at < entrySize || !ReadExactly(fd, entry.data(), entry.size(), at)) return false;
+    if (at > fileSize || fileSize - at < entrySize ||
+        !ReadExactly(fd, entry.data(), entry.size(), at))
+      return false;
     const Fields fields(entry.data(), header[5] == kBig);
     out.name = static_cast<std::uint32_t>(fields.Get(layout.name, 4));
     out.type = static_cast<std::uint32_t>(fields.Get(layout.type, 4));

@@ -58,7 +58,8 @@ bool ReadSection(int fd, const FileSection& section, std::string& buffer) {
 
 std::uint32_t DoubleWord(const std::string& record, std::size_t at) {
   std::uint32_t value = 0;
-  for (std::size_t k = 4; k-- > 0;) value = (value << 8) | static_cast<unsigned char>(record[at + k]);
+  for (std::size_t k = 4; k-- > 0;)
+    value = (value << 8) | static_cast<unsigned char>(record[at + k]);
   return value;
 }
 

@@ -21,7 +21,9 @@ std::string ProgramFile() {
   }
 }
 
-std::string ErrorSuffix(DWORD code) { return ", error " + ErrorCodeText(code); }
+std::string ErrorSuffix(DWORD code) {
+  return ", error " + ErrorCodeText(code);
+}
 
 }  // namespace
 
@@ -39,13 +41,16 @@ void FileVersionText(const char* fileName, std::string& text) {
     }
     void* block = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(buffer.data(), "\\", &block, &length) || !block || length < sizeof(VS_FIXEDFILEINFO)) {
+    if (!VerQueryValueA(buffer.data(), "\\", &block, &length) || !block ||
+        length < sizeof(VS_FIXEDFILEINFO)) {
       text += ErrorSuffix(GetLastError());
       return;
     }
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(block);
-    text = std::to_string(HIWORD(info->dwFileVersionMS)) + "." + std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
-           std::to_string(HIWORD(info->dwFileVersionLS)) + "." + std::to_string(LOWORD(info->dwFileVersionLS));
+    text = std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+           std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
+           std::to_string(LOWORD(info->dwFileVersionLS));
   } catch (const std::exception& error) {
     text += ", error: ";
     text += error.what();

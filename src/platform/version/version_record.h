@@ -17,7 +17,8 @@ inline constexpr std::size_t kSize = 16;
 
 using Record = std::array<unsigned char, kSize>;
 
-constexpr Record Make(std::uint16_t major, std::uint16_t minor, std::uint16_t build, std::uint16_t revision) {
+constexpr Record Make(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
+                      std::uint16_t revision) {
   Record record{};
   for (std::size_t k = 0; k < kSignature.size(); ++k) record[k] = kSignature[k];
   const std::uint16_t words[4] = {minor, major, revision, build};  // low word of each first
