@@ -1,0 +1,36 @@
+#pragma once
+// Every rule a reader can see in one document: its bytes and line ends, the widths and fixed
+// texts of its lines, its customer and items, its arithmetic, and its ESEND line against what
+// the document prints.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "verify/finding.h"
+
+namespace halyard::verify {
+
+// What the run asked for, when known; a value left unset is taken from the document itself.
+struct VerifyOptions {
+  std::optional<std::string> separator;  // the separator lines' text, Windows-1253
+  std::optional<int> layout;             // 0 to 3, or kNoLayout for an empty ESEND line
+  std::optional<int> position;           // 0 beginning, 1 middle, 2 end, 3 nowhere
+  std::optional<char> decimalMark;       // of the positional layout's numbers; else "." or ","
+};
+
+// What the checks across documents need of one document, when it could be read.
+struct DocumentFacts {
+  bool halyard = false;  // the document has a Halyard document's form at all
+  std::optional<std::int32_t> number, store, relDocNumber;
+  std::optional<std::string> series, relSeries;  // Windows-1253
+};
+
+DocumentFacts CheckDocument(std::string_view document, const VerifyOptions& options,
+                            FindingList& findings);
+
+// VAT of 23 per cent of a net value, brought to cents with halves going up.
+std::int64_t VatOf(std::int64_t netCents);
+
+}  // namespace halyard::verify

@@ -1,0 +1,261 @@
+#include "verify/document_text.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "support/cp1253.h"
+#include "support/text_format.h"
+
+namespace halyard::verify {
+namespace {
+
+// The text with every run of blanks made one blank.
+std::string Collapsed(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+bool IsTitles(std::string_view line) {
+  static const std::string collapsed = Collapsed(ColumnTitles());
+  static const std::string_view start = std::string_view(ColumnTitles()).substr(0, 3);
+  return line.starts_with(start) && Collapsed(line) == collapsed;
+}
+
+}  // namespace
+
+const std::string& RuleText() {
+  static const std::string text(kRuleWidth, '-');
+  return text;
+}
+const std::string& ColumnTitles() {
+  static const std::string text =
+      Utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ");
+  return text;
+}
+const std::string& NetLabel() {
+  static const std::string text = Utf8ToCp1253("Καθαρη αξια");
+  return text;
+}
+const std::string& VatLabel() {
+  static const std::string text = Utf8ToCp1253("ΦΠΑ");
+  return text;
+}
+const std::string& TotalLabel() {
+  static const std::string text = Utf8ToCp1253("ΣΥΝΟΛΟ");
+  return text;
+}
+const std::string& StoreWord() {
+  static const std::string text = Utf8ToCp1253("ΚΑΤΑΣΤΗΜΑ");
+  return text;
+}
+const std::string& VatNumberWord() {
+  static const std::string text = Utf8ToCp1253("ΑΦΜ ");
+  return text;
+}
+const std::string& TaxOfficeWord() {
+  static const std::string text = Utf8ToCp1253("ΔΟΥ ");
+  return text;
+}
+
+std::vector<std::string_view> SplitDocuments(std::string_view batchText) {
+  std::vector<std::string_view> documents;
+  if (batchText.empty()) return documents;
+  std::size_t start = 0;
+  for (std::size_t ff; (ff = batchText.find('\f', start)) != std::string_view::npos;
+       start = ff + 1) {
+    documents.push_back(batchText.substr(start, ff - start));
+  }
+  documents.push_back(batchText.substr(start));
+  return documents;
+}
+
+std::vector<Line> SplitLines(std::string_view document) {
+  std::vector<Line> lines;
+  lines.reserve(document.size() / 40 + 1);
+  std::size_t start = 0;
+  for (std::size_t lf; (lf = document.find('\n', start)) != std::string_view::npos;
+       start = lf + 1) {
+    const bool cr = lf > start && document[lf - 1] == '\r';
+    lines.push_back({document.substr(start, lf - start - (cr ? 1 : 0)), start,
+                     cr ? LineEnd::kCrLf : LineEnd::kLf});
+  }
+  if (start < document.size()) lines.push_back({document.substr(start), start, LineEnd::kNone});
+  return lines;
+}
+
+std::vector<std::string> LinesOf(std::string_view document) {
+  std::vector<std::string> texts;
+  for (const Line& line : SplitLines(document)) texts.emplace_back(line.text);
+  return texts;
+}
+
+bool IsRule(std::string_view line) {
+  return !line.empty() && line.find_first_not_of('-') == std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::optional<std::int64_t> ParseCents(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  if (point == 0 || point == std::string_view::npos || text.size() - point != 3 || point > 15)
+    return std::nullopt;
+  std::int64_t cents = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == point) continue;
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    cents = cents * 10 + (text[i] - '0');
+  }
+  return negative ? -cents : cents;
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  if (text.empty() || text.starts_with('+')) return std::nullopt;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string CentsText(std::int64_t cents) {
+  std::string text = cents < 0 ? "-" : "";
+  const std::int64_t magnitude = cents < 0 ? -cents : cents;
+  text += std::to_string(magnitude / 100);
+  text += '.';
+  text += static_cast<char>('0' + magnitude % 100 / 10);
+  text += static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
+std::optional<ItemLine> ReadItemLine(std::string_view line) {
+  // The last three words are the numbers; the first is the code, the rest the description.
+  std::string_view words[3];
+  std::string_view rest = Trimmed(line);
+  for (int k = 2; k >= 0; --k) {
+    const std::size_t blank = rest.rfind(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    words[k] = rest.substr(blank + 1);
+    rest = Trimmed(rest.substr(0, blank));
+  }
+  ItemLine item;
+  const std::size_t blank = rest.find(' ');
+  if (rest.empty()) return std::nullopt;
+  item.code = rest.substr(0, blank);
+  item.description =
+      blank == std::string_view::npos ? std::string_view() : Trimmed(rest.substr(blank));
+  const auto quantity = ParseInt32(words[0]);
+  const auto price = ParseCents(words[1]);
+  const auto amount = ParseCents(words[2]);
+  if (!quantity || !price || !amount) return std::nullopt;
+  item.quantity = *quantity;
+  item.priceCents = *price;
+  item.amountCents = *amount;
+  return item;
+}
+
+std::string ItemLineText(const ItemLine& item) {
+  std::string text;
+  text.reserve(kTableWidth);
+  AppendLeft(text, item.code, 6);
+  text += ' ';
+  AppendLeft(text, item.description, 29);
+  text += ' ';
+  AppendIntRight(text, item.quantity, 4);
+  text += ' ';
+  const std::string price = CentsText(item.priceCents), amount = CentsText(item.amountCents);
+  text.append(7 - std::min<std::size_t>(7, price.size()), ' ');
+  text += price;
+  text += ' ';
+  text.append(8 - std::min<std::size_t>(8, amount.size()), ' ');
+  text += amount;
+  return text;
+}
+
+std::string TotalsLineText(std::string_view label, std::int64_t cents) {
+  std::string text;
+  text.reserve(kTableWidth);
+  AppendLeft(text, label, static_cast<int>(kTotalsLabelWidth));
+  const std::string amount = CentsText(cents);
+  text.append(8 - std::min<std::size_t>(8, amount.size()), ' ');
+  text += amount;
+  return text;
+}
+
+std::string_view LastWord(std::string_view line) {
+  line = Trimmed(line);
+  const std::size_t blank = line.rfind(' ');
+  return blank == std::string_view::npos ? line : line.substr(blank + 1);
+}
+
+DocumentParts FindParts(std::string_view document) {
+  DocumentParts p;
+  p.lines = SplitLines(document);
+  const auto& lines = p.lines;
+  const std::size_t n = lines.size();
+  constexpr std::size_t npos = DocumentParts::npos;
+
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!IsTitles(lines[i].text)) continue;
+    p.titles = i;
+    if (i > 0 && IsRule(lines[i - 1].text)) p.tableRule = i - 1;
+    for (std::size_t k = i + 1; k < n; ++k) {
+      if (IsRule(lines[k].text)) {
+        if (k + 3 < n) p.totalsRule = k;
+        break;
+      }
+    }
+    break;
+  }
+
+  const std::string storeMark = "  " + StoreWord() + " ";
+  const std::size_t headingEnd =
+      p.tableRule != npos ? p.tableRule : (p.titles != npos ? p.titles : n);
+  for (std::size_t i = 1; i < headingEnd; ++i) {
+    if (lines[i].text.find(storeMark) != std::string_view::npos) {
+      p.heading = i - 1;
+      break;
+    }
+  }
+  if (p.heading != npos) {
+    for (std::size_t i = p.heading + 2; i < headingEnd; ++i) {
+      if (lines[i].text.starts_with(TaxOfficeWord())) {
+        p.taxOffice = i;
+        break;
+      }
+    }
+  }
+
+  if (p.heading != npos && p.heading > 0) {
+    p.beginning.found = true;
+    p.beginning.separators = {p.heading - 1};
+    p.beginning.first = 0;
+    p.beginning.last = p.heading - 1;
+  }
+  if (p.taxOffice != npos && p.tableRule != npos && p.tableRule > p.taxOffice + 1) {
+    auto& m = p.middle;
+    m.found = true;
+    m.separators.push_back(p.taxOffice + 1);
+    if (p.tableRule > p.taxOffice + 2) m.separators.push_back(p.tableRule - 1);
+    m.first = p.taxOffice + 2;
+    m.last = std::max(m.first, p.tableRule - 1);
+  }
+  if (p.HasTable() && p.AfterTotals() < n) {
+    p.end.found = true;
+    p.end.separators = {p.AfterTotals()};
+    p.end.first = p.AfterTotals() + 1;
+    p.end.last = n;
+  }
+  return p;
+}
+
+}  // namespace halyard::verify

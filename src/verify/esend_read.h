@@ -1,0 +1,41 @@
+#pragma once
+// The ESEND line read back: its layout, its fields by number, and the optional data unpacked
+// from fields 4, 9 and 10 of the complex form. Only the line's own form is judged here; what it
+// says is held against the printed document by the document check.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "verify/finding.h"
+
+namespace halyard::verify {
+
+// An empty ESEND line: the layout list had no selection.
+inline constexpr int kNoLayout = -1;
+
+struct EsendFields {
+  int layout = kNoLayout;
+  bool complexForm = false;
+  // The values as written, by field number (1 to 36); the layout decides which are present.
+  std::array<std::optional<std::string_view>, 37> field;
+  // The plain values, taken from their fields or unpacked from the complex form.
+  std::optional<std::string_view> civilCard, code, series, withholding, docDate, fuelType,
+      fuelQuantity, stationLicence, relDocType, relDocNumber, relSeries;
+  // Whether the amounts, the withholding and the fuel quantity are in the general number form
+  // (the positional layout) rather than with fixed decimals.
+  bool generalNumbers = false;
+};
+
+// Reads `text` (the line's lines joined by CR LF) in `layout`, or in whichever layout its form
+// shows when no layout is given. Breaches of the line's form go to `findings`; nothing comes
+// back when the line cannot be read in any layout.
+std::optional<EsendFields> ReadEsend(std::string_view text, std::optional<int> layout,
+                                     FindingList& findings);
+
+// The layout a line's form shows: CR LF inside for layout 0, a numbered first field for layout
+// 1, a closing ";" for layout 2, otherwise layout 3; kNoLayout for an empty line.
+int EsendLayoutOf(std::string_view text);
+
+}  // namespace halyard::verify

@@ -1,0 +1,285 @@
+#include "verify/verify.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+
+#include "support/cp1253.h"
+#include "support/integers.h"
+#include "support/text_compare.h"
+#include "verify/document_text.h"
+
+namespace halyard::verify {
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The whole file, or the reason it cannot be read.
+bool ReadAll(const std::string& name, std::string& bytes, std::string& reason) {
+  const std::filesystem::path path = PathOf(name);
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
+    reason = error && error != std::errc::no_such_file_or_directory
+                 ? "cannot be read: " + error.message()
+                 : "no such file";
+    return false;
+  }
+  if (std::filesystem::is_directory(status)) {
+    reason = "is a folder, not a file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = "cannot be opened for reading";
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    reason = "a read error";
+    return false;
+  }
+  return true;
+}
+
+bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         TextEqualNoCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+std::string PlaceText(const std::string& file, int document) {
+  return file + ":" + std::to_string(document);
+}
+
+// The value most of the documents share, the first seen among equals.
+template <typename T>
+std::optional<T> MostCommon(const std::vector<std::optional<T>>& values) {
+  std::map<T, int> counts;
+  std::optional<T> best;
+  int bestCount = 0;
+  for (const auto& v : values) {
+    if (!v) continue;
+    const int c = ++counts[*v];
+    if (c > bestCount) best = *v, bestCount = c;
+  }
+  return best;
+}
+
+}  // namespace
+
+FileText SplitFile(std::string_view bytes) {
+  FileText text;
+  text.sapHeader = bytes.starts_with(kSapHeader);
+  if (text.sapHeader) bytes.remove_prefix(kSapHeader.size());
+  text.documents = SplitDocuments(bytes);
+  return text;
+}
+
+FileResult& Verifier::CheckFile(const std::string& path,
+                                const std::function<void(int, std::string_view)>& eachDocument) {
+  std::string bytes, reason;
+  if (!ReadAll(path, bytes, reason)) {
+    FileResult& file = files_.emplace_back();
+    file.name = path;
+    AddFinding(file, 0, Rule::kUnreadable, reason);
+    return file;
+  }
+  return CheckBytes(path, bytes, eachDocument);
+}
+
+FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes,
+                                 const std::function<void(int, std::string_view)>& eachDocument) {
+  const std::size_t fileIndex = files_.size();
+  FileResult& file = files_.emplace_back();
+  file.name = name;
+  file.read = true;
+
+  const FileText text = SplitFile(bytes);
+  if (EndsWithNoCase(name, ".sap") && !text.sapHeader)
+    AddFinding(file, 0, Rule::kSapHeader, "a SAP file that does not begin with \"SIGN\" CR LF");
+  if (EndsWithNoCase(name, ".txt") && text.sapHeader)
+    AddFinding(file, 0, Rule::kSapHeader, "a text file that begins with the SAP header");
+
+  file.documents = static_cast<int>(text.documents.size());
+  file.documentFindings.resize(text.documents.size());
+  std::vector<DocumentFacts> facts(text.documents.size());
+  int foreign = 0;
+  for (std::size_t i = 0; i < text.documents.size(); ++i) {
+    const std::string_view document = text.documents[i];
+    if (eachDocument) eachDocument(static_cast<int>(i + 1), document);
+    FindingList findings;
+    if (document.empty()) {
+      findings.Add(Rule::kEmptyDocument, i + 1 == text.documents.size()
+                                             ? "empty: a form feed ends the file"
+                                             : "empty: two form feeds in a row");
+    } else {
+      facts[i] = CheckDocument(document, options_, findings);
+      if (!facts[i].halyard) ++foreign;
+    }
+    file.documentFindings[i] = std::move(findings.All());
+    for (Finding& f : file.documentFindings[i]) {
+      f.file = name;
+      f.document = static_cast<int>(i + 1);
+    }
+  }
+  // A file none of whose documents is one is foreign as a whole: told once, for the file.
+  if (foreign > 0 && foreign == file.documents) {
+    for (auto& findings : file.documentFindings) findings.clear();
+    AddFinding(file, 0, Rule::kNotHalyard, "not a Halyard document file");
+    return file;
+  }
+  CheckAcrossDocuments(file, fileIndex, facts);
+  return file;
+}
+
+void Verifier::CheckAcrossDocuments(FileResult& file, std::size_t fileIndex,
+                                    const std::vector<DocumentFacts>& facts) {
+  auto add = [&](std::size_t i, Rule rule, std::string reason) {
+    AddFinding(file, static_cast<int>(i + 1), rule, std::move(reason));
+  };
+
+  // Numbers go up by one from document to document. A document that breaks the run is told;
+  // the next is held against the last one that kept it, so one stray number is one finding.
+  std::optional<std::size_t> last, lastGood;
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (!facts[i].number) continue;
+    const std::int32_t n = *facts[i].number;
+    auto after = [&](std::size_t k) {
+      std::int32_t expected = *facts[k].number;
+      for (std::size_t step = k; step < i; ++step) expected = NextCounter(expected);
+      return expected;
+    };
+    const bool follows = !last || n == after(*last) || (lastGood && n == after(*lastGood));
+    if (follows) {
+      lastGood = i;
+    } else {
+      add(i, Rule::kNumbering,
+          "number " + std::to_string(n) + " does not follow " +
+              std::to_string(*facts[*last].number) + " of document " + std::to_string(*last + 1));
+    }
+    last = i;
+  }
+  for (std::size_t i = 1; i < facts.size(); ++i) {
+    const auto &before = facts[i - 1].relDocNumber, &now = facts[i].relDocNumber;
+    if (before && now && *now != NextCounter(*before))
+      add(i, Rule::kNumbering,
+          "relative number " + std::to_string(*now) + " does not follow " +
+              std::to_string(*before) + " of document " + std::to_string(i));
+  }
+
+  // One series and one store for the whole batch: the ones most of its documents show.
+  std::vector<std::optional<std::string>> series, relSeries;
+  std::vector<std::optional<std::int32_t>> stores;
+  for (const DocumentFacts& f : facts) {
+    series.push_back(f.series), relSeries.push_back(f.relSeries), stores.push_back(f.store);
+  }
+  const auto batchSeries = MostCommon(series), batchRelSeries = MostCommon(relSeries);
+  const auto batchStore = MostCommon(stores);
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (facts[i].series && *facts[i].series != *batchSeries)
+      add(i, Rule::kSeries,
+          "series " + Cp1253ToUtf8(*facts[i].series) + " is not the batch's " +
+              Cp1253ToUtf8(*batchSeries));
+    if (facts[i].relSeries && *facts[i].relSeries != *batchRelSeries)
+      add(i, Rule::kSeries,
+          "relative series " + Cp1253ToUtf8(*facts[i].relSeries) + " is not the batch's " +
+              Cp1253ToUtf8(*batchRelSeries));
+    if (facts[i].store && *facts[i].store != *batchStore)
+      add(i, Rule::kStore,
+          "store " + std::to_string(*facts[i].store) + " is not the batch's " +
+              std::to_string(*batchStore));
+  }
+
+  // No number twice among all the files.
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (!facts[i].number) continue;
+    const auto [seen, first] =
+        numbers_.try_emplace(*facts[i].number, Place{fileIndex, static_cast<int>(i + 1)});
+    if (!first)
+      add(i, Rule::kRepeatedNumber,
+          "number " + std::to_string(*facts[i].number) + " is also that of " +
+              PlaceText(files_[seen->second.file].name, seen->second.document));
+  }
+}
+
+void Verifier::AddFinding(FileResult& file, int document, Rule rule, std::string reason) {
+  Finding f;
+  f.file = file.name;
+  f.document = document;
+  f.rule = rule;
+  f.reason = std::move(reason);
+  if (document == 0) {
+    file.fileFindings.push_back(std::move(f));
+    return;
+  }
+  auto& list = file.documentFindings[static_cast<std::size_t>(document - 1)];
+  const auto same =
+      std::find_if(list.begin(), list.end(), [rule](const Finding& g) { return g.rule == rule; });
+  if (same != list.end()) {
+    ++same->more;
+  } else {
+    list.push_back(std::move(f));
+  }
+}
+
+std::vector<Finding> Verifier::AllFindings() const {
+  std::vector<Finding> all;
+  for (const FileResult& file : files_) {
+    all.insert(all.end(), file.fileFindings.begin(), file.fileFindings.end());
+    for (const auto& findings : file.documentFindings)
+      all.insert(all.end(), findings.begin(), findings.end());
+  }
+  return all;
+}
+
+bool Verifier::Passed() const {
+  return std::all_of(files_.begin(), files_.end(), [](const FileResult& file) {
+    return file.fileFindings.empty() &&
+           std::all_of(file.documentFindings.begin(), file.documentFindings.end(),
+                       [](const auto& findings) { return findings.empty(); });
+  });
+}
+
+int Verifier::Report(std::ostream& out) const {
+  long long documents = 0, failedDocuments = 0, failedFiles = 0;
+  for (const FileResult& file : files_) {
+    documents += file.documents;
+    if (!file.fileFindings.empty()) ++failedFiles;
+    for (const Finding& f : file.fileFindings) out << file.name << ": " << f.Text() << '\n';
+    for (std::size_t i = 0; i < file.documentFindings.size(); ++i) {
+      const auto& findings = file.documentFindings[i];
+      if (findings.empty()) continue;
+      ++failedDocuments;
+      out << PlaceText(file.name, static_cast<int>(i + 1)) << ": ";
+      for (std::size_t k = 0; k < findings.size(); ++k) {
+        if (k > 0) out << "; ";
+        out << findings[k].Text();
+      }
+      out << '\n';
+    }
+  }
+  out << documents << (documents == 1 ? " document" : " documents") << " in " << files_.size()
+      << (files_.size() == 1 ? " file" : " files") << ": ";
+  if (failedDocuments == 0 && failedFiles == 0) {
+    out << "all pass\n";
+  } else {
+    out << failedDocuments << (failedDocuments == 1 ? " document" : " documents") << " and "
+        << failedFiles << (failedFiles == 1 ? " file" : " files") << " failed\n";
+  }
+  out.flush();
+  return Passed() ? 0 : 1;
+}
+
+int VerifyFiles(const VerifyOptions& options, const std::vector<std::string>& files,
+                std::ostream& out) {
+  Verifier verifier(options);
+  for (const std::string& file : files) verifier.CheckFile(file);
+  return verifier.Report(out);
+}
+
+}  // namespace halyard::verify
