@@ -655,7 +655,11 @@ std::int64_t VatOf(std::int64_t netCents) {
 
 DocumentFacts CheckDocument(std::string_view document, const VerifyOptions& options,
                             FindingList& findings) {
-  return DocumentChecker(document, options, findings).Run();
+  // A layout or position outside the lists stands for none, as on the form.
+  VerifyOptions o = options;
+  if (o.layout && (*o.layout < 0 || *o.layout > 3)) o.layout = kNoLayout;
+  if (o.position && (*o.position < 0 || *o.position > 2)) o.position = 3;
+  return DocumentChecker(document, o, findings).Run();
 }
 
 }  // namespace halyard::verify

@@ -15,8 +15,8 @@ namespace halyard::verify {
 // What the run asked for, when known; a value left unset is taken from the document itself.
 struct VerifyOptions {
   std::optional<std::string> separator;  // the separator lines' text, Windows-1253
-  std::optional<int> layout;             // 0 to 3, or kNoLayout for an empty ESEND line
-  std::optional<int> position;           // 0 beginning, 1 middle, 2 end, 3 nowhere
+  std::optional<int> layout;             // 0 to 3; any other value: an empty ESEND line
+  std::optional<int> position;           // 0 beginning, 1 middle, 2 end; any other value: nowhere
   std::optional<char> decimalMark;       // of the positional layout's numbers; else "." or ","
 };
 

@@ -62,6 +62,12 @@ const char* RuleId(Rule rule) {
       return "repeated-number";
     case Rule::kManifest:
       return "manifest";
+    case Rule::kUndelivered:
+      return "undelivered";
+    case Rule::kManifestRecord:
+      return "manifest-record";
+    case Rule::kFileSize:
+      return "file-size";
     case Rule::kHash:
       return "hash";
     case Rule::kDocumentCount:

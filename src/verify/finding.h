@@ -42,9 +42,12 @@ enum class Rule {
   kStore,           // store differs within a batch
   kRepeatedNumber,  // a number seen before among the files verified together
   // against a manifest
-  kManifest,       // the manifest itself unreadable or not one
-  kHash,           // a document's bytes do not hash as the manifest records
-  kDocumentCount,  // a file holds another number of documents than the manifest records
+  kManifest,        // the manifest itself unreadable or not one
+  kUndelivered,     // a batch the manifest records as not delivered
+  kHash,            // a document's bytes do not hash as the manifest records
+  kManifestRecord,  // a document's number, series or store unlike its manifest record
+  kDocumentCount,   // a file holds another number of documents than the manifest records
+  kFileSize,        // a file's size unlike the manifest's
 };
 
 // The rule's stable identifier, such as "esend-amount".

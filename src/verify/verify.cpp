@@ -19,8 +19,9 @@ std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// The whole file, or the reason it cannot be read.
-bool ReadAll(const std::string& name, std::string& bytes, std::string& reason) {
+}  // namespace
+
+bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& reason) {
   const std::filesystem::path path = PathOf(name);
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
@@ -46,6 +47,8 @@ bool ReadAll(const std::string& name, std::string& bytes, std::string& reason) {
   }
   return true;
 }
+
+namespace {
 
 bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
   return name.size() >= suffix.size() &&
@@ -80,12 +83,16 @@ FileText SplitFile(std::string_view bytes) {
   return text;
 }
 
-FileResult& Verifier::CheckFile(const std::string& path,
-                                const std::function<void(int, std::string_view)>& eachDocument) {
+FileResult& Verifier::AddFile(const std::string& name) {
+  FileResult& file = files_.emplace_back();
+  file.name = name;
+  return file;
+}
+
+FileResult& Verifier::CheckFile(const std::string& path, const DocumentHook& eachDocument) {
   std::string bytes, reason;
-  if (!ReadAll(path, bytes, reason)) {
-    FileResult& file = files_.emplace_back();
-    file.name = path;
+  if (!ReadWholeFile(path, bytes, reason)) {
+    FileResult& file = AddFile(path);
     AddFinding(file, 0, Rule::kUnreadable, reason);
     return file;
   }
@@ -93,11 +100,11 @@ FileResult& Verifier::CheckFile(const std::string& path,
 }
 
 FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes,
-                                 const std::function<void(int, std::string_view)>& eachDocument) {
+                                 const DocumentHook& eachDocument) {
   const std::size_t fileIndex = files_.size();
-  FileResult& file = files_.emplace_back();
-  file.name = name;
+  FileResult& file = AddFile(name);
   file.read = true;
+  file.size = bytes.size();
 
   const FileText text = SplitFile(bytes);
   if (EndsWithNoCase(name, ".sap") && !text.sapHeader)
@@ -111,7 +118,6 @@ FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes
   int foreign = 0;
   for (std::size_t i = 0; i < text.documents.size(); ++i) {
     const std::string_view document = text.documents[i];
-    if (eachDocument) eachDocument(static_cast<int>(i + 1), document);
     FindingList findings;
     if (document.empty()) {
       findings.Add(Rule::kEmptyDocument, i + 1 == text.documents.size()
@@ -121,6 +127,7 @@ FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes
       facts[i] = CheckDocument(document, options_, findings);
       if (!facts[i].halyard) ++foreign;
     }
+    if (eachDocument) eachDocument(static_cast<int>(i + 1), document, facts[i], findings);
     file.documentFindings[i] = std::move(findings.All());
     for (Finding& f : file.documentFindings[i]) {
       f.file = name;

@@ -30,6 +30,7 @@ FileText SplitFile(std::string_view bytes);
 struct FileResult {
   std::string name;
   bool read = false;
+  std::uint64_t size = 0;  // bytes read
   int documents = 0;
   std::vector<Finding> fileFindings;
   std::vector<std::vector<Finding>> documentFindings;  // by place in the file, 0 first
@@ -39,14 +40,19 @@ class Verifier {
  public:
   explicit Verifier(VerifyOptions options) : options_(std::move(options)) {}
 
+  // Sees each document of a file with its place from 1, its bytes and what was read of it, and
+  // adds the findings of a caller's own checks.
+  using DocumentHook =
+      std::function<void(int, std::string_view, const DocumentFacts&, FindingList&)>;
+
   // Reads the file `path` (UTF-8) and checks it; a file that cannot be read is a finding. The
   // result stays valid while the verifier lives.
-  // `eachDocument` sees every document's bytes with its place from 1, for checks of callers.
-  FileResult& CheckFile(const std::string& path,
-                        const std::function<void(int, std::string_view)>& eachDocument = {});
+  FileResult& CheckFile(const std::string& path, const DocumentHook& eachDocument = {});
   // Checks bytes already read, named `name` in the findings.
   FileResult& CheckBytes(const std::string& name, std::string_view bytes,
-                         const std::function<void(int, std::string_view)>& eachDocument = {});
+                         const DocumentHook& eachDocument = {});
+  // A file that is not read as documents here, such as a manifest, for findings of its own.
+  FileResult& AddFile(const std::string& name);
 
   // A finding of a caller's own about a file checked here (document 0 for the whole file).
   void AddFinding(FileResult& file, int document, Rule rule, std::string reason);
@@ -76,5 +82,15 @@ class Verifier {
 // Verifies the files and writes the report to `out`; the exit code of Verifier::Report.
 int VerifyFiles(const VerifyOptions& options, const std::vector<std::string>& files,
                 std::ostream& out);
+
+// Verifies what the manifest `manifestPath` (UTF-8) records: the files of its delivered batches
+// (the targets of an ASCII or SAP run, or else `files`, one for each delivered batch in order)
+// must exist, hold the recorded documents with the recorded bytes, and pass every check. The
+// run's layout options come from the manifest where `options` leaves them unset.
+int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
+                   const std::vector<std::string>& files, std::ostream& out);
+
+// Whole file contents, or false and the reason (UTF-8) they cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
 
 }  // namespace halyard::verify

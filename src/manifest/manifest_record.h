@@ -1,0 +1,61 @@
+#pragma once
+// The records of a run's manifest: one JSON object a line, UTF-8, in the order the run goes: the
+// run, then each batch's documents followed by the batch, and last the summary. Every text here
+// is Windows-1253, as the program holds it; the manifest file carries it as UTF-8.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace halyard {
+
+// The value of one option of the run: none, a tick, a whole number or a text.
+using ManifestValue = std::variant<std::nullptr_t, bool, std::int64_t, std::string>;
+
+struct RunRecord {
+  std::string version;  // "1.4.0.0"
+  std::uint64_t seed = 0;
+  std::optional<std::string> now;  // "yyyy-mm-dd hh:mm:ss" when the time was pinned
+  std::string channel;             // "ascii", "sap", "port", "virtual" or "printer"
+  std::vector<std::pair<std::string, ManifestValue>> options;  // in the order given
+};
+
+// The names under which the run's options tell verify how its documents were laid out.
+inline constexpr const char* kSeparatorOption = "separator";                 // a text
+inline constexpr const char* kLayoutOption = "layout";                       // a whole number
+inline constexpr const char* kPositionOption = "position";                   // a whole number
+inline constexpr const char* kDecimalSeparatorOption = "decimal-separator";  // one character
+
+struct DocumentRecord {
+  std::int64_t batch = 0;  // from 1
+  std::int64_t index = 0;  // within the batch, from 1
+  std::string target;
+  std::int32_t type = 0;
+  std::string series;
+  std::int32_t number = 0;
+  std::int32_t store = 0;
+  std::string customerVat;
+  std::string net, vat, total;  // as printed, "123.40"
+  std::string esend;            // the ESEND line
+  std::string sha256;           // of the document's bytes, 64 lower-case hex digits
+  std::optional<std::string> defect;
+};
+
+struct BatchRecord {
+  std::int64_t batch = 0;
+  std::string target;
+  std::int64_t documents = 0;
+  std::uint64_t bytes = 0;  // the target file's size for ASCII and SAP, header included
+  bool delivered = false;
+  std::optional<std::string> error;  // the message when not delivered
+};
+
+struct SummaryRecord {
+  std::int64_t documents = 0, batches = 0, delivered = 0, failed = 0;
+  int exit = 0;
+};
+
+}  // namespace halyard

@@ -1,0 +1,113 @@
+// Verify against a run's manifest: the files it delivered, each document's bytes as recorded.
+
+#include <algorithm>
+#include <map>
+
+#include "manifest/manifest_reader.h"
+#include "manifest/sha256.h"
+#include "support/cp1253.h"
+#include "verify/verify.h"
+
+namespace halyard::verify {
+namespace {
+
+// The run's layout options from its record, where the caller left them unset.
+VerifyOptions WithRunOptions(VerifyOptions options, const RunRecord& run) {
+  for (const auto& [name, value] : run.options) {
+    const auto* text = std::get_if<std::string>(&value);
+    const auto* number = std::get_if<std::int64_t>(&value);
+    if (name == kSeparatorOption && text && !options.separator) options.separator = *text;
+    if (name == kLayoutOption && number && !options.layout)
+      options.layout = static_cast<int>(std::clamp<std::int64_t>(*number, -1, 4));
+    if (name == kPositionOption && number && !options.position)
+      options.position = static_cast<int>(std::clamp<std::int64_t>(*number, -1, 3));
+    if (name == kDecimalSeparatorOption && text && text->size() == 1 && !options.decimalMark)
+      options.decimalMark = (*text)[0];
+  }
+  return options;
+}
+
+bool FileChannel(const std::string& channel) {
+  return channel == "ascii" || channel == "sap";
+}
+
+}  // namespace
+
+int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
+                   const std::vector<std::string>& files, std::ostream& out) {
+  std::string text, reason;
+  if (!ReadWholeFile(manifestPath, text, reason)) {
+    Verifier verifier(options);
+    verifier.AddFinding(verifier.AddFile(manifestPath), 0, Rule::kUnreadable, reason);
+    return verifier.Report(out);
+  }
+  const Manifest manifest = ParseManifest(text);
+  Verifier verifier(manifest.run ? WithRunOptions(options, *manifest.run) : options);
+  FileResult& record = verifier.AddFile(manifestPath);
+  for (const std::string& problem : manifest.problems)
+    verifier.AddFinding(record, 0, Rule::kManifest, problem);
+  if (!manifest.run) return verifier.Report(out);
+
+  std::map<std::int64_t, std::vector<const DocumentRecord*>> documentsOf;
+  for (const DocumentRecord& d : manifest.documents) documentsOf[d.batch].push_back(&d);
+  std::vector<const BatchRecord*> delivered;
+  for (const BatchRecord& b : manifest.batches) {
+    if (b.delivered) {
+      delivered.push_back(&b);
+    } else {
+      verifier.AddFinding(record, 0, Rule::kUndelivered,
+                          "batch " + std::to_string(b.batch) + " to " + Cp1253ToUtf8(b.target) +
+                              " was not delivered: " + Cp1253ToUtf8(b.error.value_or("")));
+    }
+  }
+
+  std::vector<std::string> paths;
+  if (!files.empty()) {
+    if (files.size() != delivered.size())
+      verifier.AddFinding(record, 0, Rule::kManifest,
+                          std::to_string(files.size()) + " files named for " +
+                              std::to_string(delivered.size()) + " delivered batches");
+    paths = files;
+  } else if (FileChannel(manifest.run->channel)) {
+    for (const BatchRecord* b : delivered) paths.push_back(Cp1253ToUtf8(b->target));
+  } else if (!delivered.empty()) {
+    verifier.AddFinding(record, 0, Rule::kManifest,
+                        "the " + Cp1253ToUtf8(manifest.run->channel) +
+                            " channel delivered to no file that could be read back: name the "
+                            "files that hold its batches, one for each batch in order");
+  }
+
+  for (std::size_t k = 0; k < paths.size() && k < delivered.size(); ++k) {
+    const BatchRecord& batch = *delivered[k];
+    const auto& recorded = documentsOf[batch.batch];
+    FileResult& file = verifier.CheckFile(paths[k], [&](int place, std::string_view bytes,
+                                                        const DocumentFacts& facts,
+                                                        FindingList& findings) {
+      if (place > static_cast<int>(recorded.size())) return;
+      const DocumentRecord& r = *recorded[static_cast<std::size_t>(place - 1)];
+      if (Sha256Hex(bytes) != r.sha256)
+        findings.Add(Rule::kHash, "the bytes do not hash as batch " + std::to_string(r.batch) +
+                                      " document " + std::to_string(r.index) + " records");
+      if ((facts.number && *facts.number != r.number) ||
+          (facts.series && *facts.series != r.series) || (facts.store && *facts.store != r.store))
+        findings.Add(Rule::kManifestRecord,
+                     "number, series or store unlike the manifest's " + std::to_string(r.number) +
+                         ", " + Cp1253ToUtf8(r.series) + ", " + std::to_string(r.store));
+    });
+    if (!file.read) continue;
+    if (file.documents != static_cast<int>(recorded.size()) ||
+        batch.documents != static_cast<std::int64_t>(recorded.size()))
+      verifier.AddFinding(file, 0, Rule::kDocumentCount,
+                          std::to_string(file.documents) + " documents where batch " +
+                              std::to_string(batch.batch) + " records " +
+                              std::to_string(batch.documents));
+    if (file.size != batch.bytes)
+      verifier.AddFinding(file, 0, Rule::kFileSize,
+                          std::to_string(file.size) + " bytes where batch " +
+                              std::to_string(batch.batch) + " records " +
+                              std::to_string(batch.bytes));
+  }
+  return verifier.Report(out);
+}
+
+}  // namespace halyard::verify
