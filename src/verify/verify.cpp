@@ -73,6 +73,16 @@ std::optional<T> MostCommon(const std::vector<std::optional<T>>& values) {
   return best;
 }
 
+// Whether the bytes would be Halyard documents if their UTF-8 were Windows-1253, as when a
+// file was converted on its way.
+bool LooksLikeUtf8Documents(std::string_view bytes) {
+  const std::string converted = Utf8ToCp1253(bytes);
+  if (converted == bytes) return false;
+  const auto documents = SplitDocuments(converted);
+  FindingList ignored;
+  return !documents.empty() && CheckDocument(documents[0], {}, ignored).halyard;
+}
+
 }  // namespace
 
 FileText SplitFile(std::string_view bytes) {
@@ -136,8 +146,12 @@ FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes
   }
   // A file none of whose documents is one is foreign as a whole: told once, for the file.
   if (foreign > 0 && foreign == file.documents) {
-    for (auto& findings : file.documentFindings) findings.clear();
-    AddFinding(file, 0, Rule::kNotHalyard, "not a Halyard document file");
+    file.documents = 0;
+    file.documentFindings.clear();
+    AddFinding(file, 0, Rule::kNotHalyard,
+               LooksLikeUtf8Documents(bytes)
+                   ? "UTF-8 text, not Windows-1253: not a Halyard document file"
+                   : "not a Halyard document file");
     return file;
   }
   CheckAcrossDocuments(file, fileIndex, facts);

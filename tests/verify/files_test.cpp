@@ -1,0 +1,192 @@
+// Files as verify reads them: their documents against each other, the files against each other,
+// what cannot be read, and the report.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output/document.h"
+#include "scratch_folder.h"
+#include "verify/verify.h"
+#include "verify_fixture.h"
+
+namespace halyard {
+namespace {
+
+using test::Composer;
+using verify::Rule;
+using verify::Verifier;
+
+// A batch of documents numbered as given; `spoil` may change the state or the store number
+// before each document.
+std::string BatchOf(const std::vector<std::int32_t>& numbers,
+                    const std::function<void(Composer&, std::size_t, std::int32_t&)>& spoil = {},
+                    int position = 2) {
+  Composer c;
+  c.ReadableEsend();
+  c.form.SetItemIndex(Control::ESLOCATION, position);
+  Batch batch;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    c.generator.State().docNumber = numbers[i];
+    c.generator.State().relDocNumber = 5000000 + static_cast<std::int32_t>(i);
+    std::int32_t store = 123;
+    if (spoil) spoil(c, i, store);
+    batch.push_back(c.Compose(161, store));
+  }
+  return BatchText(batch);
+}
+
+// "place rule" of every finding, such as "3 numbering".
+std::set<std::string> Marks(const Verifier& verifier) {
+  std::set<std::string> marks;
+  for (const verify::Finding& f : verifier.AllFindings())
+    marks.insert(std::to_string(f.document) + " " + verify::RuleId(f.rule));
+  return marks;
+}
+
+TEST(FilesTest, NumbersGoUpByOneAndOneStrayNumberIsOneFinding) {
+  struct Case {
+    std::vector<std::int32_t> numbers;
+    std::set<std::string> marks;
+  };
+  const Case cases[] = {
+      {{7, 8, 9, 10}, {}},
+      {{2147483646, 2147483647, -2147483647 - 1}, {}},  // the counter wraps
+      {{7, 8, 10, 11}, {"3 numbering"}},                // one missing: the run goes on from 10
+      {{7, 8, 8, 10}, {"3 numbering", "3 repeated-number"}},  // one repeated
+      {{7, 8, 3, 10}, {"3 numbering"}},                       // one stray
+      {{7, 9, 11, 13}, {"2 numbering", "3 numbering", "4 numbering"}},
+  };
+  for (const Case& k : cases) {
+    Verifier verifier({});
+    verifier.CheckBytes("1.txt", BatchOf(k.numbers));
+    EXPECT_EQ(Marks(verifier), k.marks) << testing::PrintToString(k.numbers);
+  }
+}
+
+TEST(FilesTest, OneSeriesAndOneStoreForTheBatch) {
+  Verifier verifier({});
+  verifier.CheckBytes("1.txt", BatchOf({7, 8, 9}, [](Composer& c, std::size_t i, std::int32_t&) {
+                        c.generator.State().series = Utf8ToCp1253(i == 1 ? "ΑΒ" : "ΚΛ");
+                      }));
+  verifier.CheckBytes("2.txt",
+                      BatchOf({10, 11, 12}, [](Composer&, std::size_t i, std::int32_t& store) {
+                        if (i == 2) store = 124;
+                      }));
+  std::set<std::string> marks;
+  for (const verify::Finding& f : verifier.AllFindings())
+    marks.insert(f.file + ":" + std::to_string(f.document) + " " + f.Text());
+  EXPECT_EQ(marks, (std::set<std::string>{"1.txt:2 series ΑΒ is not the batch's ΚΛ",
+                                          "2.txt:3 store 124 is not the batch's 123"}));
+}
+
+TEST(FilesTest, NoNumberTwiceAmongTheFiles) {
+  Verifier verifier({});
+  verifier.CheckBytes("1.txt", BatchOf({7, 8}));
+  verifier.CheckBytes("2.txt", BatchOf({9, 10}));
+  verifier.CheckBytes("3.txt", BatchOf({8, 9}));
+  const auto findings = verifier.AllFindings();
+  ASSERT_EQ(findings.size(), 2u) << test::Described(findings);
+  EXPECT_EQ(
+      findings[0].file + ":" + std::to_string(findings[0].document) + " " + findings[0].Text(),
+      "3.txt:1 number 8 is also that of 1.txt:2");
+  EXPECT_EQ(findings[1].Text(), "number 9 is also that of 2.txt:1");
+}
+
+TEST(FilesTest, SapHeaderOnlyInSapFiles) {
+  const std::string batch = BatchOf({7, 8});
+  const std::string sap = std::string(verify::kSapHeader) + batch;
+  struct Case {
+    const char* name;
+    const std::string& bytes;
+    std::set<std::string> marks;
+  };
+  const Case cases[] = {
+      {"1-2.SAP", sap, {}},
+      {"1.txt", batch, {}},
+      {"3-4.sap", batch, {"0 sap-header"}},
+      {"5.txt", sap, {"0 sap-header"}},
+  };
+  for (const Case& k : cases) {
+    Verifier verifier({});
+    verifier.CheckBytes(k.name, k.bytes);
+    EXPECT_EQ(Marks(verifier), k.marks) << k.name;
+  }
+  Verifier headerOnly({});  // an empty batch in a SAP file
+  EXPECT_EQ(headerOnly.CheckBytes("9-9.SAP", verify::kSapHeader).documents, 0);
+  EXPECT_TRUE(headerOnly.Passed());
+}
+
+TEST(FilesTest, FormFeedsWithNothingBetweenAreEmptyDocuments) {
+  Verifier verifier({});
+  verifier.CheckBytes("1.txt", BatchOf({7}) + "\f\f" + BatchOf({9}) + "\f");
+  EXPECT_EQ(Marks(verifier), (std::set<std::string>{"2 empty-document", "4 empty-document"}));
+}
+
+TEST(FilesTest, ReportsEachFailingFileAndDocumentOnOneLineAndASummary) {
+  test::ScratchFolder folder;
+  const std::string good = folder / "1.txt", spoilt = folder / "2.txt", missing = folder / "3.txt",
+                    empty = folder / "4.txt";
+  std::ofstream(good, std::ios::binary) << BatchOf({7, 8});
+  std::string text = BatchOf({9, 10, 11});
+  text.replace(text.rfind(";21=138.01"), 10, ";21=138.02");  // the first document's
+  const std::string store = Utf8ToCp1253("ΚΑΤΑΣΤΗΜΑ 123");   // the third document's
+  text.replace(text.rfind(store), store.size(), Utf8ToCp1253("ΚΑΤΑΣΤΗΜΑ 999"));
+  std::ofstream(spoilt, std::ios::binary) << text;
+  std::ofstream(empty, std::ios::binary) << "";
+
+  std::ostringstream out;
+  EXPECT_EQ(verify::VerifyFiles({}, {good, spoilt, missing, empty, folder.Text()}, out), 1);
+  EXPECT_EQ(out.str(), spoilt + ":1: ESEND total \"138.02\" is not the printed 138.01\n" + spoilt +
+                           ":3: store number \"999\" is not 101 to 400\n" + missing +
+                           ": no such file\n" + folder.Text() +
+                           ": is a folder, not a file\n"
+                           "5 documents in 5 files: 2 documents and 2 files failed\n");
+
+  std::ostringstream passed;
+  EXPECT_EQ(verify::VerifyFiles({}, {good, empty}, passed), 0);
+  EXPECT_EQ(passed.str(), "2 documents in 2 files: all pass\n");
+}
+
+TEST(FilesTest, ForeignFilesAreOneFindingEach) {
+  test::ScratchFolder folder;
+  const std::string picture = folder / "logo.bmp", utf8 = folder / "utf8.txt";
+  std::string bytes = "BM";
+  std::mt19937 draw(7);
+  for (int i = 0; i < 4000; ++i) bytes += static_cast<char>(draw());
+  std::ofstream(picture, std::ios::binary) << bytes;
+  std::ofstream(utf8, std::ios::binary) << Cp1253ToUtf8(BatchOf({7}));
+
+  std::ostringstream out;
+  EXPECT_EQ(verify::VerifyFiles({}, {picture, utf8}, out), 1);
+  EXPECT_EQ(out.str(), picture + ": not a Halyard document file\n" + utf8 +
+                           ": UTF-8 text, not Windows-1253: not a Halyard document file\n"
+                           "0 documents in 2 files: 0 documents and 2 files failed\n");
+}
+
+// A damaged file is a finding, never a crash: every cut of a batch fails unless it ends where a
+// document ends, and bytes changed at random are read to the end.
+TEST(FilesTest, DamagedFilesAreReadToTheEnd) {
+  const std::string batch = BatchOf({7, 8}, {}, 3);
+  const std::size_t firstEnd = batch.find('\f');
+  for (std::size_t length = 1; length < batch.size(); ++length) {
+    Verifier verifier({});
+    verifier.CheckBytes("1.txt", std::string_view(batch).substr(0, length));
+    EXPECT_EQ(verifier.Passed(), length == firstEnd) << "cut at " << length;
+  }
+  std::mt19937 draw(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string damaged = batch;
+    for (int k = 0; k < 1 + round % 5; ++k)
+      damaged[draw() % damaged.size()] = static_cast<char>(draw());
+    Verifier verifier({});
+    EXPECT_NO_THROW(verifier.CheckBytes("1.txt", damaged));
+  }
+}
+
+}  // namespace
+}  // namespace halyard
