@@ -8,7 +8,7 @@
 namespace halyard {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // the options in the order written
 
 // A record's fields, each read by its type; the first field missing or of another type is
 // remembered as the record's problem.

@@ -30,7 +30,6 @@ const std::string& TaxOfficeWord();  // "ΔΟΥ "
 inline constexpr std::string_view kCopyMark = " #copy#";
 inline constexpr std::string_view kEmailWord = " Email: ";
 inline constexpr std::string_view kDefaultSeparator = "~~~ESEND~~~";
-inline constexpr std::string_view kSapHeader = "SIGN\r\n";
 
 // The documents of a batch text, split at every form feed. An empty text holds none.
 std::vector<std::string_view> SplitDocuments(std::string_view batchText);

@@ -10,7 +10,7 @@ const char* RuleId(Rule rule) {
       return "unreadable";
     case Rule::kNotHalyard:
       return "not-halyard";
-    case Rule::kSapHeader:
+    case Rule::kSignHeader:
       return "sap-header";
     case Rule::kEmptyDocument:
       return "empty-document";

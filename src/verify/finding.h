@@ -12,7 +12,7 @@ enum class Rule {
   // files
   kUnreadable,     // missing, a folder, or a read error
   kNotHalyard,     // no document of the file has a Halyard document's form
-  kSapHeader,      // a ".SAP" file without its "SIGN" header, or the header in a text file
+  kSignHeader,     // a ".SAP" file without its "SIGN" header, or the header in a text file
   kEmptyDocument,  // nothing between two form feeds, or a form feed at the end
   // bytes and lines
   kUndefinedByte,  // a byte Windows-1253 leaves undefined

@@ -38,12 +38,12 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
   std::string text, reason;
   if (!ReadWholeFile(manifestPath, text, reason)) {
     Verifier verifier(options);
-    verifier.AddFinding(verifier.AddFile(manifestPath), 0, Rule::kUnreadable, reason);
+    verifier.AddFinding(verifier.AddOtherFile(manifestPath), 0, Rule::kUnreadable, reason);
     return verifier.Report(out);
   }
   const Manifest manifest = ParseManifest(text);
   Verifier verifier(manifest.run ? WithRunOptions(options, *manifest.run) : options);
-  FileResult& record = verifier.AddFile(manifestPath);
+  FileResult& record = verifier.AddOtherFile(manifestPath);
   for (const std::string& problem : manifest.problems)
     verifier.AddFinding(record, 0, Rule::kManifest, problem);
   if (!manifest.run) return verifier.Report(out);

@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "output/ascii_out.h"
 #include "support/cp1253.h"
 #include "support/integers.h"
 #include "support/text_compare.h"
@@ -93,16 +94,18 @@ FileText SplitFile(std::string_view bytes) {
   return text;
 }
 
-FileResult& Verifier::AddFile(const std::string& name) {
+FileResult& Verifier::AddOtherFile(const std::string& name) {
   FileResult& file = files_.emplace_back();
   file.name = name;
+  file.documentFile = false;
   return file;
 }
 
 FileResult& Verifier::CheckFile(const std::string& path, const DocumentHook& eachDocument) {
   std::string bytes, reason;
   if (!ReadWholeFile(path, bytes, reason)) {
-    FileResult& file = AddFile(path);
+    FileResult& file = files_.emplace_back();
+    file.name = path;
     AddFinding(file, 0, Rule::kUnreadable, reason);
     return file;
   }
@@ -112,15 +115,16 @@ FileResult& Verifier::CheckFile(const std::string& path, const DocumentHook& eac
 FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes,
                                  const DocumentHook& eachDocument) {
   const std::size_t fileIndex = files_.size();
-  FileResult& file = AddFile(name);
+  FileResult& file = files_.emplace_back();
+  file.name = name;
   file.read = true;
   file.size = bytes.size();
 
   const FileText text = SplitFile(bytes);
   if (EndsWithNoCase(name, ".sap") && !text.sapHeader)
-    AddFinding(file, 0, Rule::kSapHeader, "a SAP file that does not begin with \"SIGN\" CR LF");
+    AddFinding(file, 0, Rule::kSignHeader, "a SAP file that does not begin with \"SIGN\" CR LF");
   if (EndsWithNoCase(name, ".txt") && text.sapHeader)
-    AddFinding(file, 0, Rule::kSapHeader, "a text file that begins with the SAP header");
+    AddFinding(file, 0, Rule::kSignHeader, "a text file that begins with the SAP header");
 
   file.documents = static_cast<int>(text.documents.size());
   file.documentFindings.resize(text.documents.size());
@@ -267,9 +271,10 @@ bool Verifier::Passed() const {
 }
 
 int Verifier::Report(std::ostream& out) const {
-  long long documents = 0, failedDocuments = 0, failedFiles = 0;
+  long long documents = 0, failedDocuments = 0, failedFiles = 0, files = 0;
   for (const FileResult& file : files_) {
     documents += file.documents;
+    if (file.documentFile) ++files;
     if (!file.fileFindings.empty()) ++failedFiles;
     for (const Finding& f : file.fileFindings) out << file.name << ": " << f.Text() << '\n';
     for (std::size_t i = 0; i < file.documentFindings.size(); ++i) {
@@ -284,8 +289,8 @@ int Verifier::Report(std::ostream& out) const {
       out << '\n';
     }
   }
-  out << documents << (documents == 1 ? " document" : " documents") << " in " << files_.size()
-      << (files_.size() == 1 ? " file" : " files") << ": ";
+  out << documents << (documents == 1 ? " document" : " documents") << " in " << files
+      << (files == 1 ? " file" : " files") << ": ";
   if (failedDocuments == 0 && failedFiles == 0) {
     out << "all pass\n";
   } else {

@@ -29,6 +29,7 @@ FileText SplitFile(std::string_view bytes);
 // The findings of one file: its own, and those of each failing document.
 struct FileResult {
   std::string name;
+  bool documentFile = true;  // read as a file of documents, counted in the summary
   bool read = false;
   std::uint64_t size = 0;  // bytes read
   int documents = 0;
@@ -52,7 +53,7 @@ class Verifier {
   FileResult& CheckBytes(const std::string& name, std::string_view bytes,
                          const DocumentHook& eachDocument = {});
   // A file that is not read as documents here, such as a manifest, for findings of its own.
-  FileResult& AddFile(const std::string& name);
+  FileResult& AddOtherFile(const std::string& name);
 
   // A finding of a caller's own about a file checked here (document 0 for the whole file).
   void AddFinding(FileResult& file, int document, Rule rule, std::string reason);

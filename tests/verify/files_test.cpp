@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/ascii_out.h"
 #include "output/document.h"
 #include "scratch_folder.h"
 #include "verify/verify.h"
@@ -99,7 +100,7 @@ TEST(FilesTest, NoNumberTwiceAmongTheFiles) {
 
 TEST(FilesTest, SapHeaderOnlyInSapFiles) {
   const std::string batch = BatchOf({7, 8});
-  const std::string sap = std::string(verify::kSapHeader) + batch;
+  const std::string sap = std::string(kSapHeader) + batch;
   struct Case {
     const char* name;
     const std::string& bytes;
@@ -117,7 +118,7 @@ TEST(FilesTest, SapHeaderOnlyInSapFiles) {
     EXPECT_EQ(Marks(verifier), k.marks) << k.name;
   }
   Verifier headerOnly({});  // an empty batch in a SAP file
-  EXPECT_EQ(headerOnly.CheckBytes("9-9.SAP", verify::kSapHeader).documents, 0);
+  EXPECT_EQ(headerOnly.CheckBytes("9-9.SAP", kSapHeader).documents, 0);
   EXPECT_TRUE(headerOnly.Passed());
 }
 

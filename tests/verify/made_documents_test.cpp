@@ -11,6 +11,7 @@
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/tables.h"
+#include "output/ascii_out.h"
 #include "output/document.h"
 #include "support/cp1253.h"
 #include "support/integers.h"
@@ -108,7 +109,7 @@ MadeBatch MakeBatch(std::uint32_t seed) {
   }
 
   MadeBatch made;
-  made.bytes = (chance(30) ? std::string(verify::kSapHeader) : std::string()) + BatchText(batch);
+  made.bytes = (chance(30) ? std::string(kSapHeader) : std::string()) + BatchText(batch);
   made.runOptions.separator = separator;
   made.runOptions.layout = layout;
   made.runOptions.position = position;

@@ -1,0 +1,217 @@
+// The manifest's records: their lines of JSON, the file written as a run goes, what reading it
+// back finds wrong, and the digest each document record carries.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "manifest/manifest_reader.h"
+#include "manifest/manifest_writer.h"
+#include "manifest/sha256.h"
+#include "scratch_folder.h"
+#include "support/cp1253.h"
+#include "support/error.h"
+
+namespace halyard {
+namespace {
+
+std::string Cp(const char* utf8) {
+  return Utf8ToCp1253(utf8);
+}
+
+RunRecord SampleRun() {
+  RunRecord r;
+  r.version = "1.4.0.0";
+  r.seed = 18446744073709551615u;
+  r.now = "2024-03-05 14:07:09";
+  r.channel = "sap";
+  r.options = {{"separator", Cp("~~ΕΣΕΝΔ~~")},
+               {"layout", std::int64_t{1}},
+               {"copies", true},
+               {"email", nullptr}};
+  return r;
+}
+
+DocumentRecord SampleDocument() {
+  DocumentRecord d;
+  d.batch = 1, d.index = 2;
+  d.target = Cp("/tmp/έγγραφα/1-2.SAP");
+  d.type = -751;
+  d.series = Cp("ΚΛ");
+  d.number = -2147483647 - 1;
+  d.store = 123;
+  d.customerVat = "326207521";
+  d.net = "112.20", d.vat = "25.81", d.total = "138.01";
+  d.esend = Cp("1=999999993;10=ΚΛ\r\n11=7");
+  d.sha256 = Sha256Hex("x");
+  return d;
+}
+
+BatchRecord SampleBatch(bool delivered) {
+  BatchRecord b;
+  b.batch = 1;
+  b.target = Cp("/tmp/έγγραφα/1-2.SAP");
+  b.documents = 2;
+  b.bytes = 3518;
+  b.delivered = delivered;
+  if (!delivered) b.error = Cp("Σφάλμα: No space left on device");
+  return b;
+}
+
+TEST(Sha256Test, DigestsOfKnownTextsAndOfPieces) {
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex({"a", "", "bc"}), Sha256Hex("abc"));
+  const std::string greek = Cp("ΚΛ\r\n\xC1");
+  EXPECT_EQ(Sha256Hex({greek.substr(0, 3), greek.substr(3)}), Sha256Hex(greek));
+}
+
+TEST(ManifestLineTest, EachRecordIsOneLineOfJsonInUtf8) {
+  EXPECT_EQ(ManifestLine(SampleRun()),
+            R"({"kind":"run","version":"1.4.0.0","seed":18446744073709551615,)"
+            R"("now":"2024-03-05 14:07:09","channel":"sap","options":{"separator":"~~ΕΣΕΝΔ~~",)"
+            R"("layout":1,"copies":true,"email":null}})"
+            "\n");
+  EXPECT_EQ(ManifestLine(SampleDocument()),
+            R"({"kind":"document","batch":1,"index":2,"target":"/tmp/έγγραφα/1-2.SAP",)"
+            R"("type":-751,"series":"ΚΛ","number":-2147483648,"store":123,)"
+            R"("customer_vat":"326207521","net":"112.20","vat":"25.81","total":"138.01",)"
+            R"("esend":"1=999999993;10=ΚΛ\r\n11=7","sha256":")" +
+                Sha256Hex("x") + R"(","defect":null})" + "\n");
+  EXPECT_EQ(ManifestLine(SampleBatch(false)),
+            R"({"kind":"batch","batch":1,"target":"/tmp/έγγραφα/1-2.SAP","documents":2,)"
+            R"("bytes":3518,"delivered":false,"error":"Σφάλμα: No space left on device"})"
+            "\n");
+  EXPECT_EQ(ManifestLine(SummaryRecord{
+                .documents = 2, .batches = 1, .delivered = 0, .failed = 1, .exit = 1}),
+            R"({"kind":"summary","documents":2,"batches":1,"delivered":0,"failed":1,"exit":1})"
+            "\n");
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ManifestWriterTest, WrittenAsTheRunGoesAndReadBackAsWritten) {
+  test::ScratchFolder folder;
+  const std::string path = folder / "run.jsonl";
+  ManifestWriter writer(path);
+  writer.Write(SampleRun());
+  DocumentRecord first = SampleDocument();
+  first.index = 1;
+  first.defect = "esend-total";
+  writer.Write(first);
+  writer.Write(SampleDocument());
+  EXPECT_EQ(ReadText(path), "") << "the documents wait for their batch";
+  writer.Write(SampleBatch(true));
+  const std::string afterBatch = ReadText(path);
+  EXPECT_EQ(std::count(afterBatch.begin(), afterBatch.end(), '\n'), 4);
+  writer.Write(SummaryRecord{.documents = 2, .batches = 1, .delivered = 1, .failed = 0, .exit = 0});
+  writer.Close();
+
+  const Manifest m = ParseManifest(ReadText(path));
+  EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+  ASSERT_TRUE(m.run && m.summary);
+  EXPECT_EQ(m.run->seed, SampleRun().seed);
+  EXPECT_EQ(m.run->now, SampleRun().now);
+  EXPECT_EQ(m.run->options, SampleRun().options);
+  ASSERT_EQ(m.documents.size(), 2u);
+  EXPECT_EQ(m.documents[0].defect, "esend-total");
+  const DocumentRecord& d = m.documents[1];
+  const DocumentRecord e = SampleDocument();
+  EXPECT_EQ(std::tie(d.batch, d.index, d.target, d.type, d.series, d.number, d.store, d.customerVat,
+                     d.net, d.vat, d.total, d.esend, d.sha256, d.defect),
+            std::tie(e.batch, e.index, e.target, e.type, e.series, e.number, e.store, e.customerVat,
+                     e.net, e.vat, e.total, e.esend, e.sha256, e.defect));
+  ASSERT_EQ(m.batches.size(), 1u);
+  EXPECT_EQ(m.batches[0].target, SampleBatch(true).target);
+  EXPECT_EQ(m.batches[0].bytes, 3518u);
+  EXPECT_TRUE(m.batches[0].delivered);
+  EXPECT_EQ(m.summary->exit, 0);
+}
+
+TEST(ManifestWriterTest, AFileThatCannotBeMadeOrWrittenIsAnError) {
+  test::ScratchFolder folder;
+  const std::string missing = folder / "no-such-folder/run.jsonl";
+  try {
+    ManifestWriter writer(missing);
+    ADD_FAILURE() << "made " << missing;
+  } catch (const HalyardError& error) {
+    EXPECT_EQ(std::string(error.what()).find("Manifest " + missing + ": "), 0u) << error.what();
+  }
+#ifndef _WIN32
+  ManifestWriter full("/dev/full");
+  full.Write(SampleRun());
+  full.Write(SampleDocument());
+  try {
+    full.Write(SampleBatch(true));
+    ADD_FAILURE() << "a full disk took the batch";
+  } catch (const HalyardError& error) {
+    EXPECT_STREQ(error.what(), "Manifest /dev/full: No space left on device");
+  }
+#endif
+}
+
+TEST(ManifestReaderTest, TellsEveryLineThatIsNoRecordInItsPlace) {
+  const std::string run = ManifestLine(SampleRun());
+  DocumentRecord one = SampleDocument();
+  one.index = 1;
+  const std::string doc1 = ManifestLine(one), doc2 = ManifestLine(SampleDocument());
+  const std::string batch = ManifestLine(SampleBatch(true));
+  const std::string summary = ManifestLine(SummaryRecord{});
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a whole run", run + doc1 + doc2 + batch + summary, nullptr},
+      {"a stopped run, true up to its last batch", run + doc1 + doc2 + batch, nullptr},
+      {"empty", "", "no run record: not a manifest"},
+      {"not JSON", run + "{kind: run\n", "line 2: not a JSON object"},
+      {"cut short", run + doc1.substr(0, 40), "line 2: cut short: the last line has no line end"},
+      {"a field missing",
+       run + R"({"kind":"batch","batch":1,"target":"t","documents":0,"bytes":0,"error":null})"
+             "\n",
+       "line 2: a batch record with no \"delivered\" (true or false)"},
+      {"a field of another type",
+       run + R"({"kind":"summary","documents":"2","batches":1,"delivered":1,"failed":0,"exit":0})"
+             "\n",
+       "line 2: a summary record with \"documents\" is not a whole number in range"},
+      {"a number out of range",
+       run +
+           [&] {
+             std::string d = doc1;
+             d.replace(d.find("-2147483648"), 11, "-2147483649");
+             return d;
+           }() +
+           doc2 + batch,
+       "line 2: a document record with \"number\" is not a whole number in range"},
+      {"a document out of order", run + doc2 + doc1 + batch,
+       "line 2: document 2 of batch 1 where document 1 of batch 1 was due"},
+      {"a batch of more documents than recorded", run + doc1 + batch,
+       "line 3: batch 1 of 2 documents after 1 document records"},
+      {"documents left without their batch", run + doc1 + doc2,
+       "2 document records at the end without their batch record"},
+      {"a run record later", doc1 + run, "line 1: a document record before the run record"},
+      {"an unknown kind",
+       run + R"({"kind":"note"})"
+             "\n",
+       "line 2: a record of unknown kind \"note\""},
+      {"a record after the summary", run + summary + batch, "line 3: a record after the summary"},
+  };
+  for (const Case& k : cases) {
+    const Manifest m = ParseManifest(k.text);
+    if (!k.problem) {
+      EXPECT_TRUE(m.problems.empty()) << k.what << ": " << m.problems.front();
+      continue;
+    }
+    ASSERT_FALSE(m.problems.empty()) << k.what;
+    EXPECT_EQ(m.problems.front(), k.problem) << k.what;
+  }
+}
+
+}  // namespace
+}  // namespace halyard

@@ -1,0 +1,207 @@
+// Verify against a run's manifest: the files the run delivered, each document's bytes as
+// recorded, and the run's own layout options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "manifest/manifest_writer.h"
+#include "manifest/sha256.h"
+#include "output/ascii_out.h"
+#include "output/document.h"
+#include "scratch_folder.h"
+#include "support/cp1253.h"
+#include "verify/document_text.h"
+#include "verify/verify.h"
+#include "verify_fixture.h"
+
+namespace halyard {
+namespace {
+
+using test::Composer;
+
+// A run of three batches of two documents written to files and recorded in a manifest, as the
+// run records them.
+struct RecordedRun {
+  explicit RecordedRun(const std::string& channel = "sap", int position = 2, int layout = 1) {
+    manifest = folder / "run.jsonl";
+    ManifestWriter writer(manifest);
+    RunRecord run;
+    run.version = "1.4.0.0";
+    run.seed = 20240305;
+    run.channel = channel;
+    run.options = {{kPositionOption, std::int64_t{position}},
+                   {kLayoutOption, std::int64_t{layout}},
+                   {kSeparatorOption, std::string("~~~ESEND~~~")},
+                   {"batch", std::string("2")}};
+    writer.Write(run);
+
+    Composer c;
+    c.ReadableEsend();
+    c.form.SetItemIndex(Control::ESLOCATION, position);
+    c.form.SetItemIndex(Control::ORGANOSIS, layout);
+    const bool sap = channel == "sap";
+    for (int b = 1; b <= 3; ++b) {
+      const std::string file = folder / (std::to_string(b) + (sap ? "-7.SAP" : ".txt"));
+      Batch batch;
+      for (int i = 1; i <= 2; ++i) {
+        c.generator.State().docNumber += 1;
+        cPRDOC doc = c.Compose(161, 100 + b);
+        DocumentRecord r;
+        r.batch = b, r.index = i;
+        r.target = file;
+        r.type = 161;
+        r.series = c.generator.State().series;
+        r.number = c.generator.State().docNumber;
+        r.store = 100 + b;
+        r.customerVat = "?";
+        r.net = r.vat = r.total = "";
+        r.esend = doc.tail;
+        r.sha256 = Sha256Hex({doc.body, doc.totals, doc.tail});
+        writer.Write(r);
+        batch.push_back(std::move(doc));
+      }
+      const std::string bytes = (sap ? std::string(kSapHeader) : "") + BatchText(batch);
+      std::ofstream(file, std::ios::binary) << bytes;
+      files.push_back(file);
+      BatchRecord br;
+      br.batch = b;
+      br.target = file;
+      br.documents = 2;
+      br.bytes = bytes.size();
+      br.delivered = true;
+      writer.Write(br);
+    }
+    writer.Write(
+        SummaryRecord{.documents = 6, .batches = 3, .delivered = 3, .failed = 0, .exit = 0});
+    writer.Close();
+  }
+
+  std::string Verify(const verify::VerifyOptions& options = {},
+                     const std::vector<std::string>& named = {}) {
+    std::ostringstream out;
+    exit = verify::VerifyManifest(options, manifest, named, out);
+    return out.str();
+  }
+  void Replace(const std::string& path, const std::string& from, const std::string& to) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  test::ScratchFolder folder;
+  std::string manifest;
+  std::vector<std::string> files;
+  int exit = -1;
+};
+
+TEST(ManifestVerifyTest, TheDeliveredFilesPass) {
+  RecordedRun run;
+  EXPECT_EQ(run.Verify(), "6 documents in 3 files: all pass\n");
+  EXPECT_EQ(run.exit, 0);
+}
+
+TEST(ManifestVerifyTest, ADocumentWhoseBytesChangedFailsItsHash) {
+  RecordedRun run;
+  // The copy keyword is free text: only the digest tells the change.
+  run.Replace(run.files[1], "*****", "****+");
+  EXPECT_EQ(run.Verify(), run.files[1] +
+                              ":1: the bytes do not hash as batch 2 document 1 records\n"
+                              "6 documents in 3 files: 1 document and 0 files failed\n");
+  EXPECT_EQ(run.exit, 1);
+}
+
+TEST(ManifestVerifyTest, MissingFilesUndeliveredBatchesAndAFileOfOtherDocuments) {
+  RecordedRun run;
+  std::filesystem::remove(run.files[0]);
+  run.Replace(run.manifest, R"("delivered":true)", R"("delivered":false)");  // batch 1
+  run.Replace(run.manifest, R"("delivered":true,"error":null)",
+              R"("delivered":false,"error":"Error writing: disk full")");  // batch 2
+  // Batch 3's file gets a document more than recorded.
+  std::ifstream in(run.files[2], std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::string last = text.substr(text.rfind('\f'));
+  std::ofstream(run.files[2], std::ios::binary | std::ios::app) << last;
+
+  const std::string report = run.Verify();
+  EXPECT_NE(report.find(run.manifest + ": batch 1 to " + run.files[0] + " was not delivered: \n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(run.manifest + ": batch 2 to " + run.files[1] +
+                        " was not delivered: Error writing: disk full\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(run.files[2] + ": 3 documents where batch 3 records 2\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(run.files[2] + ":3: number"), std::string::npos) << report;
+  EXPECT_EQ(run.exit, 1);
+
+  RecordedRun removed;
+  std::filesystem::remove(removed.files[2]);
+  EXPECT_EQ(removed.Verify(), removed.files[2] +
+                                  ": no such file\n"
+                                  "4 documents in 3 files: 0 documents and 1 file failed\n");
+}
+
+TEST(ManifestVerifyTest, TheRunsLayoutOptionsComeFromTheManifestUnlessGiven) {
+  RecordedRun run("sap", 0, 0);
+  EXPECT_EQ(run.Verify(), "6 documents in 3 files: all pass\n");
+  verify::VerifyOptions atTheEnd;
+  atTheEnd.position = 2;
+  const std::string report = run.Verify(atTheEnd);
+  EXPECT_NE(report.find(":1: no ESEND line at the end, one at the beginning"), std::string::npos)
+      << report;
+
+  // A run recorded with the ESEND line at the end, and the files from another one at the
+  // beginning: the manifest's options find them out, the document hashes too.
+  RecordedRun other("sap", 2, 1);
+  const std::string mixed = other.Verify({}, run.files);
+  EXPECT_NE(mixed.find(run.files[0] + ":1: no ESEND line at the end, one at the beginning"),
+            std::string::npos)
+      << mixed;
+}
+
+TEST(ManifestVerifyTest, OtherChannelsNameTheirFilesInOrder) {
+  RecordedRun run("virtual");
+  EXPECT_EQ(run.Verify(), run.manifest +
+                              ": the virtual channel delivered to no file that could be read back: "
+                              "name the files that hold its batches, one for each batch in order\n"
+                              "0 documents in 0 files: 0 documents and 1 file failed\n");
+  EXPECT_EQ(run.Verify({}, run.files), "6 documents in 3 files: all pass\n");
+  const std::string swapped = run.Verify({}, {run.files[1], run.files[0], run.files[2]});
+  EXPECT_NE(swapped.find(run.files[1] + ":1: the bytes do not hash as batch 1 document 1 records"),
+            std::string::npos)
+      << swapped;
+  const std::string fewer = run.Verify({}, {run.files[0]});
+  EXPECT_NE(fewer.find(run.manifest + ": 1 files named for 3 delivered batches\n"),
+            std::string::npos)
+      << fewer;
+}
+
+TEST(ManifestVerifyTest, AManifestThatIsNoneIsAFailure) {
+  test::ScratchFolder folder;
+  const std::string missing = folder / "none.jsonl", foreign = folder / "foreign.jsonl";
+  std::ofstream(foreign, std::ios::binary) << "kind,batch\n1,2\n";
+  std::ostringstream out;
+  EXPECT_EQ(verify::VerifyManifest({}, missing, {}, out), 1);
+  EXPECT_EQ(verify::VerifyManifest({}, foreign, {}, out), 1);
+  EXPECT_EQ(out.str(), missing +
+                           ": no such file\n"
+                           "0 documents in 0 files: 0 documents and 1 file failed\n" +
+                           foreign + ": line 1: not a JSON object\n" + foreign +
+                           ": line 2: not a JSON object\n" + foreign +
+                           ": no run record: not a manifest\n"
+                           "0 documents in 0 files: 0 documents and 1 file failed\n");
+}
+
+}  // namespace
+}  // namespace halyard
