@@ -1,6 +1,7 @@
 #pragma once
-// Reads a composed document back: its lines, its item table and its totals, so tests can speak
-// of "line 9" or "the item lines" as a tester reading the printout would.
+// Reads a composed document back through verify's reader: its lines, its item table and its
+// totals, so tests can speak of "line 9" or "the item lines" as a tester reading the printout
+// would.
 
 #include <cstddef>
 #include <string>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "output/document.h"
-#include "support/cp1253.h"
+#include "verify/document_text.h"
 
 namespace halyard::test {
 
@@ -16,28 +17,10 @@ inline std::string TextOf(const cPRDOC& doc) {
   return doc.body + doc.totals + doc.tail;
 }
 
-// The lines of a text split at every CR LF; a last line without a line end is kept, an empty
-// remainder after the last line end is not a line.
-inline std::vector<std::string> LinesOf(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string_view::npos;
-       start = end + 2) {
-    lines.emplace_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
-
-inline bool IsRule(std::string_view line) {
-  return !line.empty() && line.find_first_not_of('-') == std::string_view::npos;
-}
-
-inline const std::string& ColumnTitles() {
-  static const std::string titles =
-      Utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ");
-  return titles;
-}
+// The lines and fixed texts as verify reads them.
+using verify::ColumnTitles;
+using verify::IsRule;
+using verify::LinesOf;
 
 // One printed item line, "%-6s %-29s %4d %7.2lf %8.2lf".
 struct ItemLine {
@@ -47,9 +30,7 @@ struct ItemLine {
 };
 
 inline std::string Trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+  return std::string(verify::Trimmed(s));
 }
 
 inline ItemLine ReadItemLine(std::string_view line) {
@@ -71,19 +52,18 @@ struct Table {
 };
 
 inline Table ReadTable(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  const verify::DocumentParts parts = verify::FindParts(text);
   Table t;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] != ColumnTitles()) continue;
-    t.titlesLine = i;
-    std::size_t k = i + 1;
-    for (; k < lines.size() && !IsRule(lines[k]); ++k) t.itemLines.push_back(lines[k]);
-    if (k + 3 >= lines.size()) return t;
-    t.totalsRuleLine = k;
-    t.totalsLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(k + 1),
-                         lines.begin() + static_cast<std::ptrdiff_t>(k + 4));
-    t.found = true;
-    return t;
-  }
+  if (parts.titles == verify::DocumentParts::npos) return t;
+  t.titlesLine = parts.titles;
+  if (!parts.HasTable()) return t;
+  for (std::size_t i = parts.titles + 1; i < parts.totalsRule; ++i) t.itemLines.push_back(lines[i]);
+  t.totalsRuleLine = parts.totalsRule;
+  for (std::size_t i = parts.FirstTotalsLine(); i < parts.AfterTotals(); ++i)
+    t.totalsLines.push_back(lines[i]);
+  t.found = true;
   return t;
 }
 

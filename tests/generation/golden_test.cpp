@@ -1,6 +1,5 @@
 // Whole documents composed with a fixed seed and clock, held byte for byte against the files in
-// tests/data/golden, and each file checked by reading it: CR LF line ends, 58-column item and
-// totals lines, 59-hyphen rules, Windows-1253 bytes.
+// tests/data/golden, and each file read back by verify with the options it was made with.
 //
 // After a deliberate change of the layout, write the files anew with
 //   HALYARD_UPDATE_GOLDEN=1 build/test/tests/generation/generation_test --gtest_filter='Golden*'
@@ -20,12 +19,12 @@
 #include "document_reader.h"
 #include "generation/tables.h"
 #include "support/cp1253.h"
+#include "verify/document_check.h"
 
 namespace halyard {
 namespace {
 
 using test::Composer;
-using test::IsRule;
 using test::LinesOf;
 using test::ReadTable;
 using test::TextOf;
@@ -148,34 +147,19 @@ TEST_P(GoldenDocumentTest, MatchesItsFileWhichHasTheDocumentForm) {
   ASSERT_FALSE(golden.empty()) << "missing " << path << "; HALYARD_UPDATE_GOLDEN=1 writes it";
   EXPECT_EQ(composed, golden) << "composed:\n" << Cp1253ToUtf8(composed);
 
-  // Line ends: CR LF and nothing else; the last line is unterminated only when it is the ESEND
-  // line.
-  std::vector<std::size_t> loneBreaks;
-  for (std::size_t i = 0; i < golden.size(); ++i) {
-    const bool loneLf = golden[i] == '\n' && (i == 0 || golden[i - 1] != '\r');
-    const bool loneCr = golden[i] == '\r' && (i + 1 == golden.size() || golden[i + 1] != '\n');
-    if (loneLf || loneCr) loneBreaks.push_back(i);
-  }
-  EXPECT_TRUE(loneBreaks.empty()) << "a CR or LF alone at offset " << loneBreaks.front();
+  // Read back as verify reads it, with the form's options: line ends, columns, rules, fixed
+  // texts, arithmetic and the ESEND line against the printed document.
+  verify::VerifyOptions asked;
+  asked.position = c.form.ItemIndex(Control::ESLOCATION);
+  asked.layout = c.form.ItemIndex(Control::ORGANOSIS);
+  asked.separator = c.form.Text(Control::SEPARAT);
+  asked.decimalMark = c.generator.DecimalMark();
+  verify::FindingList findings;
+  verify::CheckDocument(golden, asked, findings);
+  for (const verify::Finding& f : findings.All())
+    ADD_FAILURE() << verify::RuleId(f.rule) << ": " << f.Text();
   EXPECT_EQ(golden.ends_with("\r\n"), !k.endsWithEsend);
-
-  // Columns: 58 for the titles, the item lines and the totals; rules of 59 hyphens, two of them.
-  const auto lines = LinesOf(golden);
-  const auto table = ReadTable(lines);
-  ASSERT_TRUE(table.found);
-  EXPECT_EQ(lines[table.titlesLine].size(), 58u);
-  ASSERT_EQ(table.itemLines.size(), k.itemLines);
-  for (const std::string& line : table.itemLines) EXPECT_EQ(line.size(), 58u) << Cp1253ToUtf8(line);
-  for (const std::string& line : table.totalsLines)
-    EXPECT_EQ(line.size(), 58u) << Cp1253ToUtf8(line);
-  std::vector<std::size_t> rules;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (IsRule(lines[i])) rules.push_back(i);
-  }
-  ASSERT_EQ(rules.size(), 2u);
-  EXPECT_EQ(rules[0], table.titlesLine - 1);
-  EXPECT_EQ(rules[1], table.totalsRuleLine);
-  for (const std::size_t i : rules) EXPECT_EQ(lines[i].size(), 59u);
+  ASSERT_EQ(ReadTable(LinesOf(golden)).itemLines.size(), k.itemLines);
 
   // Windows-1253: capital alpha is 0xC1, every byte is a character of the code page, and the
   // Greek text is not UTF-8.
