@@ -1,8 +1,11 @@
 #include "verify/document_check.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <set>
+#include <cstdio>
+#include <cstring>
+#include <bitset>
 #include <vector>
 
 #include "generation/tables.h"
@@ -75,6 +78,43 @@ bool IsDocDate(std::string_view t) {
   return IsDate(TwoDigits(t, 0) * 100 + TwoDigits(t, 2), TwoDigits(t, 4), TwoDigits(t, 6));
 }
 
+// Bytes that Windows-1253 leaves undefined.
+const std::array<bool, 256>& UndefinedBytes() {
+  static const auto table = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = Cp1253ToUnicode(static_cast<unsigned char>(b)) == 0xFFFD;
+    return t;
+  }();
+  return table;
+}
+
+// Whether any byte is undefined. All of them but 0xD2 and 0xFF lie in 0x80 to 0xBF, bytes that
+// documents seldom hold, so eight bytes at a time are tested for those three kinds at once, and
+// only a word that has one is looked at byte by byte: this is the one pass over every byte.
+bool HasUndefinedByte(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  auto hasByte = [](std::uint64_t word, std::uint64_t value) {
+    const std::uint64_t x = word ^ (kOnes * value);
+    return ((x - kOnes) & ~x & kHigh) != 0;
+  };
+  const auto& undefined = UndefinedBytes();
+  auto anyIn = [&](std::string_view part) {
+    for (const char c : part) {
+      if (undefined[static_cast<unsigned char>(c)]) return true;
+    }
+    return false;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    const bool suspect = (word & ~(word << 1) & kHigh) != 0 || hasByte(word, 0xD2) ||
+                         hasByte(word, 0xFF);  // 10xxxxxx, 0xD2, 0xFF
+    if (suspect && anyIn(bytes.substr(i, 8))) return true;
+  }
+  return anyIn(bytes.substr(i));
+}
+
 const Customer* CustomerByVat(std::string_view vat) {
   for (const Customer& c : Customers()) {
     if (c.vatNumber == vat) return &c;
@@ -94,12 +134,20 @@ std::int64_t PriceCents(const Item& item) {
 }
 
 bool IsCurrency(std::string_view code) {
-  static const std::set<std::string, std::less<>> codes = [] {
-    std::set<std::string, std::less<>> s;
-    for (const Currency& c : Currencies()) s.insert(c.code);
-    return s;
+  // Every ISO 4217 code is three capital letters: one bit for each such text.
+  static const std::bitset<26 * 26 * 26> codes = [] {
+    std::bitset<26 * 26 * 26> bits;
+    for (const Currency& c : Currencies())
+      bits.set(static_cast<std::size_t>(((c.code[0] - 'A') * 26 + (c.code[1] - 'A')) * 26 +
+                                        (c.code[2] - 'A')));
+    return bits;
   }();
-  return codes.contains(code);
+  if (code.size() != 3) return false;
+  for (char c : code) {
+    if (c < 'A' || c > 'Z') return false;
+  }
+  return codes.test(
+      static_cast<std::size_t>(((code[0] - 'A') * 26 + (code[1] - 'A')) * 26 + (code[2] - 'A')));
 }
 
 bool IsFuelType(std::int32_t code) {
@@ -207,14 +255,12 @@ class DocumentChecker {
   void Add(Rule rule, std::string reason) { findings_.Add(rule, std::move(reason)); }
 
   void CheckBytes() {
-    std::size_t first = std::string_view::npos, count = 0;
-    for (std::size_t i = 0; i < doc_.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(doc_[i]);
-      if (byte >= 0x81 && Cp1253ToUnicode(byte) == 0xFFFD) {
-        if (count++ == 0) first = i;
-      }
-    }
-    if (count == 0) return;
+    if (!HasUndefinedByte(doc_)) return;
+    const auto& undefined = UndefinedBytes();
+    std::size_t count = 0;
+    for (const char c : doc_) count += undefined[static_cast<unsigned char>(c)];
+    std::size_t first = 0;
+    while (!undefined[static_cast<unsigned char>(doc_[first])]) ++first;
     std::size_t line = 0;
     while (line + 1 < lines().size() && lines()[line + 1].offset <= first) ++line;
     char hex[8];
@@ -244,10 +290,10 @@ class DocumentChecker {
     printed_.typeLine = lines()[h].text;
     const std::string_view second = lines()[h + 1].text;
     // "SS  N   dd-mm-yyyy hh:mm:ss  ΚΑΤΑΣΤΗΜΑ S", then " #copy#" when copies are marked.
-    const std::string storeMark = "  " + StoreWord() + " ";
-    const std::size_t storeAt = second.find(storeMark);
+    const std::size_t storeAt = StoreMarkAt(second);
+    const std::size_t storeMarkSize = StoreWord().size() + 3;
     const std::string_view left = second.substr(0, storeAt);
-    std::string_view store = second.substr(storeAt + storeMark.size());
+    std::string_view store = second.substr(storeAt + storeMarkSize);
     if (store.ends_with(kCopyMark)) store.remove_suffix(kCopyMark.size());
     const std::size_t numberEnd = left.size() >= 22 ? left.size() - 22 : 0;
     const bool form =
@@ -349,6 +395,7 @@ class DocumentChecker {
       Add(Rule::kLineWidth, RuleWidthReason(parts_.totalsRule));
 
     std::vector<std::optional<ItemLine>> items;
+    items.reserve(parts_.totalsRule - titles);
     for (std::size_t i = titles + 1; i < parts_.totalsRule; ++i) items.push_back(CheckItem(i));
     if (items.empty()) Add(Rule::kLayout, "no item line after the column titles");
 
@@ -364,7 +411,9 @@ class DocumentChecker {
         continue;
       }
       *amounts[k] = *cents;
-      if (TotalsLineText(*labels[k], *cents) != line) Add(Rule::kLineWidth, WidthReason(i));
+      scratch_.clear();
+      AppendTotalsLineText(scratch_, *labels[k], *cents);
+      if (scratch_ != line) Add(Rule::kLineWidth, WidthReason(i));
     }
     CheckArithmetic(items);
   }
@@ -388,7 +437,9 @@ class DocumentChecker {
                            " is not an item line (code, description, quantity, price, amount)");
       return std::nullopt;
     }
-    if (ItemLineText(*item) != line) Add(Rule::kLineWidth, WidthReason(i));
+    scratch_.clear();
+    AppendItemLineText(scratch_, *item);
+    if (scratch_ != line) Add(Rule::kLineWidth, WidthReason(i));
     const Item* known = ItemByCode(item->code);
     if (!known) {
       Add(Rule::kItem,
@@ -644,6 +695,7 @@ class DocumentChecker {
   DocumentParts parts_;
   Printed printed_;
   bool typeChecked_ = false;  // the type name was held against the ESEND line's code
+  std::string scratch_;       // a line as the layout would have it
   DocumentFacts facts_;
 };
 

@@ -9,24 +9,38 @@
 namespace halyard::verify {
 namespace {
 
-// The text with every run of blanks made one blank.
-std::string Collapsed(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-    out += c;
+// Whether two texts are the same once every run of blanks is taken as one blank.
+bool SameCollapsed(std::string_view a, std::string_view b) {
+  std::size_t i = 0, k = 0;
+  while (i < a.size() && k < b.size()) {
+    if (a[i] != b[k]) return false;
+    const bool blank = a[i] == ' ';
+    ++i, ++k;
+    if (blank) {
+      while (i < a.size() && a[i] == ' ') ++i;
+      while (k < b.size() && b[k] == ' ') ++k;
+    }
   }
-  return out;
+  return i == a.size() && k == b.size();
 }
 
 bool IsTitles(std::string_view line) {
-  static const std::string collapsed = Collapsed(ColumnTitles());
-  static const std::string_view start = std::string_view(ColumnTitles()).substr(0, 3);
-  return line.starts_with(start) && Collapsed(line) == collapsed;
+  const std::string& titles = ColumnTitles();
+  return !line.empty() && line[0] == titles[0] && SameCollapsed(line, titles);
 }
 
 }  // namespace
+
+std::size_t StoreMarkAt(std::string_view line) {
+  const std::string& word = StoreWord();
+  for (std::size_t at = line.find(word); at != std::string_view::npos;
+       at = line.find(word, at + 1)) {
+    if (at >= 2 && line.substr(at - 2, 2) == "  " && at + word.size() < line.size() &&
+        line[at + word.size()] == ' ')
+      return at - 2;
+  }
+  return std::string_view::npos;
+}
 
 const std::string& RuleText() {
   static const std::string text(kRuleWidth, '-');
@@ -127,15 +141,40 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
   return value;
 }
 
+void AppendCents(std::string& out, std::int64_t cents) {
+  char digits[24];
+  std::uint64_t magnitude =
+      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  char* p = digits + sizeof digits;
+  *--p = static_cast<char>('0' + magnitude % 10);
+  *--p = static_cast<char>('0' + magnitude / 10 % 10);
+  *--p = '.';
+  magnitude /= 100;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (cents < 0) *--p = '-';
+  out.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
+}
+
 std::string CentsText(std::int64_t cents) {
-  std::string text = cents < 0 ? "-" : "";
-  const std::int64_t magnitude = cents < 0 ? -cents : cents;
-  text += std::to_string(magnitude / 100);
-  text += '.';
-  text += static_cast<char>('0' + magnitude % 100 / 10);
-  text += static_cast<char>('0' + magnitude % 10);
+  std::string text;
+  AppendCents(text, cents);
   return text;
 }
+
+namespace {
+
+// An amount right-aligned in `width` columns, never cut.
+void AppendCentsRight(std::string& out, std::int64_t cents, std::size_t width) {
+  const std::size_t start = out.size();
+  AppendCents(out, cents);
+  const std::size_t length = out.size() - start;
+  if (length < width) out.insert(start, width - length, ' ');
+}
+
+}  // namespace
 
 std::optional<ItemLine> ReadItemLine(std::string_view line) {
   // The last three words are the numbers; the first is the code, the rest the description.
@@ -163,31 +202,32 @@ std::optional<ItemLine> ReadItemLine(std::string_view line) {
   return item;
 }
 
+void AppendItemLineText(std::string& out, const ItemLine& item) {
+  AppendLeft(out, item.code, 6);
+  out += ' ';
+  AppendLeft(out, item.description, 29);
+  out += ' ';
+  AppendIntRight(out, item.quantity, 4);
+  out += ' ';
+  AppendCentsRight(out, item.priceCents, 7);
+  out += ' ';
+  AppendCentsRight(out, item.amountCents, 8);
+}
+
 std::string ItemLineText(const ItemLine& item) {
   std::string text;
-  text.reserve(kTableWidth);
-  AppendLeft(text, item.code, 6);
-  text += ' ';
-  AppendLeft(text, item.description, 29);
-  text += ' ';
-  AppendIntRight(text, item.quantity, 4);
-  text += ' ';
-  const std::string price = CentsText(item.priceCents), amount = CentsText(item.amountCents);
-  text.append(7 - std::min<std::size_t>(7, price.size()), ' ');
-  text += price;
-  text += ' ';
-  text.append(8 - std::min<std::size_t>(8, amount.size()), ' ');
-  text += amount;
+  AppendItemLineText(text, item);
   return text;
+}
+
+void AppendTotalsLineText(std::string& out, std::string_view label, std::int64_t cents) {
+  AppendLeft(out, label, static_cast<int>(kTotalsLabelWidth));
+  AppendCentsRight(out, cents, 8);
 }
 
 std::string TotalsLineText(std::string_view label, std::int64_t cents) {
   std::string text;
-  text.reserve(kTableWidth);
-  AppendLeft(text, label, static_cast<int>(kTotalsLabelWidth));
-  const std::string amount = CentsText(cents);
-  text.append(8 - std::min<std::size_t>(8, amount.size()), ' ');
-  text += amount;
+  AppendTotalsLineText(text, label, cents);
   return text;
 }
 
@@ -217,11 +257,10 @@ DocumentParts FindParts(std::string_view document) {
     break;
   }
 
-  const std::string storeMark = "  " + StoreWord() + " ";
   const std::size_t headingEnd =
       p.tableRule != npos ? p.tableRule : (p.titles != npos ? p.titles : n);
   for (std::size_t i = 1; i < headingEnd; ++i) {
-    if (lines[i].text.find(storeMark) != std::string_view::npos) {
+    if (StoreMarkAt(lines[i].text) != std::string_view::npos) {
       p.heading = i - 1;
       break;
     }

@@ -60,6 +60,7 @@ std::optional<std::int64_t> ParseCents(std::string_view text);
 std::optional<std::int32_t> ParseInt32(std::string_view text);
 // Cents as "%.2lf" prints them.
 std::string CentsText(std::int64_t cents);
+void AppendCents(std::string& out, std::int64_t cents);
 
 // One item line read by its blank-separated words, whatever its columns: code, description,
 // quantity, unit price and amount.
@@ -72,11 +73,16 @@ std::optional<ItemLine> ReadItemLine(std::string_view line);
 
 // The line an item line's values make in the layout's columns: "%-6s %-29s %4d %7.2lf %8.2lf".
 std::string ItemLineText(const ItemLine& item);
+void AppendItemLineText(std::string& out, const ItemLine& item);
 // A totals line: the label filled to 50 columns and the amount right-aligned in 8.
 std::string TotalsLineText(std::string_view label, std::int64_t cents);
+void AppendTotalsLineText(std::string& out, std::string_view label, std::int64_t cents);
 
 // The amount at the end of a totals line: its last word.
 std::string_view LastWord(std::string_view line);
+
+// Where "  ΚΑΤΑΣΤΗΜΑ " of the heading's second line stands in a line; npos when it does not.
+std::size_t StoreMarkAt(std::string_view line);
 
 // Where the parts of a document stand among its lines; npos for a part not found.
 struct DocumentParts {

@@ -7,6 +7,7 @@ namespace {
 
 std::vector<std::string_view> Split(std::string_view text, std::string_view delimiter) {
   std::vector<std::string_view> parts;
+  parts.reserve(40);  // the longest layout has 37 parts
   std::size_t start = 0;
   for (std::size_t at; (at = text.find(delimiter, start)) != std::string_view::npos;
        start = at + delimiter.size()) {

@@ -77,35 +77,42 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
                             "files that hold its batches, one for each batch in order");
   }
 
-  for (std::size_t k = 0; k < paths.size() && k < delivered.size(); ++k) {
+  // Each file with its batch and the batch's document records, made before the threads start.
+  paths.resize(std::min(paths.size(), delivered.size()));
+  std::vector<const std::vector<const DocumentRecord*>*> recordedOf;
+  for (std::size_t k = 0; k < paths.size(); ++k)
+    recordedOf.push_back(&documentsOf[delivered[k]->batch]);
+  const auto results =
+      verifier.CheckFiles(paths, [&](std::size_t k, int place, std::string_view bytes,
+                                     const DocumentFacts& facts, FindingList& findings) {
+        const auto& recorded = *recordedOf[k];
+        if (place > static_cast<int>(recorded.size())) return;
+        const DocumentRecord& r = *recorded[static_cast<std::size_t>(place - 1)];
+        if (Sha256Hex(bytes) != r.sha256)
+          findings.Add(Rule::kHash, "the bytes do not hash as batch " + std::to_string(r.batch) +
+                                        " document " + std::to_string(r.index) + " records");
+        if ((facts.number && *facts.number != r.number) ||
+            (facts.series && *facts.series != r.series) || (facts.store && *facts.store != r.store))
+          findings.Add(Rule::kManifestRecord,
+                       "number, series or store unlike the manifest's " + std::to_string(r.number) +
+                           ", " + Cp1253ToUtf8(r.series) + ", " + std::to_string(r.store));
+      });
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    FileResult& file = *results[k];
     const BatchRecord& batch = *delivered[k];
-    const auto& recorded = documentsOf[batch.batch];
-    FileResult& file = verifier.CheckFile(paths[k], [&](int place, std::string_view bytes,
-                                                        const DocumentFacts& facts,
-                                                        FindingList& findings) {
-      if (place > static_cast<int>(recorded.size())) return;
-      const DocumentRecord& r = *recorded[static_cast<std::size_t>(place - 1)];
-      if (Sha256Hex(bytes) != r.sha256)
-        findings.Add(Rule::kHash, "the bytes do not hash as batch " + std::to_string(r.batch) +
-                                      " document " + std::to_string(r.index) + " records");
-      if ((facts.number && *facts.number != r.number) ||
-          (facts.series && *facts.series != r.series) || (facts.store && *facts.store != r.store))
-        findings.Add(Rule::kManifestRecord,
-                     "number, series or store unlike the manifest's " + std::to_string(r.number) +
-                         ", " + Cp1253ToUtf8(r.series) + ", " + std::to_string(r.store));
-    });
+    const std::size_t recorded = recordedOf[k]->size();
     if (!file.read) continue;
-    if (file.documents != static_cast<int>(recorded.size()) ||
-        batch.documents != static_cast<std::int64_t>(recorded.size()))
-      verifier.AddFinding(file, 0, Rule::kDocumentCount,
-                          std::to_string(file.documents) + " documents where batch " +
-                              std::to_string(batch.batch) + " records " +
-                              std::to_string(batch.documents));
+    if (file.documents != static_cast<int>(recorded) ||
+        batch.documents != static_cast<std::int64_t>(recorded))
+      Verifier::AddFinding(file, 0, Rule::kDocumentCount,
+                           std::to_string(file.documents) + " documents where batch " +
+                               std::to_string(batch.batch) + " records " +
+                               std::to_string(batch.documents));
     if (file.size != batch.bytes)
-      verifier.AddFinding(file, 0, Rule::kFileSize,
-                          std::to_string(file.size) + " bytes where batch " +
-                              std::to_string(batch.batch) + " records " +
-                              std::to_string(batch.bytes));
+      Verifier::AddFinding(file, 0, Rule::kFileSize,
+                           std::to_string(file.size) + " bytes where batch " +
+                               std::to_string(batch.batch) + " records " +
+                               std::to_string(batch.bytes));
   }
   return verifier.Report(out);
 }

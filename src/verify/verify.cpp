@@ -1,11 +1,13 @@
 #include "verify/verify.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <system_error>
+#include <thread>
 
 #include "output/ascii_out.h"
 #include "support/cp1253.h"
@@ -19,6 +21,9 @@ namespace {
 std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
+
+// Threads that read and check files at once: a few are enough to outrun the disk.
+constexpr std::size_t kMostThreads = 8;
 
 }  // namespace
 
@@ -41,7 +46,17 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& rea
     reason = "cannot be opened for reading";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    // A device or a file whose size is not known ahead: read to its end.
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) {
     reason = "a read error";
     return false;
@@ -102,20 +117,63 @@ FileResult& Verifier::AddOtherFile(const std::string& name) {
 }
 
 FileResult& Verifier::CheckFile(const std::string& path, const DocumentHook& eachDocument) {
-  std::string bytes, reason;
-  if (!ReadWholeFile(path, bytes, reason)) {
-    FileResult& file = files_.emplace_back();
-    file.name = path;
-    AddFinding(file, 0, Rule::kUnreadable, reason);
-    return file;
-  }
-  return CheckBytes(path, bytes, eachDocument);
+  return Add(Read(path, eachDocument));
 }
 
 FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes,
                                  const DocumentHook& eachDocument) {
-  const std::size_t fileIndex = files_.size();
-  FileResult& file = files_.emplace_back();
+  return Add(Check(name, bytes, eachDocument));
+}
+
+std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& paths,
+                                              const FilesHook& eachDocument) {
+  // Files are read and checked a window at a time on the threads, then added in their order.
+  const std::size_t threads =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+  const std::size_t window = threads * 16;
+  std::vector<FileResult*> results;
+  results.reserve(paths.size());
+  for (std::size_t start = 0; start < paths.size(); start += window) {
+    const std::size_t end = std::min(paths.size(), start + window);
+    std::vector<CheckedFile> checked(end - start);
+    std::atomic<std::size_t> next{start};
+    auto work = [&] {
+      for (std::size_t k; (k = next++) < end;) {
+        DocumentHook hook;
+        if (eachDocument) {
+          hook = [&eachDocument, k](int place, std::string_view bytes, const DocumentFacts& facts,
+                                    FindingList& findings) {
+            eachDocument(k, place, bytes, facts, findings);
+          };
+        }
+        checked[k - start] = Read(paths[k], hook);
+      }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < std::min(threads, end - start); ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    for (CheckedFile& file : checked) results.push_back(&Add(std::move(file)));
+  }
+  return results;
+}
+
+Verifier::CheckedFile Verifier::Read(const std::string& path,
+                                     const DocumentHook& eachDocument) const {
+  std::string bytes, reason;
+  if (!ReadWholeFile(path, bytes, reason)) {
+    CheckedFile file;
+    file.result.name = path;
+    AddFinding(file.result, 0, Rule::kUnreadable, reason);
+    return file;
+  }
+  return Check(path, bytes, eachDocument);
+}
+
+Verifier::CheckedFile Verifier::Check(const std::string& name, std::string_view bytes,
+                                      const DocumentHook& eachDocument) const {
+  CheckedFile checked;
+  FileResult& file = checked.result;
   file.name = name;
   file.read = true;
   file.size = bytes.size();
@@ -128,7 +186,8 @@ FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes
 
   file.documents = static_cast<int>(text.documents.size());
   file.documentFindings.resize(text.documents.size());
-  std::vector<DocumentFacts> facts(text.documents.size());
+  std::vector<DocumentFacts>& facts = checked.facts;
+  facts.resize(text.documents.size());
   int foreign = 0;
   for (std::size_t i = 0; i < text.documents.size(); ++i) {
     const std::string_view document = text.documents[i];
@@ -150,15 +209,22 @@ FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes
   }
   // A file none of whose documents is one is foreign as a whole: told once, for the file.
   if (foreign > 0 && foreign == file.documents) {
+    checked.foreign = true;
     file.documents = 0;
     file.documentFindings.clear();
+    facts.clear();
     AddFinding(file, 0, Rule::kNotHalyard,
                LooksLikeUtf8Documents(bytes)
                    ? "UTF-8 text, not Windows-1253: not a Halyard document file"
                    : "not a Halyard document file");
-    return file;
   }
-  CheckAcrossDocuments(file, fileIndex, facts);
+  return checked;
+}
+
+FileResult& Verifier::Add(CheckedFile checked) {
+  const std::size_t fileIndex = files_.size();
+  FileResult& file = files_.emplace_back(std::move(checked.result));
+  if (file.read && !checked.foreign) CheckAcrossDocuments(file, fileIndex, checked.facts);
   return file;
 }
 
@@ -304,7 +370,7 @@ int Verifier::Report(std::ostream& out) const {
 int VerifyFiles(const VerifyOptions& options, const std::vector<std::string>& files,
                 std::ostream& out) {
   Verifier verifier(options);
-  for (const std::string& file : files) verifier.CheckFile(file);
+  verifier.CheckFiles(files);
   return verifier.Report(out);
 }
 

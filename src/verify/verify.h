@@ -52,11 +52,21 @@ class Verifier {
   // Checks bytes already read, named `name` in the findings.
   FileResult& CheckBytes(const std::string& name, std::string_view bytes,
                          const DocumentHook& eachDocument = {});
+
+  // Sees each document of one of the files of CheckFiles, with the file's place in the list.
+  using FilesHook =
+      std::function<void(std::size_t, int, std::string_view, const DocumentFacts&, FindingList&)>;
+  // Checks the files as CheckFile does, one after the other, each file's documents read and
+  // checked on several threads; `eachDocument` may be called from several threads at once. The
+  // results come in the order of `paths`.
+  std::vector<FileResult*> CheckFiles(const std::vector<std::string>& paths,
+                                      const FilesHook& eachDocument = {});
+
   // A file that is not read as documents here, such as a manifest, for findings of its own.
   FileResult& AddOtherFile(const std::string& name);
 
   // A finding of a caller's own about a file checked here (document 0 for the whole file).
-  void AddFinding(FileResult& file, int document, Rule rule, std::string reason);
+  static void AddFinding(FileResult& file, int document, Rule rule, std::string reason);
 
   const std::deque<FileResult>& Files() const { return files_; }
   // Every finding, file by file, each file's own first.
@@ -72,6 +82,17 @@ class Verifier {
     std::size_t file;
     int document;
   };
+  // A file read and its documents checked each on its own, before the checks across them.
+  struct CheckedFile {
+    FileResult result;
+    std::vector<DocumentFacts> facts;
+    bool foreign = false;  // none of its documents is one
+  };
+  CheckedFile Read(const std::string& path, const DocumentHook& eachDocument) const;
+  CheckedFile Check(const std::string& name, std::string_view bytes,
+                    const DocumentHook& eachDocument) const;
+  // Adds a checked file after those before it: the checks across its documents and the files.
+  FileResult& Add(CheckedFile file);
   void CheckAcrossDocuments(FileResult& file, std::size_t fileIndex,
                             const std::vector<DocumentFacts>& facts);
 

@@ -2,6 +2,7 @@
 // what cannot be read, and the report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
@@ -96,6 +97,23 @@ TEST(FilesTest, NoNumberTwiceAmongTheFiles) {
       findings[0].file + ":" + std::to_string(findings[0].document) + " " + findings[0].Text(),
       "3.txt:1 number 8 is also that of 1.txt:2");
   EXPECT_EQ(findings[1].Text(), "number 9 is also that of 2.txt:1");
+}
+
+// Many files are read on several threads, and told in the order given all the same.
+TEST(FilesTest, ManyFilesAreToldInTheirOrder) {
+  test::ScratchFolder folder;
+  std::vector<std::string> files;
+  for (int k = 1; k <= 300; ++k) {
+    files.push_back(folder / (std::to_string(k) + ".txt"));
+    std::ofstream(files.back(), std::ios::binary) << BatchOf({k == 250 ? 10 : k});
+  }
+  std::filesystem::remove(files[139]);
+  std::ostringstream out;
+  EXPECT_EQ(verify::VerifyFiles({}, files, out), 1);
+  EXPECT_EQ(out.str(), files[139] + ": no such file\n" + files[249] +
+                           ":1: number 10 is also that of " + files[9] +
+                           ":1\n"
+                           "299 documents in 300 files: 1 document and 1 file failed\n");
 }
 
 TEST(FilesTest, SapHeaderOnlyInSapFiles) {
