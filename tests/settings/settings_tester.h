@@ -3,6 +3,7 @@
 // settings store, and the channel choices as the form's click handlers make them.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "platform/settings/form_settings.h"
-#include "platform/settings/json.h"
 #include "platform/settings/stored_text.h"
 #include "support/clock.h"
 #include "support/random.h"
@@ -89,14 +89,12 @@ class SettingsTester {
 // 0 is an integer and "0" a text. Empty when there is no such key.
 inline std::map<std::string, std::string> StoredValues(const std::string& fileText) {
   std::map<std::string, std::string> values;
-  const auto document = json::Parse(fileText);
-  if (!document) return values;
-  for (const auto& [key, members] : document->members) {
-    if (key != kRegistryKeyPath) continue;
-    for (const auto& [name, value] : members.members) {
-      std::string text = json::Write(value);
-      text.pop_back();
-      values[TextFromStore(name)] = text;
+  const auto document = nlohmann::ordered_json::parse(fileText, nullptr, false);
+  if (!document.is_object()) return values;
+  for (const auto& [key, members] : document.items()) {
+    if (key != kRegistryKeyPath || !members.is_object()) continue;
+    for (const auto& [name, value] : members.items()) {
+      values[TextFromStore(name)] = value.dump(-1, ' ', /*ensure_ascii=*/false);
     }
   }
   return values;
