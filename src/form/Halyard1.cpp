@@ -22,7 +22,7 @@
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "platform/version/file_version.h"
 #include "support/cp1253.h"
 #include "support/error_text.h"

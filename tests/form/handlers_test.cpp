@@ -9,7 +9,7 @@
 
 #include "form/application_title.h"
 #include "generation/channel_defaults.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "support/cp1253.h"
 #include "form_fixture.h"
 

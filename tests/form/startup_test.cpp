@@ -7,7 +7,7 @@
 
 #include "app/halyard_application.h"
 #include "platform/guard/instance_guard.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "form_fixture.h"
 
 namespace halyard::test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/child_process.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "temp_store.h"
 
 namespace halyard {

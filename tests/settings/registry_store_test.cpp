@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "support/error.h"
 #include "temp_registry.h"
 

@@ -10,7 +10,7 @@
 #include "generation/channel_defaults.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "platform/settings/stored_text.h"
 #include "support/clock.h"
 #include "support/random.h"

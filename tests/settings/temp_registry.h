@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "platform/settings/registry_settings_store.h"
 #include "platform/settings/stored_text.h"
 

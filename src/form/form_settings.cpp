@@ -1,4 +1,4 @@
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 
 #include <algorithm>
 #include <array>
