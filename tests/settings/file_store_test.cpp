@@ -83,7 +83,8 @@ TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) 
       "{\""
       "SOFTWARE\\\\Orvane\\\\Halyard"
       "\": {\"text\": \"5\", \"int\": 5, \"real\": 5.0, "
-      "\"exp\": 5e0, \"big\": 2147483648, \"small\": -2147483649, \"flag\": true, \"none\": null, "
+      "\"exp\": 5e0, \"big\": 2147483648, \"small\": -2147483649, \"huge\": 18446744073709551615, "
+      "\"flag\": true, \"none\": null, "
       "\"list\": [5], \"obj\": "
       "{}}}");
   auto key = Reading();
@@ -93,7 +94,7 @@ TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) 
   EXPECT_THROW(key->ReadInteger("absent"), HalyardError);
   EXPECT_THROW(key->ReadInteger("text"), HalyardError);
   EXPECT_THROW(key->ReadString("int"), HalyardError);
-  for (const char* other : {"real", "exp", "big", "small", "flag", "none", "list", "obj"}) {
+  for (const char* other : {"real", "exp", "big", "small", "huge", "flag", "none", "list", "obj"}) {
     EXPECT_TRUE(key->ValueExists(other)) << other;
     EXPECT_THROW(key->ReadInteger(other), HalyardError) << other;
     EXPECT_THROW(key->ReadString(other), HalyardError) << other;

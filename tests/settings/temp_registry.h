@@ -78,7 +78,7 @@ class TempRegistry {
           RegSetValueExW(key, valueName.c_str(), 0, REG_SZ,
                          reinterpret_cast<const BYTE*>(text.c_str()),
                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-        } else if (value.is_number_integer() && value >= INT32_MIN && value <= INT32_MAX) {
+        } else if (IsInt32(value)) {
           const auto number = static_cast<DWORD>(value.get<std::int32_t>());
           RegSetValueExW(key, valueName.c_str(), 0, REG_DWORD,
                          reinterpret_cast<const BYTE*>(&number), sizeof number);
@@ -129,6 +129,12 @@ class TempRegistry {
   }
 
  private:
+  static bool IsInt32(const nlohmann::ordered_json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= INT32_MAX;
+    return value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+           value.get<std::int64_t>() <= INT32_MAX;
+  }
+
   std::wstring KeyPath() const { return RegistryText(base_ + "\\" + kRegistryKeyPath); }
 
   std::string base_;
