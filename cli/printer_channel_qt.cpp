@@ -27,14 +27,13 @@ class CommandLinePrinter final : public GdiPrinter {
 
   // Without a target, the first installed printer in alphabetical order, as choosing the
   // printer channel on the window puts there.
-  Prepared Prepare(const std::string& printerName, std::string& message) override {
+  Outcome Prepare(const std::string& printerName) override {
     if (printerName.empty()) {
       QStringList names = QPrinterInfo::availablePrinterNames();
       names.sort(Qt::CaseInsensitive);
-      if (!names.isEmpty())
-        return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()), message);
+      if (!names.isEmpty()) return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()));
     }
-    return printer_.Prepare(printerName, message);
+    return printer_.Prepare(printerName);
   }
   Delivery Print(const Batch& batch) override { return printer_.Print(batch); }
 

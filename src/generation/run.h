@@ -3,11 +3,13 @@
 // batches, Stop, and the auto reset afterwards.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "generation/generator.h"
 #include "output/gdi_printer.h"
 #include "output/virtual_printer.h"
+#include "support/outcome.h"
 
 namespace halyard {
 
@@ -57,6 +59,11 @@ class GenerationRun {
 
  private:
   RunSummary RunGeneration();
+  // Prepares the channel with the target text of this moment. Done, it gives the spooler
+  // library when the channel is the virtual printer (null for the others), held to the run's
+  // end. An empty folder text is raised, as the folder creation raises it.
+  using Prepared = Result<std::unique_ptr<SpoolerLibrary>>;
+  Prepared Prepare(Channel channel);
   // Forms the batch's target, when the channel has one, and hands the batch over.
   Delivery HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library);
   void AutoReset();

@@ -37,7 +37,7 @@ class QtGdiPrinter final : public GdiPrinter {
 
   // Binds the named print queue at its own resolution and margins (a name the print system
   // does not know is an error), then shows the dialog, if there is one.
-  Prepared Prepare(const std::string& printerName, std::string& message) override;
+  Outcome Prepare(const std::string& printerName) override;
   // Reports a job the print system refused with the print system's own message.
   Delivery Print(const Batch& batch) override;
 
