@@ -23,7 +23,7 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // Qt's print support needs a Qt application; the offscreen platform needs no display.
 class CommandLinePrinter final : public GdiPrinter {
  public:
-  CommandLinePrinter() : app_(argc_, argv_), printer_(nullptr) {}
+  CommandLinePrinter() : app_(argc_, argv_) {}
 
   // Without a target, the first installed printer in alphabetical order, as choosing the
   // printer channel on the window puts there.

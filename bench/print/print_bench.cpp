@@ -26,7 +26,7 @@ std::string Lines(int count, const char* utf8) {
 void PrintBatch(benchmark::State& state, const Batch& batch) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "halyard-print-bench.pdf").string();
-  QtGdiPrinter printer(nullptr);
+  QtGdiPrinter printer;
   printer.UsePdfFile({path, 1200, QMarginsF(18, 18, 18, 18)});
   if (!printer.Prepare("").Ok()) {
     state.SkipWithError("no PDF printer");

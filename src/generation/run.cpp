@@ -143,7 +143,7 @@ RunSummary GenerationRun::RunGeneration() {
   const bool randomMode = form.Checked(Control::DOCENUM2);
   const std::int32_t pause = randomMode ? WholeInteger(form.Text(Control::INTERVAL)) : 0;
 
-  if (services_.settings) services_.settings->SaveSettings();
+  if (services_.saveSettings) services_.saveSettings();
 
   const Channel channel = SelectedChannel(form);
   if (channel == Channel::kNone) return summary;

@@ -3,6 +3,7 @@
 // batches, Stop, and the auto reset afterwards.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,16 +14,10 @@
 
 namespace halyard {
 
-// Where a run saves the remembered settings, before it prepares its channel. May throw.
-class SettingsHook {
- public:
-  virtual ~SettingsHook() = default;
-  virtual void SaveSettings() = 0;
-};
-
-// The services a run may need beside the form; a null one is not available in this build.
+// The services a run may need beside the form; an empty one is not available in this build.
 struct RunServices {
-  SettingsHook* settings = nullptr;
+  // Saves the remembered settings, before the channel is prepared. May throw.
+  std::function<void()> saveSettings = {};
   GdiPrinter* printer = nullptr;
   SpoolerLoader* spooler = nullptr;
 };

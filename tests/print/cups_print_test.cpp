@@ -1,4 +1,5 @@
 // Printing for real: a CUPS server of the test's own, a PDF queue, and each job's output kept.
+#include <functional>
 #include <memory>
 
 #include <QPrinter>
@@ -35,7 +36,7 @@ class CupsPrintTest : public ::testing::Test {
   static std::string Title(std::int32_t number) { return "halyard " + std::to_string(number); }
 
   WorkFolder folder_;
-  QtGdiPrinter printer_{nullptr};
+  QtGdiPrinter printer_;
   static std::unique_ptr<PrivateCupsd> server_;
 };
 
@@ -114,10 +115,10 @@ TEST_F(CupsPrintTest, jobTheQueueRefusesIsReportedWithTheServersMessage) {
   }
 }
 
-class RecordingDialog final : public PrintSetupDialog {
+class RecordingDialog {
  public:
   explicit RecordingDialog(bool accept) : accept_(accept) {}
-  bool Exec(QPrinter& printer) override {
+  bool operator()(QPrinter& printer) {
     printerName = printer.printerName().toStdString();
     resolution = printer.resolution();
     return accept_;
@@ -132,21 +133,21 @@ class RecordingDialog final : public PrintSetupDialog {
 TEST_F(CupsPrintTest, preparationBindsTheNamedQueueThenAsksTheDialog) {
   const std::string queue = Queue();
   RecordingDialog accepting(true);
-  QtGdiPrinter printer(&accepting);
+  QtGdiPrinter printer(std::ref(accepting));
   const Outcome prepared = printer.Prepare(queue);
   ASSERT_TRUE(prepared.Ok()) << prepared.Message();
   EXPECT_EQ(accepting.printerName, queue);
   EXPECT_GE(accepting.resolution, 300);  // the queue's own dots, not the screen's
 
   RecordingDialog cancelling(false);
-  QtGdiPrinter cancelled(&cancelling);
+  QtGdiPrinter cancelled(std::ref(cancelling));
   const Outcome cancel = cancelled.Prepare(queue);
   EXPECT_TRUE(cancel.Cancelled());
   EXPECT_EQ(cancel.Message(), "");
   EXPECT_EQ(cancelling.printerName, queue);
 
   RecordingDialog unused(true);
-  QtGdiPrinter missing(&unused);
+  QtGdiPrinter missing(std::ref(unused));
   const Outcome failed = missing.Prepare("no_such_queue");
   EXPECT_TRUE(failed.Failed());
   EXPECT_EQ(failed.Message(), "Printer \"no_such_queue\" not found");

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include <QPrinter>
@@ -64,7 +65,7 @@ class PageLayoutTest : public ::testing::Test {
 
   WorkFolder folder_;
   std::string pdf_ = folder_.File("job.pdf");
-  QtGdiPrinter printer_{nullptr};
+  QtGdiPrinter printer_;
 };
 
 TEST_F(PageLayoutTest, batchOfThree_isOneJobOfThreePagesWithTheGreekTextIntact) {
@@ -96,7 +97,7 @@ TEST_F(PageLayoutTest, jobTitlesCountOnAcrossBatchesAndPrinterObjects) {
   ASSERT_TRUE(printer_.Print({Doc("Β\n")}).Ok());
   EXPECT_EQ(PdfTitle(pdf_), "halyard " + std::to_string(before + 2));
 
-  QtGdiPrinter other(nullptr);
+  QtGdiPrinter other;
   other.UsePdfFile({pdf_, kDpi, {}});
   ASSERT_TRUE(other.Prepare("").Ok());
   ASSERT_TRUE(other.Print({}).Ok());
@@ -273,10 +274,10 @@ TEST_F(PageLayoutTest, emptyBatchIsOneJobWithNothingDrawn) {
   EXPECT_TRUE(PdfImages(pdf_).empty());
 }
 
-class FakeDialog final : public PrintSetupDialog {
+class FakeDialog {
  public:
   explicit FakeDialog(bool accept) : accept_(accept) {}
-  bool Exec(QPrinter& printer) override {
+  bool operator()(QPrinter& printer) {
     ++shown;
     printer.setPageOrientation(QPageLayout::Landscape);  // the tester's own choice
     return accept_;
@@ -289,7 +290,7 @@ class FakeDialog final : public PrintSetupDialog {
 
 TEST_F(PageLayoutTest, printingUsesTheSettingsChosenInTheDialog) {
   FakeDialog dialog(true);
-  QtGdiPrinter printer(&dialog);
+  QtGdiPrinter printer(std::ref(dialog));
   printer.UsePdfFile({pdf_, kDpi, {}});
   ASSERT_TRUE(printer.Prepare("").Ok());
   EXPECT_EQ(dialog.shown, 1);
@@ -299,7 +300,7 @@ TEST_F(PageLayoutTest, printingUsesTheSettingsChosenInTheDialog) {
 
 TEST_F(PageLayoutTest, cancelledDialogLeavesNoPrinterPrepared) {
   FakeDialog dialog(false);
-  QtGdiPrinter printer(&dialog);
+  QtGdiPrinter printer(std::ref(dialog));
   printer.UsePdfFile({pdf_, kDpi, {}});
   const Outcome prepared = printer.Prepare("");
   EXPECT_TRUE(prepared.Cancelled());
@@ -312,7 +313,7 @@ TEST_F(PageLayoutTest, cancelledDialogLeavesNoPrinterPrepared) {
 
 TEST_F(PageLayoutTest, jobThatCannotBeginIsReportedAndTheNextOneStillPrints) {
   const std::string folder = folder_.File("later");
-  QtGdiPrinter printer(nullptr);
+  QtGdiPrinter printer;
   printer.UsePdfFile({folder + "/job.pdf", kDpi, {}});
   ASSERT_TRUE(printer.Prepare("").Ok());
 

@@ -16,10 +16,10 @@ namespace halyard::test {
 
 using CallLog = std::vector<std::string>;
 
-class FakeSettings final : public SettingsHook {
+class FakeSettings {
  public:
   explicit FakeSettings(CallLog& log) : log_(log) {}
-  void SaveSettings() override {
+  void SaveSettings() {
     log_.push_back("save");
     if (onSave) onSave();
     if (fail) throw HalyardError("Cannot write the settings");

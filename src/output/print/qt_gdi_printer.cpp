@@ -47,7 +47,7 @@ std::string Destination(const QPrinter& printer) {
 
 }  // namespace
 
-QtGdiPrinter::QtGdiPrinter(PrintSetupDialog* dialog) : dialog_(dialog) {}
+QtGdiPrinter::QtGdiPrinter(PrintSetupDialog dialog) : dialog_(std::move(dialog)) {}
 QtGdiPrinter::~QtGdiPrinter() = default;
 
 std::int32_t QtGdiPrinter::LastJobNumber() {
@@ -67,7 +67,7 @@ Outcome QtGdiPrinter::Prepare(const std::string& printerName) {
     if (info.isNull()) return Failure{"Printer \"" + printerName + "\" not found"};
     printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
-  if (dialog_ && !dialog_->Exec(*printer)) return kCancelled;
+  if (dialog_ && !dialog_(*printer)) return kCancelled;
   printer_ = std::move(printer);
   return {};
 }
