@@ -8,7 +8,7 @@ namespace halyard {
 
 // What a channel made of one batch: done with the bytes it handed on, or failed with the
 // message to show the tester.
-struct Delivery : Outcome {
+struct [[nodiscard]] Delivery : Outcome {
   using Outcome::Outcome;
   Delivery() = default;
   explicit Delivery(std::size_t handedOn) : bytes(handedOn) {}
