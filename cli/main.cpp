@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     }
     return Run(options);
   } catch (const BadArgument& bad) {
-    std::fprintf(stderr, "halyard-cli: %s\nTry 'halyard-cli --help'.\n", bad.message.c_str());
+    std::fprintf(stderr, "halyard-cli: %s\nTry 'halyard-cli --help'.\n", bad.what());
     return 2;
   }
 }

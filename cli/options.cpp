@@ -14,7 +14,7 @@ namespace halyard::cli {
 namespace {
 
 [[noreturn]] void Bad(const std::string& message) {
-  throw BadArgument{message};
+  throw BadArgument(message);
 }
 
 template <typename T>

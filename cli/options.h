@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,18 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> formSettings;  // option name, value
 };
 
+// An argument the command line does not take; what() names it.
+class BadArgument : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Parses argv; on a bad argument throws BadArgument naming it.
 Options Parse(const std::vector<std::string>& args);
 
 // Sets the form's controls from the parsed options; throws BadArgument for a value that names
 // nothing on the form (an unknown document type, currency, fuel).
 void ApplyToForm(const Options& options, FormView& form);
-
-struct BadArgument {
-  std::string message;
-};
 
 std::string Usage();
 

@@ -23,18 +23,17 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // Qt's print support needs a Qt application; the offscreen platform needs no display.
 class CommandLinePrinter final : public GdiPrinter {
  public:
-  CommandLinePrinter() : app_(argc_, argv_), printer_(nullptr) {}
+  CommandLinePrinter() : app_(argc_, argv_) {}
 
   // Without a target, the first installed printer in alphabetical order, as choosing the
   // printer channel on the window puts there.
-  Prepared Prepare(const std::string& printerName, std::string& message) override {
+  Outcome Prepare(const std::string& printerName) override {
     if (printerName.empty()) {
       QStringList names = QPrinterInfo::availablePrinterNames();
       names.sort(Qt::CaseInsensitive);
-      if (!names.isEmpty())
-        return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()), message);
+      if (!names.isEmpty()) return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()));
     }
-    return printer_.Prepare(printerName, message);
+    return printer_.Prepare(printerName);
   }
   Delivery Print(const Batch& batch) override { return printer_.Print(batch); }
 

@@ -42,8 +42,7 @@ TForm5::TForm5(FormServices services, QWidget* parent)
     : QWidget(parent),
       WidgetView(*this, services.dialogs),
       services_(std::move(services)),
-      PrintDialog1(services_.dialogs, *this),
-      printer_(&PrintDialog1) {
+      printer_([this](QPrinter& printer) { return services_.dialogs.PrintSetup(this, printer); }) {
   // The form description.
   const WindowDescription& window = MainWindowDescription();
   setObjectName(QStringLiteral("Form5"));
@@ -68,9 +67,9 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   const QString mark = QLocale::system().decimalPoint();
   if (mark.size() == 1 && mark[0].unicode() < 0x80)
     generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
-  settingsHook_ = std::make_unique<StoreSettingsHook>(*this, services_.settings);
   run_ = std::make_unique<GenerationRun>(
-      *generator_, RunServices{settingsHook_.get(), &printer_, services_.spooler});
+      *generator_, RunServices{[this] { SaveSettings(*this, services_.settings); }, &printer_,
+                               services_.spooler});
 
   FormCreate();
 }

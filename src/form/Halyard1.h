@@ -9,7 +9,6 @@
 
 #include <QWidget>
 
-#include "form/print_dialog.h"
 #include "form/widget_view.h"
 #include "generation/generator.h"
 #include "generation/run.h"
@@ -98,9 +97,7 @@ class TForm5 final : public QWidget, public WidgetView {
   int fullHeightDocument = 0;
   std::vector<QWidget*> bottomRow;
 
-  PrintDialog PrintDialog1;
-  QtGdiPrinter printer_;
-  std::unique_ptr<SettingsHook> settingsHook_;
+  QtGdiPrinter printer_;  // shows PrintDialog1 (the dialogs' print dialog) as it is prepared
   std::unique_ptr<Generator> generator_;
   std::unique_ptr<GenerationRun> run_;
 };

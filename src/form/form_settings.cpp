@@ -173,8 +173,4 @@ void RestoreChannel(FormView& form, SettingsStore& store, const ChannelHandlers&
   }
 }
 
-void StoreSettingsHook::SaveSettings() {
-  halyard::SaveSettings(form_, store_);
-}
-
 }  // namespace halyard

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "generation/form_view.h"
-#include "generation/run.h"
 #include "platform/settings/settings_store.h"
 
 namespace halyard {
@@ -40,16 +39,5 @@ struct ChannelHandlers {
 // would, so its target replaces the folder; for 1 the printer saved as "WinPrinter" becomes
 // the target when it is among the printers the handler listed.
 void RestoreChannel(FormView& form, SettingsStore& store, const ChannelHandlers& handlers);
-
-// The run's hook: saves the form's settings into the store at the start of every run.
-class StoreSettingsHook final : public SettingsHook {
- public:
-  StoreSettingsHook(FormView& form, SettingsStore& store) : form_(form), store_(store) {}
-  void SaveSettings() override;
-
- private:
-  FormView& form_;
-  SettingsStore& store_;
-};
 
 }  // namespace halyard

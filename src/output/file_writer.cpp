@@ -22,7 +22,7 @@ namespace halyard {
 namespace {
 
 Delivery Fail(const char* what, const std::string& target, int error) {
-  return Delivery::Failed(std::string(what) + " \"" + target + "\": " + SystemErrorText(error));
+  return Failure{std::string(what) + " \"" + target + "\": " + SystemErrorText(error)};
 }
 
 #ifdef _WIN32

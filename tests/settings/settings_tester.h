@@ -74,7 +74,7 @@ class SettingsTester {
   }
   void Type(Control control, const std::string& text) { form.SetText(control, text); }
   // What a run saves as it starts.
-  void Run() { StoreSettingsHook(form, store).SaveSettings(); }
+  void Run() { SaveSettings(form, store); }
 
   Generator& Gen() { return generator_; }
 

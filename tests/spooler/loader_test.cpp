@@ -32,12 +32,12 @@ TEST(SpoolerLoader, FailuresCarryTheCodeAndTheSystemsExplanation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string message;
-    EXPECT_EQ(halyard::MakeSpoolerLoader(c.file)->Load(message), nullptr);
+    const auto loaded = halyard::MakeSpoolerLoader(c.file)->Load();
+    EXPECT_TRUE(loaded.Failed());
     if (c.message.ends_with("...")) {
-      EXPECT_THAT(message, StartsWith(c.message.substr(0, c.message.size() - 3)));
+      EXPECT_THAT(loaded.Message(), StartsWith(c.message.substr(0, c.message.size() - 3)));
     } else {
-      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(loaded.Message(), c.message);
     }
   }
   // The library without the entry point was opened, and let go again.
@@ -46,18 +46,18 @@ TEST(SpoolerLoader, FailuresCarryTheCodeAndTheSystemsExplanation) {
 
 TEST(SpoolerLoader, TakesTheLibraryBesideTheProgramAndReleasesItWhenDone) {
   ASSERT_FALSE(IsMapped(SpoolerBesideProgram()));
-  std::string message;
-  auto library = halyard::MakeSpoolerLoader()->Load(message);
-  ASSERT_NE(library, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*library), SpoolerBesideProgram());
+  auto loaded = halyard::MakeSpoolerLoader()->Load();
+  ASSERT_TRUE(loaded.Ok()) << loaded.Message();
+  ASSERT_NE(*loaded, nullptr);
+  EXPECT_EQ(FileOfEntry(**loaded), SpoolerBesideProgram());
   EXPECT_TRUE(IsMapped(SpoolerBesideProgram()));
-  library.reset();
+  loaded->reset();
   EXPECT_FALSE(IsMapped(SpoolerBesideProgram()));
 
   // An absolute path from the setting is taken as it stands.
-  library = halyard::MakeSpoolerLoader(SPOOLER_CORVAPI_LIB)->Load(message);
-  ASSERT_NE(library, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*library), SPOOLER_CORVAPI_LIB);
+  const auto absolute = halyard::MakeSpoolerLoader(SPOOLER_CORVAPI_LIB)->Load();
+  ASSERT_TRUE(absolute.Ok()) << absolute.Message();
+  EXPECT_EQ(FileOfEntry(**absolute), SPOOLER_CORVAPI_LIB);
 }
 
 TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
@@ -66,16 +66,14 @@ TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
   fs::copy_file(SPOOLER_CORVAPI_LIB, here.Path() / "libhalyard-cwd.so");
   const ScopedCurrentFolder cwd(here.Path());
 
-  std::string message;
-  const auto beside = halyard::MakeSpoolerLoader()->Load(message);
-  ASSERT_NE(beside, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*beside), SpoolerBesideProgram());
+  const auto beside = halyard::MakeSpoolerLoader()->Load();
+  ASSERT_TRUE(beside.Ok()) << beside.Message();
+  EXPECT_EQ(FileOfEntry(**beside), SpoolerBesideProgram());
 
-  EXPECT_EQ(halyard::MakeSpoolerLoader("libhalyard-cwd.so")->Load(message), nullptr);
-  EXPECT_THAT(message,
+  EXPECT_THAT(halyard::MakeSpoolerLoader("libhalyard-cwd.so")->Load().Message(),
               StartsWith("LoadLibrary error 0: libhalyard-cwd.so: cannot open shared object file"));
-  EXPECT_EQ(halyard::MakeSpoolerLoader("./libhalyard-cwd.so")->Load(message), nullptr);
-  EXPECT_EQ(message, "LoadLibrary error 2: ./libhalyard-cwd.so: No such file or directory");
+  EXPECT_EQ(halyard::MakeSpoolerLoader("./libhalyard-cwd.so")->Load().Message(),
+            "LoadLibrary error 2: ./libhalyard-cwd.so: No such file or directory");
   EXPECT_FALSE(IsMapped(here.Path() / "libhalyard-cwd.so"));
 }
 

@@ -37,9 +37,9 @@ class CountingLoader final : public halyard::SpoolerLoader {
  public:
   explicit CountingLoader(std::string file = halyard::kSpoolerLibraryFile)
       : real_(halyard::MakeSpoolerLoader(std::move(file))) {}
-  std::unique_ptr<halyard::SpoolerLibrary> Load(std::string& message) override {
+  halyard::Result<std::unique_ptr<halyard::SpoolerLibrary>> Load() override {
     ++loads;
-    return real_->Load(message);
+    return real_->Load();
   }
   int loads = 0;
 

@@ -46,9 +46,10 @@ class DlSpoolerLoader final : public SpoolerLoader {
  public:
   explicit DlSpoolerLoader(std::string libraryFile) : file_(std::move(libraryFile)) {}
 
-  std::unique_ptr<SpoolerLibrary> Load(std::string& message) override {
+  Result<std::unique_ptr<SpoolerLibrary>> Load() override {
+    std::string message;
     void* handle = Open(message);
-    if (!handle) return nullptr;
+    if (!handle) return halyard::Failure{std::move(message)};
 
     ::dlerror();
     errno = 0;
@@ -57,7 +58,7 @@ class DlSpoolerLoader final : public SpoolerLoader {
       const int code = errno;
       message = Failure("GetProcAddress error ", code, LoaderText(code));
       ::dlclose(handle);
-      return nullptr;
+      return halyard::Failure{std::move(message)};
     }
     return std::make_unique<DlSpoolerLibrary>(handle, reinterpret_cast<Maicomm4Fn>(symbol));
   }

@@ -53,19 +53,17 @@ class WinSpoolerLoader final : public SpoolerLoader {
  public:
   explicit WinSpoolerLoader(std::string libraryFile) : file_(std::move(libraryFile)) {}
 
-  std::unique_ptr<SpoolerLibrary> Load(std::string& message) override {
+  Result<std::unique_ptr<SpoolerLibrary>> Load() override {
     const HMODULE module = Open();
     if (!module) {
       const DWORD code = GetLastError();
-      message = "LoadLibrary error " + ErrorCodeText(code);
-      return nullptr;
+      return Failure{"LoadLibrary error " + ErrorCodeText(code)};
     }
     const FARPROC symbol = GetProcAddress(module, kEntryName);
     if (!symbol) {
       const DWORD code = GetLastError();
-      message = "GetProcAddress error " + ErrorCodeText(code);
       FreeLibrary(module);
-      return nullptr;
+      return Failure{"GetProcAddress error " + ErrorCodeText(code)};
     }
     // FARPROC stands for any exported function; the library's own type goes through void (*)().
     const auto entry = reinterpret_cast<Maicomm4Fn>(reinterpret_cast<void (*)()>(symbol));
