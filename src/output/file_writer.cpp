@@ -1,7 +1,7 @@
 #include "output/file_writer.h"
 
 #include "support/native_path.h"
-#include "support/system_error_text.h"
+#include "support/errors.h"
 
 #include <cerrno>
 #include <algorithm>

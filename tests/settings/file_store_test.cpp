@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/settings/json.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "temp_config.h"
 #include "unprivileged.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/library/library_search.h"
 #include "support/cp1253.h"
-#include "support/error_text.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "support/error_text.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {

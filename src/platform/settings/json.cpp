@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "support/utf8.h"
+#include "support/cp1253.h"
 
 namespace halyard::json {
 namespace {

@@ -10,8 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "support/error.h"
-#include "support/system_error_text.h"
+#include "support/errors.h"
 
 namespace halyard::settings_file {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/version/elf_section.h"
 #include "platform/version/version_record.h"
-#include "support/error_text.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {

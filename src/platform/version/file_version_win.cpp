@@ -5,7 +5,7 @@
 #include <exception>
 #include <vector>
 
-#include "support/error_text.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {
