@@ -27,7 +27,7 @@ int CloseNow(int fd) {
 constexpr std::size_t kMostAtOnce = 0x40000000u;
 
 int ReadSome(int fd, char* buffer, std::size_t size) {
-  return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+  return _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, kMostAtOnce)));
 }
 #else
 constexpr const char* kSeparators = "/";
@@ -82,7 +82,7 @@ FileDescriptor OpenFile(const std::filesystem::path& path, int flags, int mode) 
 bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {
-      const auto chunk = static_cast<unsigned>(std::min(piece.size(), kMostAtOnce));
+      const auto chunk = static_cast<unsigned>(std::min<std::size_t>(piece.size(), kMostAtOnce));
       const int n = _write(fd, piece.data(), chunk);
       if (n < 0) return false;
       if (n == 0) {
