@@ -3,10 +3,10 @@
 // a signal interrupted, an owning file descriptor, whole writes and reads, the folder of a path
 // and the running program's own file.
 //
-// Each works like the call it stands for: it fails with false (an empty descriptor, an empty
-// text) and errno set, and nothing in here changes errno on the way out of a success, closing a
-// descriptor included, so the error of the failing call is still there when it is reported.
-// Windows: the C runtime's descriptors (_open, _write, _close), no retry needed.
+// Each fails as the call it stands for does: false (an empty descriptor, an empty text) with
+// errno set. A descriptor that closes as it goes leaves errno as it was, so the error of the
+// failing call is still there when it is reported. On Windows these are the C runtime's
+// descriptors (_wopen, _write, _close), which no signal interrupts.
 
 #include <cerrno>
 #include <cstdint>
