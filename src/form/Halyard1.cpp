@@ -25,7 +25,7 @@
 #include "form/form_settings.h"
 #include "platform/version/file_version.h"
 #include "support/cp1253.h"
-#include "support/error_text.h"
+#include "support/errors.h"
 #include "support/native_path.h"
 
 namespace halyard {

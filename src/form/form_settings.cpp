@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "generation/channel_defaults.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "support/integers.h"
 #include "support/text_compare.h"
 

@@ -9,7 +9,7 @@
 #include "generation/tables.h"
 #include "output/ascii_out.h"
 #include "support/ansi_str_split.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "support/integers.h"
 #include "support/native_path.h"
 #include "support/text_format.h"

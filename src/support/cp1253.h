@@ -1,5 +1,6 @@
 #pragma once
-// Windows-1253 (Greek) code page: the byte encoding of every document text.
+// Windows-1253 (Greek) code page, the byte encoding of every document text, and the UTF-8 that
+// the desktop and the settings file speak.
 
 #include <string>
 #include <string_view>
@@ -18,5 +19,8 @@ unsigned char UnicodeToCp1253(char32_t codePoint);
 // Malformed UTF-8 sequences become '?'.
 std::string Cp1253ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1253(std::string_view utf8);
+
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace halyard

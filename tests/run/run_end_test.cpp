@@ -10,7 +10,7 @@
 #include <string>
 
 #include "run/run_world.h"
-#include "support/error.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "generation/run.h"
 #include "output/document.h"
-#include "support/error.h"
+#include "support/errors.h"
 
 namespace halyard::test {
 

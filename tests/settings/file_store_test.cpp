@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/error.h"
+#include "support/errors.h"
 #include "temp_config.h"
 #include "unprivileged.h"
 

@@ -17,7 +17,7 @@
 #include "generation/form_defaults.h"
 #include "generation/run.h"
 #include "settings_tester.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "temp_store.h"
 
 namespace halyard {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "form/form_settings.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "temp_registry.h"
 
 namespace halyard {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/library/library_search.h"
+#include "support/os.h"
 #include "spool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +44,7 @@ fs::path FileOfEntry(const halyard::SpoolerLibrary& library) {
 }
 
 fs::path SpoolerBesideProgram() {
-  return fs::path(halyard::ExecutableFolder()) / "libcorvapi.so";
+  return fs::path(ProgramFolder()) / "libcorvapi.so";
 }
 
 }  // namespace halyard::test

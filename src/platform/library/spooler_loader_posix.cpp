@@ -8,7 +8,8 @@
 
 #include "platform/library/library_search.h"
 #include "support/cp1253.h"
-#include "support/error_text.h"
+#include "support/errors.h"
+#include "support/os.h"
 
 namespace halyard {
 namespace {
@@ -65,7 +66,7 @@ class DlSpoolerLoader final : public SpoolerLoader {
 
  private:
   void* Open(std::string& message) const {
-    const std::optional<LibraryCandidate> candidate = LibraryToOpen(file_, ExecutableFolder());
+    const std::optional<LibraryCandidate> candidate = LibraryToOpen(file_, ProgramFolder());
     if (!candidate) {
       message = Failure("LoadLibrary error ", ENOENT, file_ + ": " + std::strerror(ENOENT));
       return nullptr;

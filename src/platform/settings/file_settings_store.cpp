@@ -10,7 +10,7 @@
 
 #include "platform/settings/settings_file.h"
 #include "platform/settings/stored_text.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "support/text_compare.h"
 
 namespace halyard {

@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "support/error.h"
-#include "support/system_error_text.h"
+#include "support/errors.h"
 
 namespace halyard::settings_file {
 namespace {
