@@ -11,7 +11,7 @@
 // on the way all the same (no memory, an error of the toolkit) the caller that meets it takes
 // as the operation's failure, with the error's text as the message.
 //
-// Exceptions (HalyardError, support/error.h) are kept for two kinds of error only: one that
+// Exceptions (HalyardError, support/errors.h) are kept for two kinds of error only: one that
 // must end the whole handler and reach the window's standard error report (an empty folder
 // text, a settings store that cannot be written when a run starts), and one whose caller is
 // made to receive it (the settings store's reads and writes, the command line's argument
