@@ -90,7 +90,8 @@ function(halyard_add_subfolders)
 endfunction()
 
 # halyard_spooler_beside(target): keeps a copy of the stand-in spooler library (tools/corvapi)
-# beside the program `target`, where the program's loader looks first.
+# beside the program `target` in the build tree, where the program's loader looks first. The
+# copy is never installed.
 function(halyard_spooler_beside target)
   get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT dir)
