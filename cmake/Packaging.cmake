@@ -27,22 +27,24 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 
 # The package's copyright file and changelog, in Debian's formats; the changelog's top entry is
-# the project's version.
+# the project's version. A Windows installation has no use for them.
 set(_halyard_packaging ${CMAKE_CURRENT_LIST_DIR}/packaging)
 file(STRINGS ${_halyard_packaging}/changelog _halyard_top_entry LIMIT_COUNT 1)
 if(NOT _halyard_top_entry MATCHES "^halyard \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "The top entry of ${_halyard_packaging}/changelog is not version "
                       "${PROJECT_VERSION}: \"${_halyard_top_entry}\"")
 endif()
-find_program(HALYARD_GZIP gzip REQUIRED)
-set(_halyard_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(OUTPUT ${_halyard_changelog}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-  COMMAND ${HALYARD_GZIP} -9 -n -c ${_halyard_packaging}/changelog > ${_halyard_changelog}
-  DEPENDS ${_halyard_packaging}/changelog
-  COMMENT "Compressing the changelog")
-add_custom_target(halyard_changelog ALL DEPENDS ${_halyard_changelog})
-install(FILES ${_halyard_packaging}/copyright ${_halyard_changelog}
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOT WIN32)
+  find_program(HALYARD_GZIP gzip REQUIRED)
+  set(_halyard_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(OUTPUT ${_halyard_changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${HALYARD_GZIP} -9 -n -c ${_halyard_packaging}/changelog > ${_halyard_changelog}
+    DEPENDS ${_halyard_packaging}/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(halyard_changelog ALL DEPENDS ${_halyard_changelog})
+  install(FILES ${_halyard_packaging}/copyright ${_halyard_changelog}
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 include(CPack)
