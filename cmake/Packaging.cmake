@@ -29,7 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 # The package's copyright file and changelog, in Debian's formats; the changelog's top entry is
 # the project's version. A Windows installation has no use for them.
 set(_halyard_packaging ${CMAKE_CURRENT_LIST_DIR}/packaging)
-file(STRINGS ${_halyard_packaging}/changelog _halyard_top_entry LIMIT_COUNT 1)
+file(READ ${_halyard_packaging}/changelog _halyard_top_entry LIMIT 200)
+string(REGEX MATCH "^[^\n]*" _halyard_top_entry "${_halyard_top_entry}")
 if(NOT _halyard_top_entry MATCHES "^halyard \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "The top entry of ${_halyard_packaging}/changelog is not version "
                       "${PROJECT_VERSION}: \"${_halyard_top_entry}\"")
