@@ -1,14 +1,20 @@
 # Shared settings for the project's own targets.
 include(GoogleTest)
 
-# Warnings are errors for our code; third-party headers come in as SYSTEM.
+# The warnings our code is held to; third-party headers come in as SYSTEM. With HALYARD_WERROR
+# (the presets and scripts/test) they are errors.
 function(halyard_warnings target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+    set(warnings /W4 /utf-8)
+    set(errors /WX)
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-                                             -Wnon-virtual-dtor -Werror)
+    set(warnings -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+    set(errors -Werror)
   endif()
+  if(HALYARD_WERROR)
+    list(APPEND warnings ${errors})
+  endif()
+  target_compile_options(${target} PRIVATE ${warnings})
 endfunction()
 
 # halyard_library(name SOURCES ... [DEPS ...]): one static target of a layer.
@@ -84,7 +90,8 @@ function(halyard_add_subfolders)
 endfunction()
 
 # halyard_spooler_beside(target): keeps a copy of the stand-in spooler library (tools/corvapi)
-# beside the program `target`, where the program's loader looks first.
+# beside the program `target` in the build tree, where the program's loader looks first. The
+# copy is never installed.
 function(halyard_spooler_beside target)
   get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT dir)
