@@ -201,7 +201,7 @@ class HelpFormatter final : public CLI::Formatter {
 
   std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override {
     std::string out = make_usage(app, name);
-    out += Wrapped(app->get_description(), kHelpWidth) + "\n";
+    out += Wrapped(app->get_description(), kHelpWidth) + "\n\nOptions:\n";
     for (const std::string& group : app->get_groups()) {
       const auto opts = app->get_options([&](const CLI::Option* opt) {
         return opt->get_group() == group && opt->nonpositional();
@@ -216,6 +216,19 @@ class HelpFormatter final : public CLI::Formatter {
     std::string usage = "Usage: " + name + " [OPTION]...";
     if (!app->get_subcommands({}).empty()) usage += " [COMMAND [OPTION]... [ARGUMENT]...]";
     return usage + "\n";
+  }
+  // The description beside the name, two blanks apart at least, or on the lines below it.
+  std::string make_option(const CLI::Option* opt, bool positional) const override {
+    const std::string name = "  " + make_option_name(opt, positional) + make_option_opts(opt);
+    const std::string indent(kHelpColumn, ' ');
+    std::string out = name;
+    if (name.size() + 2 > kHelpColumn) {
+      out += "\n" + indent;
+    } else {
+      out.append(kHelpColumn - name.size(), ' ');
+    }
+    for (const char c : make_option_desc(opt)) out += c == '\n' ? "\n" + indent : std::string(1, c);
+    return out + "\n";
   }
   std::string make_option_name(const CLI::Option* opt, bool) const override {
     std::string names;
@@ -232,20 +245,20 @@ class HelpFormatter final : public CLI::Formatter {
 };
 
 const char* const kFooter =
-    R"(Examples:
-  halyard-cli --count 100 --batch 5 --target /tmp/docs
-  halyard-cli --mode all --seed 42 --now "2026-12-18 09:00:00" --target out
-  halyard-cli --channel sap --type 173 --lines 10 --overwrite --target sap
-  CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --target lane@127.0.0.1
-
-Exit status:
+    R"(Exit status:
   0    every batch was delivered
   1    a batch failed
   2    a bad argument: nothing was made
   3    the run ended before its first batch, or refused to overwrite a file
   130  stopped by SIGINT (Ctrl-C) after the batch under way; a second SIGINT
        ends the run at once, removing the file being written
-  143  stopped by SIGTERM after the batch under way)";
+  143  stopped by SIGTERM after the batch under way
+
+Examples:
+  $ halyard-cli --count 100 --batch 5 --target /tmp/docs
+  $ halyard-cli --mode all --seed 42 --now "2026-12-18 09:00:00" --target out
+  $ halyard-cli --channel sap --type 173 --lines 10 --overwrite --target sap
+  $ CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --target lane@host)";
 
 std::string TargetHelp() {
   namespace c = channel_defaults;
@@ -329,13 +342,20 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
 }
 
 // What the option parser would take silently: a value that is the next option, an option
-// given twice, an empty value after "=".
+// given twice, a value given to a flag; an empty value after "=" is passed on as one.
 std::vector<std::string> CheckedShape(const CLI::App& app, const std::vector<std::string>& args) {
   std::vector<std::string> out;
   std::set<const CLI::Option*> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
+      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    // A command's own options are its own to check.
+    const auto commands = app.get_subcommands({});
+    if (std::any_of(commands.begin(), commands.end(),
+                    [&](const CLI::App* command) { return command->check_name(arg); })) {
       out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
       break;
     }
