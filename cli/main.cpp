@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     }
     return RunDocuments(options);
   } catch (const BadArgument& bad) {
-    std::fprintf(stderr, "halyard-cli: %s\nTry 'halyard-cli --help' for more information.\n",
+    std::fprintf(stderr,
+                 "halyard-cli: %s\nhalyard-cli: try 'halyard-cli --help' for more information\n",
                  bad.what());
     return 2;
   }

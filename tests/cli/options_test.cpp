@@ -94,7 +94,9 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
     const CliResult r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << c.message;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "halyard-cli: " + c.message);
-    EXPECT_NE(r.err.find("\nTry 'halyard-cli --help'"), std::string::npos) << r.err;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("halyard-cli: ", 0), 0u) << line;
     EXPECT_EQ(r.out, "") << c.message;
   }
   EXPECT_FALSE(fs::exists(untouched));
