@@ -16,12 +16,12 @@ namespace {
 // Qt's own notes to developers are not the tester's business; its errors still show.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fprintf(stderr, "halyard-cli: %s\n", qPrintable(message));
   }
 }
 
 // Qt's print support needs a Qt application; the offscreen platform needs no display.
-class CommandLinePrinter final : public GdiPrinter {
+class CommandLinePrinter final : public PrinterChannel {
  public:
   CommandLinePrinter() : app_(argc_, argv_) {}
 
@@ -35,7 +35,11 @@ class CommandLinePrinter final : public GdiPrinter {
     }
     return printer_.Prepare(printerName);
   }
-  Delivery Print(const Batch& batch) override { return printer_.Print(batch); }
+  Delivery Print(const Batch& batch) override {
+    Delivery delivery = printer_.Print(batch);
+    Counted(delivery, batch);
+    return delivery;
+  }
 
  private:
   static inline int argc_ = 3;
@@ -50,7 +54,7 @@ class CommandLinePrinter final : public GdiPrinter {
 
 }  // namespace
 
-std::unique_ptr<GdiPrinter> MakePrinterChannel() {
+std::unique_ptr<PrinterChannel> MakePrinterChannel() {
   qInstallMessageHandler(QuietQtMessages);
   return std::make_unique<CommandLinePrinter>();
 }

@@ -40,7 +40,7 @@ else
   virtual_run "$scratch/none"
   status=$?
   [ "$status" -eq 3 ] || fail "with no spooler library to be found halyard-cli ended with $status, not 3"
-  grep -q '^LoadLibrary error ' "$scratch/err" ||
+  grep -q '^halyard-cli: LoadLibrary error ' "$scratch/err" ||
     fail "with no spooler library to be found halyard-cli said: $(cat "$scratch/err")"
   [ ! -e "$scratch/none" ] || fail "the stand-in was loaded though nobody named it"
 fi

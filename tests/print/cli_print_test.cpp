@@ -101,22 +101,25 @@ TEST_F(CliPrintTest, reportsEveryRefusedJobAndEndsWithAFailure) {
   const CommandResult refused = Cli(" --channel printer --target closed --count 2 --quiet");
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(Stderr(),
-            "Printer \"closed\" refused the print job \"halyard 1\": Destination \"closed\" is not "
-            "accepting jobs.\n"
-            "Printer \"closed\" refused the print job \"halyard 2\": Destination \"closed\" is not "
-            "accepting jobs.\n");
+            "halyard-cli: Printer \"closed\" refused the print job \"halyard 1\": Destination "
+            "\"closed\" is not accepting jobs.\n"
+            "halyard-cli: Printer \"closed\" refused the print job \"halyard 2\": Destination "
+            "\"closed\" is not accepting jobs.\n");
 
   const CommandResult missing = Cli(" --channel printer --target nowhere --quiet");
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_EQ(Stderr(), "Printer \"nowhere\" not found\n");
+  EXPECT_EQ(Stderr(), "halyard-cli: Printer \"nowhere\" not found\n");
 }
 
 TEST_F(CliPrintTest, withoutATargetTheFirstInstalledPrinterPrints) {
   server_.AddQueue("zeta");
   server_.AddQueue("alpha");
-  const CommandResult printed = Cli(" --channel printer --count 1 --quiet");
+  const CommandResult printed = Cli(" --channel printer --count 2 --batch 3");
   ASSERT_EQ(printed.exitCode, 0) << Stderr();
-  EXPECT_EQ(server_.WaitForFinishedJobs("alpha", 1).size(), 1u);
+  EXPECT_EQ(server_.WaitForFinishedJobs("alpha", 2).size(), 2u);
+  // What the print system took, rather than bytes.
+  EXPECT_THAT(printed.output, ::testing::StartsWith("6 documents, 2 batches, 6 pages in 2 print "
+                                                    "jobs, "));
 }
 
 }  // namespace
