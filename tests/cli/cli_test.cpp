@@ -3,26 +3,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/run_program.h"
+#include "common/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using halyard::test::ReadBytes;
 
 // What the program writes as text, its lines ended by line feeds (Windows ends them with CR LF).
 std::string TextLines(std::string text) {
@@ -39,26 +30,17 @@ std::string TextLines(std::string text) {
 
 class CliTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("halyard-cli-" + std::to_string(halyard::test::CurrentProcessId()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the command line; `env` holds "NAME=value" settings for it alone.
-  Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    Result r;
-    r.exitCode = halyard::test::RunProgram(HALYARD_CLI, args, (dir_ / "stdout").string(),
-                                           (dir_ / "stderr").string(), env);
-    r.out = TextLines(Slurp(dir_ / "stdout"));
-    r.err = TextLines(Slurp(dir_ / "stderr"));
+  halyard::test::ProgramResult Run(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env = {}) {
+    halyard::test::ProgramResult r = halyard::test::RunProgram(HALYARD_CLI, args, {.env = env});
+    r.out = TextLines(r.out);
+    r.err = TextLines(r.err);
     return r;
   }
 
-  fs::path dir_;
+  halyard::test::ScratchFolder folder_{"cli"};
+  const fs::path dir_ = folder_.Path();
 };
 
 const std::vector<std::string> kGoldenRun = {"--count",
@@ -93,27 +75,26 @@ const std::vector<std::string> kGoldenRun = {"--count",
 TEST_F(CliTest, SeededRunWritesTheGoldenFiles) {
   std::vector<std::string> args = kGoldenRun;
   args.insert(args.end(), {"--target", (dir_ / "out").string()});
-  const Result r = Run(args);
+  const auto r = Run(args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const fs::path golden = fs::path(HALYARD_TEST_DATA) / "cli";
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
-    const std::string written = Slurp(dir_ / "out" / name);
-    if (std::getenv("HALYARD_UPDATE_GOLDEN"))
-      std::ofstream(golden / name, std::ios::binary) << written;
-    EXPECT_EQ(written, Slurp(golden / name)) << name;
+    const std::string written = ReadBytes(dir_ / "out" / name);
+    if (std::getenv("HALYARD_UPDATE_GOLDEN")) halyard::test::WriteBytes(golden / name, written);
+    EXPECT_EQ(written, ReadBytes(golden / name)) << name;
   }
   EXPECT_FALSE(fs::exists(dir_ / "out" / "4.txt"));
 }
 
 TEST_F(CliTest, SameSeedAndTimeGiveIdenticalBytesAcrossChannels) {
-  const Result a = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--target",
-                        (dir_ / "a").string()});
-  const Result b = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--channel",
-                        "port", "--target", (dir_ / "port.txt").string()});
+  const auto a = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--target",
+                      (dir_ / "a").string()});
+  const auto b = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--channel",
+                      "port", "--target", (dir_ / "port.txt").string()});
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ASSERT_EQ(b.exitCode, 0) << b.err;
-  EXPECT_EQ(Slurp(dir_ / "a" / "1.txt"), Slurp(dir_ / "port.txt"));
+  EXPECT_EQ(ReadBytes(dir_ / "a" / "1.txt"), ReadBytes(dir_ / "port.txt"));
   EXPECT_NE(a.out.find("3 documents, 1 batches, "), std::string::npos) << a.out;
 }
 
@@ -125,7 +106,7 @@ TEST_F(CliTest, GreekTargetNamesAreTheNamesTyped) {
     return std::string(s.begin(), s.end());
   };
   const fs::path folder = dir_ / fs::path(u8"Έγγραφα ΑΩ");
-  Result r = Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
+  auto r = Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"υποφάκελος") / "1.txt"));
   r = Run({"--count", "1", "--quiet", "--channel", "port", "--target",
@@ -157,7 +138,7 @@ TEST_F(CliTest, BadArgumentsExitTwoNamingTheArgument) {
       {{"stray"}, "stray"},
   };
   for (const auto& [args, named] : cases) {
-    const Result r = Run(args);
+    const auto r = Run(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
   }
@@ -173,11 +154,11 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   const std::string failingPort = "/dev/full";
   const std::string reason = "No space left on device";
 #endif
-  Result r = Run({"--count", "2", "--channel", "port", "--target", failingPort, "--quiet"});
+  auto r = Run({"--count", "2", "--channel", "port", "--target", failingPort, "--quiet"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
   // A folder that cannot be created ends the run before its first batch.
-  std::ofstream(dir_ / "file") << "x";
+  halyard::test::WriteBytes(dir_ / "file", "x");
   r = Run({"--target", (dir_ / "file" / "sub").string(), "--quiet"});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_NE(r.err.find("Could not create " + (dir_ / "file" / "sub").string()), std::string::npos)
@@ -202,13 +183,13 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
   args = run;
   args.insert(args.end(), {"--channel", "virtual", "--target", "lane@spool.host"});
   const std::string spool = "CORVAPI_SPOOL_DIR=" + (dir_ / "spool").string();
-  Result r = Run(args, {spool, "CORVAPI_RESULT="});
+  auto r = Run(args, {spool, "CORVAPI_RESULT="});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* n : {"1", "2"}) {
     const fs::path call = dir_ / "spool" / "spool.host" / "lane" / ("00000" + std::string(n));
-    EXPECT_EQ(Slurp(fs::path(call).concat(".txt")),
-              Slurp(dir_ / "ascii" / (std::string(n) + ".txt")))
+    EXPECT_EQ(ReadBytes(fs::path(call).concat(".txt")),
+              ReadBytes(dir_ / "ascii" / (std::string(n) + ".txt")))
         << n;
   }
 
@@ -235,7 +216,7 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-  Result r = Run({"--help"});
+  auto r = Run({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("--channel ascii|sap|port|virtual|printer"), std::string::npos);
   r = Run({"--version"});
