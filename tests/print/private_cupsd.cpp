@@ -6,7 +6,6 @@
 #include <cups/cups.h>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
@@ -56,7 +55,7 @@ bool Accepts(int port) {
 }
 
 void WriteFile(const fs::path& path, const std::string& text, fs::perms perms) {
-  std::ofstream(path) << text;
+  WriteBytes(path, text);
   fs::permissions(path, perms);
 }
 
