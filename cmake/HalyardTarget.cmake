@@ -43,14 +43,15 @@ else()
 endif()
 
 # halyard_add_test(name SOURCES ... [DEPS ...] [ENV ...] [LABELS ...] [COMMA_LOCALE]): one
-# GoogleTest program, its cases registered with ctest one by one. COMMA_LOCALE registers every
-# case a second time, prefixed "comma.", run in a locale whose decimal mark is a comma.
+# GoogleTest program, linked with the test kit (tests/common), its cases registered with ctest
+# one by one. COMMA_LOCALE registers every case a second time, prefixed "comma.", run in a locale
+# whose decimal mark is a comma.
 # A cross build registers each program as one test (prefixed "comma." likewise), run through
 # the emulator: listing the cases would start every program under it once more before the run.
 function(halyard_add_test name)
   cmake_parse_arguments(ARG "COMMA_LOCALE" "" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/locale_main.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} halyard_test_common GTest::gmock GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE HALYARD_TEST_DATA="${HALYARD_TEST_DATA_DIR}")
   halyard_warnings(${name})

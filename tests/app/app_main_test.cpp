@@ -2,43 +2,22 @@
 // and without one it says so and exits 1 rather than aborting.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/run_program.h"
 
 namespace halyard::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Ran {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Ran = ProgramResult;
 
 // No display of any kind, and no platform chosen.
 const std::vector<std::string> kNoDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
 
 Ran RunWindow(const std::vector<std::string>& args, std::vector<std::string> env) {
-  const fs::path dir = fs::temp_directory_path();
-  const std::string tag = "halyard-app-" + std::to_string(CurrentProcessId());
-  const fs::path out = dir / (tag + ".out"), err = dir / (tag + ".err");
-  Ran r;
-  r.exitCode = RunProgram(HALYARD_WINDOW, args, out.string(), err.string(), env);
-  r.out = Slurp(out);
-  r.err = Slurp(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
+  return RunProgram(HALYARD_WINDOW, args, {.env = std::move(env)});
 }
 
 TEST(WindowCommandLine, HelpAndVersionNeedNoDisplay) {

@@ -4,28 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/run_program.h"
+#include "common/scratch_folder.h"
 
 namespace halyard::test {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-  int exitCode = -1;
-  std::string out, err;
-};
+using CliResult = ProgramResult;
 
-inline std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string Slurp(const fs::path& p) { return ReadBytes(p); }
 
 // What the program writes as text, its lines ended by line feeds (Windows ends them with CR LF).
 inline std::string TextLines(std::string text) {
@@ -48,26 +39,16 @@ inline std::string SummarySeed(const std::string& out) {
 
 class CliTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("halyard-cli-" + std::to_string(CurrentProcessId()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the command line; `env` holds "NAME=value" settings for it alone.
   CliResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    CliResult r;
-    r.exitCode =
-        RunProgram(HALYARD_CLI, args, (dir_ / "stdout").string(), (dir_ / "stderr").string(), env);
-    r.out = TextLines(Slurp(dir_ / "stdout"));
-    r.err = TextLines(Slurp(dir_ / "stderr"));
+    CliResult r = RunProgram(HALYARD_CLI, args, {.env = env});
+    r.out = TextLines(r.out);
+    r.err = TextLines(r.err);
     return r;
   }
 
-  fs::path dir_;
+  ScratchFolder folder_{"cli"};
+  const fs::path dir_ = folder_.Path();
 };
 
 }  // namespace halyard::test

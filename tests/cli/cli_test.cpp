@@ -43,10 +43,9 @@ TEST_F(CliTest, SeededRunWritesTheGoldenFiles) {
   EXPECT_EQ(r.out, "");
   const fs::path golden = fs::path(HALYARD_TEST_DATA) / "cli";
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
-    const std::string written = Slurp(dir_ / "out" / name);
-    if (std::getenv("HALYARD_UPDATE_GOLDEN"))
-      std::ofstream(golden / name, std::ios::binary) << written;
-    EXPECT_EQ(written, Slurp(golden / name)) << name;
+    const std::string written = ReadBytes(dir_ / "out" / name);
+    if (std::getenv("HALYARD_UPDATE_GOLDEN")) halyard::test::WriteBytes(golden / name, written);
+    EXPECT_EQ(written, ReadBytes(golden / name)) << name;
   }
   EXPECT_FALSE(fs::exists(dir_ / "out" / "4.txt"));
 }
@@ -94,7 +93,7 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
   // A folder that cannot be created ends the run before its first batch.
-  std::ofstream(dir_ / "file") << "x";
+  halyard::test::WriteBytes(dir_ / "file", "x");
   r = Run({"--target", (dir_ / "file" / "sub").string(), "--quiet"});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_NE(r.err.find("halyard-cli: Could not create " + (dir_ / "file" / "sub").string()),
@@ -125,8 +124,8 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
   EXPECT_EQ(r.err, "");
   for (const char* n : {"1", "2"}) {
     const fs::path call = dir_ / "spool" / "spool.host" / "lane" / ("00000" + std::string(n));
-    EXPECT_EQ(Slurp(fs::path(call).concat(".txt")),
-              Slurp(dir_ / "ascii" / (std::string(n) + ".txt")))
+    EXPECT_EQ(ReadBytes(fs::path(call).concat(".txt")),
+              ReadBytes(dir_ / "ascii" / (std::string(n) + ".txt")))
         << n;
   }
 

@@ -15,7 +15,7 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 TEST_F(CliTest, AsciiRunRefusesAFolderHoldingItsNamesUnlessOverwriteIsGiven) {
   const std::string out = (dir_ / "out").string();
   ASSERT_EQ(Run(With(kPinned, {"--count", "2", "--target", out})).exitCode, 0);
-  std::ofstream(dir_ / "out" / "2.txt", std::ios::binary) << "earlier";
+  WriteBytes(dir_ / "out" / "2.txt", "earlier");
 
   // A larger run would replace 1.txt and 2.txt: refused before its first batch.
   CliResult r = Run(With(kPinned, {"--count", "3", "--target", out}));
@@ -47,7 +47,7 @@ TEST_F(CliTest, SapRunRefusesANameThatIsThereAlready) {
   std::vector<fs::path> names;
   for (const auto& entry : fs::directory_iterator(dir_ / "sap")) names.push_back(entry.path());
   ASSERT_EQ(names.size(), 3u);
-  for (const fs::path& name : names) std::ofstream(name, std::ios::binary) << "earlier";
+  for (const fs::path& name : names) WriteBytes(name, "earlier");
 
   CliResult r = Run(run);
   EXPECT_EQ(r.exitCode, 3);

@@ -83,7 +83,7 @@ TEST_F(HandlersTest, ChoosingAFolderChannelBringsBackWhatTheLastRunSaved) {
   form->SetText(Control::OUTPRINTER, folder);
   form->SetText(Control::SEPARAT, "~~SAVED~~");
   Click("ButtonCreate");
-  ASSERT_EQ(FilesIn(folder).size(), 1u);
+  ASSERT_EQ(FileNamesIn(folder).size(), 1u);
 
   form->SetText(Control::SEPARAT, "~~typed since~~");
   Click("OUT_WINPRINT");
@@ -98,7 +98,7 @@ TEST_F(HandlersTest, ChoosingAFolderChannelBringsBackWhatTheLastRunSaved) {
 }
 
 TEST_F(HandlersTest, FolderChooserSetsTheTargetOnlyWhenConfirmed) {
-  const QString greek = home.filePath(QStringLiteral("Φάκελος"));
+  const QString greek = QString::fromStdString(home / "Φάκελος");
   dialogs.AnswerFolder(greek);
   Click("ButtonFind");
   ASSERT_EQ(dialogs.RequestsOf(Kind::kChooseFolder).size(), 1u);

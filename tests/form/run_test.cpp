@@ -2,8 +2,6 @@
 // runs, errors, the progress label and the other channels.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -24,11 +22,6 @@ namespace {
 
 using Kind = AnsweringDialogs::Kind;
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits, serving events, until `done` holds or five seconds pass.
 template <typename Done>
@@ -79,14 +72,14 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
                    {kToday.year, kToday.month, kToday.day});  // as FormCreate sets it
     GenerationRun(generator, RunServices{}).ButtonCreateClick();
   }
-  ASSERT_EQ(FilesIn(expected).size(), 4u);
+  ASSERT_EQ(FileNamesIn(expected).size(), 4u);
 
   Choose(*form, out);
   W<QLineEdit>("COPYDETECT")->setText(QStringLiteral("Αντίγραφο"));  // typed, in Unicode
   Click("ButtonCreate");
-  ASSERT_EQ(FilesIn(out), FilesIn(expected));
-  for (const std::string& name : FilesIn(expected))
-    EXPECT_TRUE(Bytes(fs::path(out) / name) == Bytes(fs::path(expected) / name))
+  ASSERT_EQ(FileNamesIn(out), FileNamesIn(expected));
+  for (const std::string& name : FileNamesIn(expected))
+    EXPECT_TRUE(ReadBytes(fs::path(out) / name) == ReadBytes(fs::path(expected) / name))
         << name << " differs";
 
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }))
@@ -102,7 +95,7 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
 
   // The label "Lines" starts a run as Create does: one more batch, the next file number.
   QTest::mouseClick(W("Label12"), Qt::LeftButton);
-  EXPECT_EQ(FilesIn(out).size(), 5u);
+  EXPECT_EQ(FileNamesIn(out).size(), 5u);
   EXPECT_TRUE(fs::exists(fs::path(out) / "5.txt"));
 }
 
@@ -114,7 +107,7 @@ TEST_F(RunTest, StopEndsTheRunAfterTheBatchUnderWayAndTheWindowStaysLive) {
     Click("ButtonStop");
   });
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "1"; }));
   EXPECT_FALSE(form->Enabled(Control::ButtonStop));
   EXPECT_EQ(Height(), 546);
@@ -124,7 +117,7 @@ TEST_F(RunTest, ClosingTheWindowDuringARunStopsIt) {
   form->SetText(Control::OFDOCS, "50");
   QTimer::singleShot(0, form.get(), [&] { form->close(); });
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
 }
 
 TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
@@ -136,7 +129,7 @@ TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
     Click("ButtonStop");
   });
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
 }
 
 TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
@@ -151,7 +144,7 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
 
   form->SetText(Control::OUTPRINTER, out);
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out).size(), 1u);
+  EXPECT_EQ(FileNamesIn(out).size(), 1u);
 }
 
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
@@ -191,16 +184,18 @@ TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
 
 TEST_F(RunTest, VirtualPrinterChannelHandsEachBatchToTheSpoolerLibrary) {
   const std::string spool = Folder("spool");
-  qputenv("CORVAPI_SPOOL_DIR", QByteArray::fromStdString(spool));
-  Click("OUT_VIRTUAL");
-  form->SetText(Control::OFDOCS, "2");
-  form->SetText(Control::OFBATCH, "2");
-  Click("ButtonCreate");
-  qunsetenv("CORVAPI_SPOOL_DIR");
+  {
+    const ScopedEnv spoolVariable("CORVAPI_SPOOL_DIR", spool);
+    Click("OUT_VIRTUAL");
+    form->SetText(Control::OFDOCS, "2");
+    form->SetText(Control::OFBATCH, "2");
+    Click("ButtonCreate");
+  }
   EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
   const fs::path queue = fs::path(spool) / "127.0.0.1" / "halyard.test";
   ASSERT_TRUE(fs::exists(queue / "000002.txt"));
-  EXPECT_NE(Bytes(queue / "000001.txt").find('\f'), std::string::npos);  // two documents a batch
+  EXPECT_NE(ReadBytes(queue / "000001.txt").find('\f'),
+            std::string::npos);  // two documents a batch
 }
 
 }  // namespace

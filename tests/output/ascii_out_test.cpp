@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "forked_child.h"
-#include "scratch_folder.h"
+#include "common/forked_child.h"
+#include "common/scratch_folder.h"
 
 namespace halyard {
 namespace {

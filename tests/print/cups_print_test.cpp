@@ -79,21 +79,22 @@ TEST_F(CupsPrintTest, eachBatchIsOneJobWithItsTitleAndOnePagePerDocument) {
 TEST_F(CupsPrintTest, jobTheQueueRefusesIsReportedWithTheServersMessage) {
   struct Case {
     const char* name;
-    const char* tool;     // the administration tool that refuses the queue's jobs,
-    const char* options;  // with these options before the queue's name
+    const char* tool;    // the administration tool that refuses the queue's jobs,
+    const char* option;  // with this option, if any, before the queue's name
     const char* restore;
     const char* message;  // what CUPS says
   };
   const Case cases[] = {
-      {"not accepting", "cupsreject", "", "cupsaccept", "is not accepting jobs"},
-      {"deleted", "lpadmin", "-x ", nullptr, "No such file or directory"},
+      {"not accepting", "cupsreject", nullptr, "cupsaccept", "is not accepting jobs"},
+      {"deleted", "lpadmin", "-x", nullptr, "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string queue = Queue("_" + std::to_string(&c - cases));
     const Outcome prepared = printer_.Prepare(queue);
     ASSERT_TRUE(prepared.Ok()) << prepared.Message();
-    server_->Admin(c.tool, c.options + queue);
+    server_->Admin(c.tool, c.option ? std::vector<std::string>{c.option, queue}
+                                    : std::vector<std::string>{queue});
 
     const Delivery refused = printer_.Print({Doc("ΑΠΟΡΡΙΨΗ\n")});
     EXPECT_FALSE(refused.Ok());
@@ -103,7 +104,7 @@ TEST_F(CupsPrintTest, jobTheQueueRefusesIsReportedWithTheServersMessage) {
 
     // Once the queue takes jobs again, the next batch prints and nothing stale is reported.
     if (c.restore) {
-      server_->Admin(c.restore, queue);
+      server_->Admin(c.restore, {queue});
     } else {
       server_->AddQueue(queue);
     }

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/scratch_folder.h"
 #include "output/print/qt_gdi_printer.h"
 #include "pdf_probe.h"
 #include "print_fixture.h"
@@ -233,7 +234,7 @@ TEST_F(PageLayoutTest, logoIsDrawnUnscaledAt20DotsWhenItLoads) {
   for (const Logo logo : {Logo::kNone, Logo::kUnreadable, Logo::kBitmap}) {
     SCOPED_TRACE(static_cast<int>(logo));
     std::filesystem::remove("logo_sample.bmp");
-    if (logo == Logo::kUnreadable) std::ofstream("logo_sample.bmp") << "BM not really a bitmap";
+    if (logo == Logo::kUnreadable) WriteBytes("logo_sample.bmp", "BM not really a bitmap");
     if (logo == Logo::kBitmap) WriteBlackLogo(100, 50);
 
     const auto pages = PrintPages({Doc("ΠΡΩΤΗ\n"), Doc("ΔΕΥΤΕΡΗ\n")});

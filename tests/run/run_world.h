@@ -12,7 +12,7 @@
 #include "generation/memory_form.h"
 #include "generation/run.h"
 #include "run/run_fakes.h"
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 #include "support/clock.h"
 #include "support/random.h"
 

@@ -1,13 +1,13 @@
 // The dynamic loader of the spooler library: where it looks, what it says when it fails, and
 // that it lets the library go.
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/run_program.h"
 #include "platform/library/spooler_loader.h"
 #include "spool_fixture.h"
 
@@ -61,7 +61,7 @@ TEST(SpoolerLoader, TakesTheLibraryBesideTheProgramAndReleasesItWhenDone) {
 }
 
 TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
-  TempFolder here;
+  ScratchFolder here;
   WriteBytes(here.Path() / "libcorvapi.so", "not a library");
   fs::copy_file(SPOOLER_CORVAPI_LIB, here.Path() / "libhalyard-cwd.so");
   const ScopedCurrentFolder cwd(here.Path());
@@ -77,18 +77,14 @@ TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
   EXPECT_FALSE(IsMapped(here.Path() / "libhalyard-cwd.so"));
 }
 
-// Runs the probe in `folder` with LD_LIBRARY_PATH set to `searchPath` (unset when empty).
+// Runs the probe in `folder` with LD_LIBRARY_PATH set to `searchPath` (unset when empty): what
+// it says, without the line end.
 std::string Probe(const fs::path& folder, const std::string& searchPath, const std::string& file) {
-  const std::string env =
-      searchPath.empty() ? "env -u LD_LIBRARY_PATH" : "env LD_LIBRARY_PATH='" + searchPath + "'";
-  const std::string command =
-      "cd '" + folder.string() + "' && " + env + " '" SPOOLER_LOAD_PROBE "' '" + file + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  ::pclose(pipe);
+  const ProgramResult run =
+      RunProgram(SPOOLER_LOAD_PROBE, {file},
+                 {.env = {searchPath.empty() ? "LD_LIBRARY_PATH" : "LD_LIBRARY_PATH=" + searchPath},
+                  .folder = folder});
+  std::string output = run.out + run.err;
   if (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
 }
@@ -96,7 +92,7 @@ std::string Probe(const fs::path& folder, const std::string& searchPath, const s
 // A stray colon in LD_LIBRARY_PATH means the current folder to the dynamic loader; the library
 // must still not come from there.
 TEST(SpoolerLoader, LibraryPathIsSearchedButNotThroughTheCurrentFolder) {
-  TempFolder base;
+  ScratchFolder base;
   const fs::path here = base.Path() / "here";
   const fs::path elsewhere = base.Path() / "elsewhere";
   for (const fs::path& folder : {here, elsewhere}) {

@@ -16,7 +16,7 @@ namespace halyard::test {
 namespace {
 
 TEST(SpoolerLoader, FailuresCarryTheWindowsErrorCode) {
-  TempFolder empty;
+  ScratchFolder empty;
   const std::string noEntry = SPOOLER_NOENTRY_LIB;
   const struct {
     std::string file;
@@ -60,7 +60,7 @@ TEST(SpoolerLoader, TakesTheLibraryBesideTheProgramAndReleasesItWhenDone) {
 // A library planted in the current folder or in a folder of PATH is never loaded, and does not
 // stand in for the one beside the program.
 TEST(SpoolerLoader, NeverLooksInTheCurrentFolderNorInPath) {
-  TempFolder here;
+  ScratchFolder here;
   WriteBytes(here.Path() / "corvapi.dll", "not a library");
   fs::copy_file(SPOOLER_CORVAPI_LIB, here.Path() / "halyard-planted.dll");
   const ScopedCurrentFolder cwd(here.Path());

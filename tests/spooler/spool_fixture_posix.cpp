@@ -1,9 +1,7 @@
 // The parts of the fixture that ask the system itself.
 #include <dlfcn.h>
-#include <stdlib.h>
 
 #include <fstream>
-#include <stdexcept>
 
 #include "support/os.h"
 #include "spool_fixture.h"
@@ -11,20 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace halyard::test {
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "halyard-spooler-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-void SetEnv(const char* name, const std::optional<std::string>& value) {
-  if (value) {
-    ::setenv(name, value->c_str(), 1);
-  } else {
-    ::unsetenv(name);
-  }
-}
 
 bool IsMapped(const fs::path& file) {
   const std::string wanted = fs::canonical(file).string();

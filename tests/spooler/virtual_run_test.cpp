@@ -58,7 +58,7 @@ void Configure(halyard::MemoryForm& form, Control channel, const std::string& ta
 
 TEST(VirtualRun, SpoolerReceivesEachBatchAsTheAsciiChannelWritesIt) {
   constexpr std::uint64_t kSeed = 20240517;
-  TempFolder out;
+  ScratchFolder out;
   Rig ascii(kSeed);
   Configure(ascii.form, Control::OUT_ASCII, out.Path().string(), 3, 4);
   halyard::GenerationRun(ascii.gen, {}).ButtonCreateClick();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 
 namespace halyard::test {
 namespace {
