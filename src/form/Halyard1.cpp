@@ -36,6 +36,19 @@ constexpr int kBelowComplex = 15;  // the client area ends this far below the "C
 
 constexpr const char* kCopyright = "Copyright (C) Orvane. All rights reserved.";
 
+constexpr const char* kHelpNotOpened =
+    "Could not open the help page: the desktop has no web browser for it, or could not start "
+    "one. Its address, to open by hand:\r\n";
+constexpr const char* kFolderNotOpened =
+    "Could not open the folder: the desktop has no file browser for it, or could not start one. "
+    "The folder, to open by hand:\r\n";
+
+// Whether a target text names an existing folder.
+bool IsFolder(const std::string& text) {
+  std::error_code ec;
+  return !text.empty() && std::filesystem::is_directory(NativePath(text), ec);
+}
+
 }  // namespace
 
 TForm5::TForm5(FormServices services, QWidget* parent)
@@ -238,20 +251,26 @@ void TForm5::OUT_DOSPORTClick() {
 }
 
 void TForm5::ButtonFindClick() {
-  const std::optional<QString> folder =
-      services_.dialogs.ChooseFolder(this, QStringLiteral("Output ascii folder"));
+  // The chooser opens at the current target when it is a folder.
+  const std::string target = Text(Control::OUTPRINTER);
+  const std::optional<QString> folder = services_.dialogs.ChooseFolder(
+      this, QStringLiteral("Output ascii folder"), IsFolder(target) ? Decode(target) : QString());
   if (folder) SetText(Control::OUTPRINTER, Encode(*folder));
 }
 
 void TForm5::BitBtn1Click() {
   const std::string folder = Text(Control::OUTPRINTER);
-  std::error_code ec;
-  if (Checked(Control::OUT_ASCII) && !folder.empty() &&
-      std::filesystem::is_directory(NativePath(folder), ec)) {
-    services_.dialogs.OpenAddress(Decode(folder));
+  if (Checked(Control::OUT_ASCII) && IsFolder(folder)) {
+    OpenOnDesktop(Decode(folder), kFolderNotOpened);
   } else {
     services_.dialogs.Beep();
   }
+}
+
+void TForm5::OpenOnDesktop(const QString& address, const char* failure) {
+  if (!services_.dialogs.OpenAddress(address))
+    services_.dialogs.Message(this, ApplicationTitle(), QString::fromLatin1(failure) + address,
+                              Dialogs::Icon::kError);
 }
 
 // Folding.
@@ -311,7 +330,7 @@ void TForm5::ButtonAboutClick() {
 }
 
 void TForm5::ButtonHelpClick() {
-  services_.dialogs.OpenAddress(Decode(HelpAddress(services_.settings)));
+  OpenOnDesktop(Decode(HelpAddress(services_.settings)), kHelpNotOpened);
 }
 
 std::string HelpAddress(SettingsStore& store) {
