@@ -152,6 +152,14 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
   form->SetText(Control::OUTPRINTER, out);
   Click("ButtonCreate");
   EXPECT_EQ(FilesIn(out).size(), 1u);
+
+  // A batch the channel cannot take is reported as an error too.
+  Click("OUT_DOSPORT");
+  form->SetText(Control::OUTPRINTER, Folder("missing/port"));
+  dialogs.Clear();
+  Click("ButtonCreate");
+  ASSERT_EQ(dialogs.RequestsOf(Kind::kMessage).size(), 1u);
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
 }
 
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
