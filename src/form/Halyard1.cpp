@@ -137,7 +137,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    if (widget->isEnabled() &&
+        widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
       if (watched == Named("Label12")) {
         Handle(&TForm5::ButtonCreateClick);
       } else {
@@ -351,6 +352,16 @@ void TForm5::ButtonCreateClick() {
 
 void TForm5::ButtonStopClick() {
   run_->ButtonStopClick();
+}
+
+void TForm5::SetEnabled(Control control, bool enabled) {
+  if (control != Control::ButtonStop) return WidgetView::SetEnabled(control, enabled);
+  QWidget* on = Widget(enabled ? Control::ButtonStop : Control::ButtonCreate);
+  QWidget* off = Widget(enabled ? Control::ButtonCreate : Control::ButtonStop);
+  on->setEnabled(true);
+  Named("Label12")->setEnabled(!enabled);
+  if (focusWidget() == off) on->setFocus(Qt::OtherFocusReason);
+  off->setEnabled(false);
 }
 
 }  // namespace halyard

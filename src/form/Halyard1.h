@@ -41,6 +41,11 @@ class TForm5 final : public QWidget, public WidgetView {
   ~TForm5() override;
 
   bool TerminateRequested() const { return terminateRequested_; }
+
+  // Create and the label "Lines", which start a run, are enabled exactly while Stop is not, so
+  // they follow each change of Stop; the focus goes over from the one disabled to the other.
+  void SetEnabled(Control control, bool enabled) override;
+
   // The printer channel behind "GDI printer" and PrintDialog1.
   QtGdiPrinter& Printer() { return printer_; }
 

@@ -127,9 +127,11 @@ TEST_F(RunTest, ClosingTheWindowDuringARunStopsIt) {
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
 }
 
-TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
+TEST_F(RunTest, CreateAndTheLinesLabelAreDisabledAndRefusedWhileARunIsUnderWay) {
   form->SetText(Control::OFDOCS, "50");
   QTimer::singleShot(0, form.get(), [&] {
+    EXPECT_FALSE(W("ButtonCreate")->isEnabled());
+    EXPECT_FALSE(W("Label12")->isEnabled());
     Click("ButtonCreate");
     QTest::mouseClick(W("Label12"), Qt::LeftButton);
     EXPECT_TRUE(form->Enabled(Control::ButtonStop));  // the refused presses leave the run alone
@@ -137,6 +139,14 @@ TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
   });
   Click("ButtonCreate");
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_TRUE(W("ButtonCreate")->isEnabled());
+  EXPECT_TRUE(W("Label12")->isEnabled());
+
+  // A run that ends in an error gives them back too.
+  form->SetText(Control::OUTPRINTER, "");
+  Click("ButtonCreate");
+  EXPECT_TRUE(W("ButtonCreate")->isEnabled());
+  EXPECT_FALSE(W("ButtonStop")->isEnabled());
 }
 
 TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
