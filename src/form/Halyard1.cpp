@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "form/application_title.h"
 #include "form/form_text.h"
@@ -65,7 +66,7 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  BuildMainForm(*this);
+  tabChain_ = TabChain(BuildMainForm(*this));
   BindWidgets();
   for (const auto& fuel : FuelTypeItems()) AddItem(Control::FUELTYPE, fuel);
   for (const auto item : form_defaults::kEsLocationItems) AddItem(Control::ESLOCATION, item);
@@ -75,6 +76,7 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   setFixedSize(window.clientWidth, window.clientHeight);
   move(window.left, window.top);
   ConnectHandlers();
+  tabChain_.Next(nullptr, true)->setFocus();  // "Ascii file", the first of the tab order
 
   // The constructor body: counters, reference lists, the run.
   generator_ = std::make_unique<Generator>(*this, services_.random, services_.clock);
@@ -126,6 +128,10 @@ void TForm5::ConnectHandlers() {
   onClick("ButtonHelp", &TForm5::ButtonHelpClick);
   onClick("ButtonCreate", &TForm5::ButtonCreateClick);
   onClick("ButtonStop", &TForm5::ButtonStopClick);
+  // Esc is Stop's key: it stops a run under way, and does nothing while Stop is disabled.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), Named("ButtonStop"));
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { Handle(&TForm5::ButtonStopClick); });
   connect(static_cast<QComboBox*>(Named("SPECIFIC")), &QComboBox::activated, this,
           [this] { Handle(&TForm5::SPECIFICClick); });
   // Clicks into the three number boxes and on the label "Lines".
@@ -198,6 +204,13 @@ void TForm5::showEvent(QShowEvent* event) {
     shown_ = true;
     Handle(&TForm5::FormShow);
   }
+}
+
+bool TForm5::focusNextPrevChild(bool next) {
+  QWidget* to = tabChain_.Next(focusWidget(), next);
+  if (!to) return false;
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void TForm5::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "form/print_dialog.h"
+#include "form/tab_chain.h"
 #include "form/widget_view.h"
 #include "generation/generator.h"
 #include "generation/run.h"
@@ -71,6 +72,8 @@ class TForm5 final : public QWidget, public WidgetView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Tab and Shift+Tab follow the design's tab order (TabChain).
+  bool focusNextPrevChild(bool next) override;
   // Closing the window during a run stops the run after the batch under way, as Stop does, so
   // that no run goes on unseen once the window is gone.
   void closeEvent(QCloseEvent* event) override;
@@ -99,6 +102,7 @@ class TForm5 final : public QWidget, public WidgetView {
   std::unique_ptr<InstanceGuard> instanceMutex_;
   bool terminateRequested_ = false;
   bool shown_ = false;
+  TabChain tabChain_;
 
   int fullHeightEsend = 0;
   int fullHeightCancel = 0;
