@@ -19,6 +19,7 @@
 #include "form/error_report.h"
 #include "form/form_builder.h"
 #include "form/form_description.h"
+#include "form/screen_fit.h"
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
@@ -204,6 +205,15 @@ void TForm5::showEvent(QShowEvent* event) {
     shown_ = true;
     Handle(&TForm5::FormShow);
   }
+  KeepOnScreen(*this);
+}
+
+void TForm5::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+    activated_ = true;
+    KeepOnScreen(*this);
+  }
 }
 
 bool TForm5::focusNextPrevChild(bool next) {
@@ -313,6 +323,7 @@ void TForm5::Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& b
   } else {
     Unfold(box, fullHeight, below);
   }
+  KeepOnScreen(*this);
 }
 
 void TForm5::Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below) {

@@ -71,7 +71,10 @@ class TForm5 final : public QWidget, public WidgetView {
   void ButtonStopClick();
 
  protected:
+  // At start, the window is kept on its screen (screen_fit.h) when it is shown and again when
+  // it is first activated, by which time the desktop has framed it.
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Tab and Shift+Tab follow the design's tab order (TabChain).
   bool focusNextPrevChild(bool next) override;
   // Closing the window during a run stops the run after the batch under way, as Stop does, so
@@ -102,6 +105,7 @@ class TForm5 final : public QWidget, public WidgetView {
   std::unique_ptr<InstanceGuard> instanceMutex_;
   bool terminateRequested_ = false;
   bool shown_ = false;
+  bool activated_ = false;
   TabChain tabChain_;
 
   int fullHeightEsend = 0;
