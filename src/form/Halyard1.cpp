@@ -69,6 +69,11 @@ TForm5::TForm5(FormServices services, QWidget* parent)
                  Qt::WindowCloseButtonHint);
   tabChain_ = TabChain(BuildMainForm(*this));
   BindWidgets();
+  // The progress text ends before Help, as far from it as the label stands from Stop.
+  QWidget* status = Named("LabelStatus");
+  const QWidget* stop = Named("ButtonStop");
+  const int gap = status->x() - (stop->x() + stop->width());
+  status->setMaximumWidth(Named("ButtonHelp")->x() - gap - status->x());
   for (const auto& fuel : FuelTypeItems()) AddItem(Control::FUELTYPE, fuel);
   for (const auto item : form_defaults::kEsLocationItems) AddItem(Control::ESLOCATION, item);
   SetItemIndex(Control::ESLOCATION, form_defaults::kEsLocationIndex);

@@ -190,6 +190,27 @@ TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLa
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "101"; }));
 }
 
+TEST_F(RunTest, ALongProgressTextIsShortenedInItsMiddleBeforeTheHelpButton) {
+  const std::string text =
+      "Ascii out on " + Folder("a/folder/with/a/long/name/for/the/output") + "/123.txt";
+  form->SetText(Control::LabelStatus, text);
+  ASSERT_TRUE(Eventually([&] { return Status()->text() != "Status"; }));
+  const QWidget* help = W("ButtonHelp");
+  const QWidget* stop = W("ButtonStop");
+  // It ends at least as far from Help as it stands from Stop.
+  EXPECT_GE(help->x() - (Status()->x() + Status()->width()),
+            Status()->x() - (stop->x() + stop->width()));
+  EXPECT_TRUE(Status()->text().startsWith(QStringLiteral("Ascii out")))
+      << Status()->text().toStdString();
+  EXPECT_TRUE(Status()->text().endsWith(QStringLiteral("/123.txt")))
+      << Status()->text().toStdString();
+  EXPECT_TRUE(Status()->text().contains(QChar(0x2026))) << Status()->text().toStdString();
+  EXPECT_EQ(form->Text(Control::LabelStatus), text);  // the run reads it whole
+
+  form->SetText(Control::LabelStatus, "8");
+  EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }));
+}
+
 TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
   const std::string pdf = Folder("job.pdf");
   form->Printer().UsePdfFile({pdf, 72, {}});
