@@ -120,9 +120,11 @@ TEST_F(RunTest, ClosingTheWindowDuringARunStopsIt) {
   EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
 }
 
-TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
+TEST_F(RunTest, CreateAndTheLinesLabelAreDisabledAndRefusedWhileARunIsUnderWay) {
   form->SetText(Control::OFDOCS, "50");
   QTimer::singleShot(0, form.get(), [&] {
+    EXPECT_FALSE(W("ButtonCreate")->isEnabled());
+    EXPECT_FALSE(W("Label12")->isEnabled());
     Click("ButtonCreate");
     QTest::mouseClick(W("Label12"), Qt::LeftButton);
     EXPECT_TRUE(form->Enabled(Control::ButtonStop));  // the refused presses leave the run alone
@@ -130,6 +132,14 @@ TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
   });
   Click("ButtonCreate");
   EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_TRUE(W("ButtonCreate")->isEnabled());
+  EXPECT_TRUE(W("Label12")->isEnabled());
+
+  // A run that ends in an error gives them back too.
+  form->SetText(Control::OUTPRINTER, "");
+  Click("ButtonCreate");
+  EXPECT_TRUE(W("ButtonCreate")->isEnabled());
+  EXPECT_FALSE(W("ButtonStop")->isEnabled());
 }
 
 TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
@@ -145,6 +155,14 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
   form->SetText(Control::OUTPRINTER, out);
   Click("ButtonCreate");
   EXPECT_EQ(FileNamesIn(out).size(), 1u);
+
+  // A batch the channel cannot take is reported as an error too.
+  Click("OUT_DOSPORT");
+  form->SetText(Control::OUTPRINTER, Folder("missing/port"));
+  dialogs.Clear();
+  Click("ButtonCreate");
+  ASSERT_EQ(dialogs.RequestsOf(Kind::kMessage).size(), 1u);
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
 }
 
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
@@ -163,6 +181,27 @@ TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLa
   form->RedrawNow(Control::LabelStatus);
   EXPECT_EQ(Status()->text(), "100");
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "101"; }));
+}
+
+TEST_F(RunTest, ALongProgressTextIsShortenedInItsMiddleBeforeTheHelpButton) {
+  const std::string text =
+      "Ascii out on " + Folder("a/folder/with/a/long/name/for/the/output") + "/123.txt";
+  form->SetText(Control::LabelStatus, text);
+  ASSERT_TRUE(Eventually([&] { return Status()->text() != "Status"; }));
+  const QWidget* help = W("ButtonHelp");
+  const QWidget* stop = W("ButtonStop");
+  // It ends at least as far from Help as it stands from Stop.
+  EXPECT_GE(help->x() - (Status()->x() + Status()->width()),
+            Status()->x() - (stop->x() + stop->width()));
+  EXPECT_TRUE(Status()->text().startsWith(QStringLiteral("Ascii out")))
+      << Status()->text().toStdString();
+  EXPECT_TRUE(Status()->text().endsWith(QStringLiteral("/123.txt")))
+      << Status()->text().toStdString();
+  EXPECT_TRUE(Status()->text().contains(QChar(0x2026))) << Status()->text().toStdString();
+  EXPECT_EQ(form->Text(Control::LabelStatus), text);  // the run reads it whole
+
+  form->SetText(Control::LabelStatus, "8");
+  EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }));
 }
 
 TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
