@@ -1,34 +1,54 @@
 #include "options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 
 #include "generation/channel_defaults.h"
-#include "support/cp1253.h"
+#include "generation/form_defaults.h"
 #include "support/integers.h"
+#include "support/text_format.h"
+#include "values.h"
 
 namespace halyard::cli {
 namespace {
 
+constexpr std::int64_t kInt32Max = 2147483647;
+constexpr std::int64_t kInt32Min = -kInt32Max - 1;
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kHelpColumn = 30;
+
 [[noreturn]] void Bad(const std::string& message) {
-  throw BadArgument{message};
+  throw BadArgument(message);
 }
 
-template <typename T>
-T ParseNumber(const std::string& option, const std::string& value) {
-  T out{};
-  const auto r = std::from_chars(value.data(), value.data() + value.size(), out);
-  if (r.ec != std::errc{} || r.ptr != value.data() + value.size())
-    Bad("--" + option + ": not a number: " + value);
-  return out;
+using Setter = std::function<void(FormView&, const std::string& option, const std::string& value)>;
+
+// One option that sets the form. A flag has no value name.
+struct FormOption {
+  const char* name;
+  const char* group;
+  const char* valueName;
+  std::string help;
+  Setter set;
+};
+
+// A list index inside its list.
+int ListIndex(const FormView& form, Control list, const std::string& option,
+              const std::string& value) {
+  const auto count = static_cast<std::int64_t>(form.Items(list).size());
+  return static_cast<int>(WholeNumber(option, value, 0, count - 1));
 }
 
-// Selects the item of a coded list whose leading integer is `code`.
-void SelectCode(FormView& form, Control list, const std::string& option, const std::string& value) {
-  const int code = ParseNumber<int>(option, value);
+// Selects the item of a coded list whose leading integer is the code given.
+void SelectCode(FormView& form, Control list, const char* what, const std::string& option,
+                const std::string& value) {
+  const auto code = WholeNumber(option, value, kInt32Min, kInt32Max);
   const auto items = form.Items(list);
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (!items[k].empty() && LeadingInteger(items[k]) == code) {
@@ -36,183 +56,358 @@ void SelectCode(FormView& form, Control list, const std::string& option, const s
       return;
     }
   }
-  Bad("--" + option + ": no such code: " + value);
+  Bad(option + ": no such " + what + ": " + value);
 }
-
-// The number in the `count` digits at `pos`; -1 unless they are all digits.
-int DigitsAt(const std::string& v, std::size_t pos, std::size_t count) {
-  if (pos + count > v.size()) return -1;
-  int n = 0;
-  for (std::size_t i = pos; i < pos + count; ++i) {
-    if (v[i] < '0' || v[i] > '9') return -1;
-    n = n * 10 + (v[i] - '0');
-  }
-  return n;
-}
-
-// A calendar date "YYYY-MM-DD" at the start of `v`, when it is one.
-std::optional<CalendarDate> DateAt(const std::string& v) {
-  const CalendarDate d{DigitsAt(v, 0, 4), DigitsAt(v, 5, 2), DigitsAt(v, 8, 2)};
-  if (v.size() < 10 || v[4] != '-' || v[7] != '-' || d.year < 0 || d.month < 0 || d.day < 0)
-    return std::nullopt;
-  const std::chrono::year_month_day ymd{std::chrono::year{d.year},
-                                        std::chrono::month{static_cast<unsigned>(d.month)},
-                                        std::chrono::day{static_cast<unsigned>(d.day)}};
-  if (!ymd.ok()) return std::nullopt;
-  return d;
-}
-
-using Setter = std::function<void(FormView&, const std::string& value)>;
-
-struct FormOption {
-  bool takesValue;
-  Setter set;
-};
 
 Setter Text(Control c) {
-  return [c](FormView& f, const std::string& v) { f.SetText(c, Utf8ToCp1253(v)); };
+  return [c](FormView& f, const std::string& option, const std::string& v) {
+    f.SetText(c, DocumentText(option, v));
+  };
+}
+Setter Number(Control c, std::int64_t least, std::int64_t most) {
+  return [=](FormView& f, const std::string& option, const std::string& v) {
+    std::string digits;
+    AppendInt(digits, WholeNumber(option, v, least, most));
+    f.SetText(c, digits);
+  };
 }
 Setter Tick(Control c, bool on = true) {
-  return [c, on](FormView& f, const std::string&) { f.SetChecked(c, on); };
+  return [c, on](FormView& f, const std::string&, const std::string&) { f.SetChecked(c, on); };
 }
-Setter Index(Control c, const char* option) {
-  return [c, option](FormView& f, const std::string& v) {
-    f.SetItemIndex(c, ParseNumber<int>(option, v));
+Setter Index(Control c) {
+  return [c](FormView& f, const std::string& option, const std::string& v) {
+    f.SetItemIndex(c, ListIndex(f, c, option, v));
+  };
+}
+Setter Code(Control c, const char* what) {
+  return [c, what](FormView& f, const std::string& option, const std::string& v) {
+    SelectCode(f, c, what, option, v);
   };
 }
 
-const std::map<std::string, FormOption>& FormOptions() {
-  static const std::map<std::string, FormOption> options = {
-      {"mode",
-       {true,
-        [](FormView& f, const std::string& v) {
-          if (v == "all")
-            f.SetChecked(Control::DOCENUM1, true);
-          else if (v == "random")
-            f.SetChecked(Control::DOCENUM2, true);
-          else if (v == "specific")
-            f.SetChecked(Control::DOCENUM3, true);
-          else
-            Bad("--mode: expected all, random or specific: " + v);
-        }}},
-      {"count", {true, Text(Control::OFDOCS)}},
-      {"type",
-       {true,
-        [](FormView& f, const std::string& v) { SelectCode(f, Control::SPECIFIC, "type", v); }}},
-      {"negative", {false, Tick(Control::NEGATIVEDOC)}},
-      {"batch", {true, Text(Control::OFBATCH)}},
-      {"lines", {true, Text(Control::OFLINES)}},
-      {"interval", {true, Text(Control::INTERVAL)}},
-      {"customer", {true, Index(Control::CUSTOMER, "customer")}},
-      {"copies", {false, Tick(Control::COPIES)}},
-      {"email", {true, Text(Control::EMAIL)}},
-      {"copy-keyword", {true, Text(Control::COPYDETECT)}},
-      {"position", {true, Index(Control::ESLOCATION, "position")}},
-      {"separator", {true, Text(Control::SEPARAT)}},
-      {"layout", {true, Index(Control::ORGANOSIS, "layout")}},
-      {"no-complex", {false, Tick(Control::COMPLEX, false)}},
-      {"issuer-vat", {true, Text(Control::ISSUERVATNR)}},
-      {"rel-type",
-       {true, [](FormView& f,
-                 const std::string& v) { SelectCode(f, Control::RELDOCTYPE, "rel-type", v); }}},
-      {"fuel",
-       {true,
-        [](FormView& f, const std::string& v) { SelectCode(f, Control::FUELTYPE, "fuel", v); }}},
-      {"station-licence", {false, Tick(Control::FUELLIC)}},
-      {"withholding", {false, Tick(Control::PARAKRATISI)}},
-      {"civil-card", {true, Text(Control::CIVILCARD)}},
-      {"date",
-       {true,
-        [](FormView& f, const std::string& v) {
-          const auto d = v.size() == 10 ? DateAt(v) : std::nullopt;
-          if (!d) Bad("--date: expected YYYY-MM-DD: " + v);
-          f.SetDate(Control::DOCDATE, *d);
-          f.SetChecked(Control::DOCDATE, true);
-        }}},
-      {"currency",
-       {true,
-        [](FormView& f, const std::string& v) {
-          const auto items = f.Items(Control::CURRENCY);
-          const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
-            return item.starts_with(v + " ");
-          });
-          if (v.empty() || it == items.end()) Bad("--currency: no such currency: " + v);
-          f.SetItemIndex(Control::CURRENCY, static_cast<int>(it - items.begin()));
-        }}},
+std::string Default(std::string_view value) {
+  return " (default " + std::string(value) + ")";
+}
+
+const std::vector<FormOption>& FormOptions() {
+  namespace d = form_defaults;
+  static const std::vector<FormOption> options = {
+      {"--mode", "What to make", "all|random|specific",
+       "every document type in turn, a number of random ones (default), or one",
+       [](FormView& f, const std::string& option, const std::string& v) {
+         if (v == "all")
+           f.SetChecked(Control::DOCENUM1, true);
+         else if (v == "random")
+           f.SetChecked(Control::DOCENUM2, true);
+         else if (v == "specific")
+           f.SetChecked(Control::DOCENUM3, true);
+         else
+           Bad(option + ": expected all, random or specific: " + v);
+       }},
+      {"--count", "What to make", "N",
+       "how many random documents, 0 to 2147483647" + Default(d::kOfDocs),
+       Number(Control::OFDOCS, 0, kInt32Max)},
+      {"--type", "What to make", "CODE", "the document type code of --mode specific (implies it)",
+       Code(Control::SPECIFIC, "document type")},
+      {"--negative", "What to make", nullptr, "admit the cancelling (negative) document types",
+       Tick(Control::NEGATIVEDOC)},
+      {"--batch", "What to make", "N", "documents per batch, 0 to 99" + Default(d::kOfBatch),
+       Number(Control::OFBATCH, 0, 99)},
+      {"--lines", "What to make", "N",
+       "item lines per document, 1 to 999999" + Default(d::kOfLines),
+       Number(Control::OFLINES, 1, 999999)},
+      {"--interval", "What to make", "MS",
+       "pause in milliseconds after each batch, random mode only" + Default(d::kInterval),
+       Number(Control::INTERVAL, 0, kInt32Max)},
+      {"--customer", "Document", "N", "0 Random (default) or a sample customer, 1 to 23",
+       Index(Control::CUSTOMER)},
+      {"--copies", "Document", nullptr, "add the copy mark", Tick(Control::COPIES)},
+      {"--email", "Document", "TEXT", "e-mail address of the e-invoice (default none)",
+       Text(Control::EMAIL)},
+      {"--copy-keyword", "Document", "TEXT", "copy detect keyword" + Default(d::kCopyDetect),
+       Text(Control::COPYDETECT)},
+      {"--position", "ESEND data line", "N",
+       "0 at the beginning, 1 in the middle, 2 at the end (default), 3 nowhere",
+       Index(Control::ESLOCATION)},
+      {"--separator", "ESEND data line", "TEXT",
+       "separator line around the data line" + Default(d::kSeparator), Text(Control::SEPARAT)},
+      {"--layout", "ESEND data line", "N",
+       "0 enumerated, 1 per line; 1 enumerated, one line; 2 all fields, one line (default); "
+       "3 fields 2,4,9,10,11,12,17,21, one line, always complex",
+       Index(Control::ORGANOSIS)},
+      {"--no-complex", "ESEND data line", nullptr, "untick \"Complex\"",
+       Tick(Control::COMPLEX, false)},
+      {"--issuer-vat", "ESEND data line", "TEXT", "issuer VAT number" + Default(d::kIssuerVat),
+       Text(Control::ISSUERVATNR)},
+      {"--rel-type", "ESEND data line", "CODE",
+       "relative document type of a special cancelling document (default the first)",
+       Code(Control::RELDOCTYPE, "relative document type")},
+      {"--fuel", "ESEND data line", "CODE", "fuel type code, 10 to 50 (default none)",
+       Code(Control::FUELTYPE, "fuel type")},
+      {"--station-licence", "ESEND data line", nullptr, "draw a station licence",
+       Tick(Control::FUELLIC)},
+      {"--withholding", "ESEND data line", nullptr, "8 per cent withholding",
+       Tick(Control::PARAKRATISI)},
+      {"--civil-card", "ESEND data line", "TEXT", "civil card (default none)",
+       Text(Control::CIVILCARD)},
+      {"--date", "ESEND data line", "YYYY-MM-DD", "document date (default none)",
+       [](FormView& f, const std::string& option, const std::string& v) {
+         f.SetDate(Control::DOCDATE, DateValue(option, v));
+         f.SetChecked(Control::DOCDATE, true);
+       }},
+      {"--currency", "ESEND data line", "CODE", "currency code (default EUR)",
+       [](FormView& f, const std::string& option, const std::string& v) {
+         const auto items = f.Items(Control::CURRENCY);
+         const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
+           return item.starts_with(v + " ");
+         });
+         if (v.empty() || it == items.end()) Bad(option + ": no such currency: " + v);
+         f.SetItemIndex(Control::CURRENCY, static_cast<int>(it - items.begin()));
+       }},
   };
   return options;
 }
 
-LocalTime ParseNow(const std::string& v) {
-  const auto date = DateAt(v);
-  const int hour = DigitsAt(v, 11, 2), minute = DigitsAt(v, 14, 2), second = DigitsAt(v, 17, 2);
-  if (!date || v.size() != 19 || v[10] != ' ' || v[13] != ':' || v[16] != ':' || hour < 0 ||
-      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-    Bad("--now: expected \"YYYY-MM-DD hh:mm:ss\": " + v);
-  return {date->year, date->month, date->day, hour, minute, second};
-}
-
-Channel ParseChannel(const std::string& v) {
+Channel ChannelValue(const std::string& option, const std::string& v) {
   static const std::map<std::string, Channel> channels = {{"ascii", Channel::kAscii},
                                                           {"sap", Channel::kSap},
                                                           {"port", Channel::kPort},
                                                           {"virtual", Channel::kVirtual},
                                                           {"printer", Channel::kPrinter}};
   const auto it = channels.find(v);
-  if (it == channels.end()) Bad("--channel: expected ascii, sap, port, virtual or printer: " + v);
+  if (it == channels.end()) Bad(option + ": expected ascii, sap, port, virtual or printer: " + v);
   return it->second;
+}
+
+// Breaks `text` into lines of at most `width` columns at blanks.
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::istringstream words(text);
+  std::string out, line, word;
+  while (words >> word) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
+}
+
+// GNU-style help: the usage line first, option names joined by ", ", the value's name after
+// them, descriptions wrapped within the help width, groups apart by one blank line.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(kHelpColumn); }
+
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override {
+    std::string out = make_usage(app, name);
+    out += Wrapped(app->get_description(), kHelpWidth) + "\n\nOptions:\n";
+    for (const std::string& group : app->get_groups()) {
+      const auto opts = app->get_options([&](const CLI::Option* opt) {
+        return opt->get_group() == group && opt->nonpositional();
+      });
+      if (!group.empty() && !opts.empty()) out += make_group(group, false, opts);
+    }
+    out += make_subcommands(app, CLI::AppFormatMode::Normal);
+    if (!app->get_footer().empty()) out += "\n" + app->get_footer() + "\n";
+    return out;
+  }
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    std::string usage = "Usage: " + name + " [OPTION]...";
+    if (!app->get_subcommands({}).empty()) usage += " [COMMAND [OPTION]... [ARGUMENT]...]";
+    return usage + "\n";
+  }
+  // The description beside the name, two blanks apart at least, or on the lines below it.
+  std::string make_option(const CLI::Option* opt, bool positional) const override {
+    const std::string name = "  " + make_option_name(opt, positional) + make_option_opts(opt);
+    const std::string indent(kHelpColumn, ' ');
+    std::string out = name;
+    if (name.size() + 2 > kHelpColumn) {
+      out += "\n" + indent;
+    } else {
+      out.append(kHelpColumn - name.size(), ' ');
+    }
+    for (const char c : make_option_desc(opt)) out += c == '\n' ? "\n" + indent : std::string(1, c);
+    return out + "\n";
+  }
+  std::string make_option_name(const CLI::Option* opt, bool) const override {
+    std::string names;
+    for (const std::string& s : opt->get_snames()) names += (names.empty() ? "-" : ", -") + s;
+    for (const std::string& l : opt->get_lnames()) names += (names.empty() ? "--" : ", --") + l;
+    return names;
+  }
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    return opt->get_expected_max() > 0 ? " " + opt->get_type_name() : std::string();
+  }
+  std::string make_option_desc(const CLI::Option* opt) const override {
+    return Wrapped(opt->get_description(), kHelpWidth - kHelpColumn);
+  }
+};
+
+const char* const kFooter =
+    R"(Exit status:
+  0    every batch was delivered
+  1    a batch failed
+  2    a bad argument: nothing was made
+  3    the run ended before its first batch, or refused to overwrite a file
+  130  stopped by SIGINT (Ctrl-C) after the batch under way; a second SIGINT
+       ends the run at once, removing the file being written
+  143  stopped by SIGTERM after the batch under way
+
+Examples:
+  $ halyard-cli --count 100 --batch 5 --target /tmp/docs
+  $ halyard-cli --mode all --seed 42 --now "2026-12-18 09:00:00" --target out
+  $ halyard-cli --channel sap --type 173 --lines 10 --overwrite --target sap
+  $ CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --target lane@host)";
+
+std::string TargetHelp() {
+  namespace c = channel_defaults;
+  return "the folder of ascii and sap (default " + std::string(c::kFolder) +
+         "), the port (default " + std::string(c::kPort) +
+         "), the virtual printer address (default " + std::string(c::kVirtualPrinter) +
+         ") or the print queue, printed to without a dialog (default the first installed, in "
+         "alphabetical order)";
+}
+
+// The command line's options bound to `o`. The values are read by the callbacks as typed.
+std::unique_ptr<CLI::App> MakeApp(Options& o) {
+  auto app = std::make_unique<CLI::App>(
+      "Makes Greek fiscal test documents as the window's Create button does, without a window, "
+      "and hands them batch by batch to the channel chosen.",
+      "halyard-cli");
+  app->formatter(std::make_shared<HelpFormatter>());
+  app->option_defaults()->disable_flag_override()->multi_option_policy(
+      CLI::MultiOptionPolicy::Throw);
+  app->allow_extras();  // reported by Parse in the words of this program
+  app->footer(kFooter);
+  app->set_help_flag();
+
+  const auto value = [&](const char* name, const char* group, const char* valueName,
+                         const std::string& help, std::function<void(const std::string&)> take) {
+    app->add_option_function<std::string>(name, std::move(take), help)
+        ->type_name(valueName)
+        ->group(group)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  };
+  const auto flag = [&](const char* name, const char* group, const std::string& help,
+                        std::function<void()> take) {
+    app->add_flag_callback(name, std::move(take), help)
+        ->group(group)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  };
+
+  for (const FormOption& f : FormOptions()) {
+    const std::string name = f.name;
+    if (f.valueName) {
+      value(f.name, f.group, f.valueName, f.help,
+            [&o, name](const std::string& v) { o.formSettings.emplace_back(name, v); });
+    } else {
+      flag(f.name, f.group, f.help, [&o, name] { o.formSettings.emplace_back(name, ""); });
+    }
+  }
+  constexpr const char* kWhere = "Where they go";
+  value("--channel", kWhere, "ascii|sap|port|virtual|printer", "the output channel (default ascii)",
+        [&o](const std::string& v) { o.channel = ChannelValue("--channel", v); });
+  value("--target", kWhere, "TEXT", TargetHelp(),
+        [&o](const std::string& v) { o.target = PlainText("--target", v); });
+  flag("--overwrite", kWhere,
+       "replace files of the names this run writes when the folder holds them already",
+       [&o] { o.overwrite = true; });
+  value("--spooler-library", kWhere, "FILE",
+        "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
+        "system's library path)",
+        [&o](const std::string& v) { o.spoolerLibrary = PlainText("--spooler-library", v); });
+
+  constexpr const char* kRun = "Run";
+  value("--seed", kRun, "N",
+        "seed of the random source, -2147483648 to 4294967295, a negative N the same 32 bits as "
+        "N + 4294967296 (default drawn afresh; the summary names it)",
+        [&o](const std::string& v) {
+          o.seed = static_cast<std::uint32_t>(WholeNumber("--seed", v, kInt32Min, 4294967295));
+        });
+  value("--now", kRun, "\"YYYY-MM-DD hh:mm:ss\"",
+        "fixed local time printed on the documents (default the clock)",
+        [&o](const std::string& v) { o.now = TimeValue("--now", v); });
+  value("--decimal-separator", kRun, "C",
+        "decimal mark of the positional layout, one character (default the locale's)",
+        [&o](const std::string& v) {
+          const std::string mark = DocumentText("--decimal-separator", v);
+          if (mark.size() != 1) Bad("--decimal-separator: expected one character: " + v);
+          o.decimalMark = mark[0];
+        });
+  flag("--quiet", kRun, "no progress and no summary", [&o] { o.quiet = true; });
+  flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
+  flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });
+  return app;
+}
+
+// What the option parser would take silently: a value that is the next option, an option
+// given twice, a value given to a flag; an empty value after "=" is passed on as one.
+std::vector<std::string> CheckedShape(const CLI::App& app, const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  std::set<const CLI::Option*> seen;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    // A command's own options are its own to check.
+    const auto commands = app.get_subcommands({});
+    if (std::any_of(commands.begin(), commands.end(),
+                    [&](const CLI::App* command) { return command->check_name(arg); })) {
+      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    const auto eq = arg.find('=');
+    const std::string name = arg.starts_with("--") ? arg.substr(0, eq) : arg;
+    const CLI::Option* opt = arg.starts_with("-") ? app.get_option_no_throw(name) : nullptr;
+    if (!opt) {
+      out.push_back(arg);
+      continue;
+    }
+    if (!seen.insert(opt).second) Bad(name + ": given more than once");
+    const bool takesValue = opt->get_expected_max() > 0;
+    if (!takesValue) {
+      if (eq != std::string::npos) Bad(name + ": takes no value");
+      out.push_back(arg);
+    } else if (eq != std::string::npos) {
+      out.push_back(name);
+      out.push_back(arg.substr(eq + 1));  // empty too: "--civil-card=" is an empty text
+    } else {
+      const bool nextIsOption =
+          i + 1 < args.size() &&
+          (args[i + 1].starts_with("--") || app.get_option_no_throw(args[i + 1]) != nullptr);
+      if (i + 1 >= args.size() || nextIsOption)
+        Bad(name + ": needs a value (write " + name + "=VALUE for one that begins with --)");
+      out.push_back(name);
+      out.push_back(args[++i]);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!arg.starts_with("--") || arg.size() == 2) Bad("unexpected argument: " + arg);
-    std::string name = arg.substr(2), value;
-    bool inlineValue = false;
-    if (const auto eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-      inlineValue = true;
+  const auto app = MakeApp(o);
+  std::vector<std::string> reversed = CheckedShape(*app, args);
+  std::reverse(reversed.begin(), reversed.end());  // the order the parser takes them in
+  try {
+    app->parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    Bad(error.what());
+  }
+  bool optionsEnded = false;
+  for (const std::string& extra : app->remaining()) {
+    if (extra == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
     }
-    const auto& formOptions = FormOptions();
-    const auto formOption = formOptions.find(name);
-    const bool flag = name == "quiet" || name == "help" || name == "version" ||
-                      (formOption != formOptions.end() && !formOption->second.takesValue);
-    const bool known = flag || formOption != formOptions.end() || name == "channel" ||
-                       name == "target" || name == "seed" || name == "now" ||
-                       name == "decimal-separator" || name == "spooler-library";
-    if (!known) Bad("unknown option: --" + name);
-    if (flag && inlineValue) Bad("--" + name + " takes no value");
-    if (!flag && !inlineValue) {
-      if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
-        Bad("--" + name + " needs a value");
-      value = args[++i];
-    }
-    if (name == "quiet")
-      o.quiet = true;
-    else if (name == "help")
-      o.help = true;
-    else if (name == "version")
-      o.version = true;
-    else if (name == "channel")
-      o.channel = ParseChannel(value);
-    else if (name == "target")
-      o.target = value;
-    else if (name == "seed")
-      o.seed = ParseNumber<std::uint64_t>("seed", value);
-    else if (name == "now")
-      o.now = ParseNow(value);
-    else if (name == "spooler-library")
-      o.spoolerLibrary = value;
-    else if (name == "decimal-separator") {
-      if (value.size() != 1) Bad("--decimal-separator: expected one character: " + value);
-      o.decimalMark = value[0];
-    } else {
-      o.formSettings.emplace_back(name, value);
-    }
+    if (!optionsEnded && extra.size() > 1 && extra.starts_with("-"))
+      Bad("unknown option: " + extra.substr(0, extra.find('=')));
+    Bad("unexpected argument: " + extra);
   }
   return o;
 }
@@ -226,7 +421,7 @@ void ApplyToForm(const Options& options, FormView& form) {
   form.SetChecked(radios.at(options.channel), true);
   std::string target;
   if (options.target) {
-    target = Utf8ToCp1253(*options.target);
+    target = DocumentText("--target", *options.target);
   } else if (options.channel == Channel::kPort) {
     target = channel_defaults::kPort;
   } else if (options.channel == Channel::kVirtual) {
@@ -236,60 +431,22 @@ void ApplyToForm(const Options& options, FormView& form) {
   }
   form.SetText(Control::OUTPRINTER, target);
 
-  const bool modeGiven = std::any_of(options.formSettings.begin(), options.formSettings.end(),
-                                     [](const auto& s) { return s.first == "mode"; });
+  const auto given = [&](std::string_view name) {
+    return std::any_of(options.formSettings.begin(), options.formSettings.end(),
+                       [&](const auto& s) { return s.first == name; });
+  };
   for (const auto& [name, value] : options.formSettings) {
-    FormOptions().at(name).set(form, value);
-    if (name == "type" && !modeGiven) form.SetChecked(Control::DOCENUM3, true);
+    const auto& all = FormOptions();
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const FormOption& f) { return name == f.name; });
+    it->set(form, name, value);
+    if (name == "--type" && !given("--mode")) form.SetChecked(Control::DOCENUM3, true);
   }
 }
 
 std::string Usage() {
-  return R"(Usage: halyard-cli [OPTION]...
-Makes test documents as the Create button of the window does, without a window.
-
-What to make
-  --mode all|random|specific   all document types, a number of random ones (default), or one
-  --count TEXT                 how many random documents ("Random" count, default 1)
-  --type CODE                  the document type of "Specific" (implies --mode specific)
-  --negative                   admit the cancelling (negative) document types
-  --batch TEXT                 documents per batch (default 1)
-  --lines TEXT                 item lines per document (default 2)
-  --interval TEXT              pause in milliseconds after each batch, Random mode only
-Where they go
-  --channel ascii|sap|port|virtual|printer   (default ascii)
-  --target TEXT                folder, port, virtual printer address or printer name
-                               (default: what choosing the channel puts there); the
-                               printer is a CUPS queue, printed to without a dialog
-  --spooler-library FILE       the virtual printer's library (default libcorvapi.so, looked
-                               for beside halyard-cli, then in the system's library path)
-Document
-  --customer N                 customer entry, 0 = Random (default)
-  --copies                     add the copy mark
-  --email TEXT                 e-mail for the e-invoice
-  --copy-keyword TEXT          copy detect keyword (default *****)
-ESEND data line
-  --position N                 0 beginning, 1 middle, 2 end (default), 3 nowhere
-  --separator TEXT             separator line (default ~~~ESEND~~~)
-  --layout N                   0-3 (default 2, all fields in one line)
-  --no-complex                 untick "Complex"
-  --issuer-vat TEXT            issuer VAT number (default 999999993)
-  --rel-type CODE              relative document type of a special cancelling document
-  --fuel CODE                  fuel type code
-  --station-licence            draw a station licence
-  --withholding                8 per cent withholding
-  --civil-card TEXT            civil card
-  --date YYYY-MM-DD            document date
-  --currency CODE              currency (default EUR)
-Run
-  --seed N                     seed of the random source (default: the clock)
-  --now "YYYY-MM-DD hh:mm:ss"  fixed local time printed on the documents (default: the clock)
-  --decimal-separator C        decimal mark of the positional layout (default: the locale's)
-  --quiet                      no summary line
-  --help, --version
-Exit status: 0 every batch delivered, 1 a batch failed, 2 a bad argument,
-3 the run ended before its first batch.
-)";
+  Options unused;
+  return MakeApp(unused)->help();
 }
 
 }  // namespace halyard::cli

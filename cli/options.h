@@ -1,9 +1,12 @@
 #pragma once
-// The command line's options: each sets one control of the form, its default the form's own.
+// The command line's options: each form option sets one control of the form, its default the
+// form's own; the others say where the documents go and how the run goes.
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generation/form_view.h"
@@ -12,31 +15,35 @@
 
 namespace halyard::cli {
 
+// A command line that names no run: an unknown option, a missing or bad value.
+class BadArgument : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct Options {
   Channel channel = Channel::kAscii;
   std::optional<std::string> target;  // UTF-8 as typed
-  std::optional<std::uint64_t> seed;
+  std::optional<std::uint32_t> seed;
   std::optional<LocalTime> now;
-  std::optional<char> decimalMark;
+  std::optional<char> decimalMark;            // a Windows-1253 byte
   std::optional<std::string> spoolerLibrary;  // the virtual printer's library file
+  bool overwrite = false;
   bool quiet = false;
   bool help = false;
   bool version = false;
-  // The form settings, applied in the order given once the form's lists exist.
+  // The form options given, each with its value as typed; checked and applied by ApplyToForm.
   std::vector<std::pair<std::string, std::string>> formSettings;  // option name, value
 };
 
-// Parses argv; on a bad argument throws BadArgument naming it.
+// Parses the arguments (the program name left out). Throws BadArgument naming the argument.
 Options Parse(const std::vector<std::string>& args);
 
-// Sets the form's controls from the parsed options; throws BadArgument for a value that names
-// nothing on the form (an unknown document type, currency, fuel).
+// Sets the form's controls from the parsed options, once the form's lists exist. Throws
+// BadArgument for a value out of its range or naming nothing on the form.
 void ApplyToForm(const Options& options, FormView& form);
 
-struct BadArgument {
-  std::string message;
-};
-
+// The --help text.
 std::string Usage();
 
 }  // namespace halyard::cli

@@ -1,13 +1,33 @@
 #pragma once
 // The printer channel of the command line: printed without a window and without a dialog.
 
+#include <cstdint>
 #include <memory>
 
 #include "output/gdi_printer.h"
 
 namespace halyard::cli {
 
+// The printer channel, telling what it handed on to the print system.
+class PrinterChannel : public GdiPrinter {
+ public:
+  // Print jobs the print system took, and their pages (one a document).
+  std::int64_t Jobs() const { return jobs_; }
+  std::int64_t Pages() const { return pages_; }
+
+ protected:
+  void Counted(const Delivery& delivery, const Batch& batch) {
+    if (!delivery.Ok()) return;
+    ++jobs_;
+    pages_ += static_cast<std::int64_t>(batch.size());
+  }
+
+ private:
+  std::int64_t jobs_ = 0;
+  std::int64_t pages_ = 0;
+};
+
 // Null when this build has no printer channel.
-std::unique_ptr<GdiPrinter> MakePrinterChannel();
+std::unique_ptr<PrinterChannel> MakePrinterChannel();
 
 }  // namespace halyard::cli

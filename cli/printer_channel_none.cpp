@@ -2,7 +2,7 @@
 
 namespace halyard::cli {
 
-std::unique_ptr<GdiPrinter> MakePrinterChannel() {
+std::unique_ptr<PrinterChannel> MakePrinterChannel() {
   return nullptr;
 }
 

@@ -16,27 +16,30 @@ namespace {
 // Qt's own notes to developers are not the tester's business; its errors still show.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fprintf(stderr, "halyard-cli: %s\n", qPrintable(message));
   }
 }
 
 // Qt's print support needs a Qt application; the offscreen platform needs no display.
-class CommandLinePrinter final : public GdiPrinter {
+class CommandLinePrinter final : public PrinterChannel {
  public:
-  CommandLinePrinter() : app_(argc_, argv_), printer_(nullptr) {}
+  CommandLinePrinter() : app_(argc_, argv_) {}
 
   // Without a target, the first installed printer in alphabetical order, as choosing the
   // printer channel on the window puts there.
-  Prepared Prepare(const std::string& printerName, std::string& message) override {
+  Outcome Prepare(const std::string& printerName) override {
     if (printerName.empty()) {
       QStringList names = QPrinterInfo::availablePrinterNames();
       names.sort(Qt::CaseInsensitive);
-      if (!names.isEmpty())
-        return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()), message);
+      if (!names.isEmpty()) return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()));
     }
-    return printer_.Prepare(printerName, message);
+    return printer_.Prepare(printerName);
   }
-  Delivery Print(const Batch& batch) override { return printer_.Print(batch); }
+  Delivery Print(const Batch& batch) override {
+    Delivery delivery = printer_.Print(batch);
+    Counted(delivery, batch);
+    return delivery;
+  }
 
  private:
   static inline int argc_ = 3;
@@ -51,7 +54,7 @@ class CommandLinePrinter final : public GdiPrinter {
 
 }  // namespace
 
-std::unique_ptr<GdiPrinter> MakePrinterChannel() {
+std::unique_ptr<PrinterChannel> MakePrinterChannel() {
   qInstallMessageHandler(QuietQtMessages);
   return std::make_unique<CommandLinePrinter>();
 }

@@ -1,14 +1,20 @@
 # Shared settings for the project's own targets.
 include(GoogleTest)
 
-# Warnings are errors for our code; third-party headers come in as SYSTEM.
+# The warnings our code is held to; third-party headers come in as SYSTEM. With HALYARD_WERROR
+# (the presets and scripts/test) they are errors.
 function(halyard_warnings target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+    set(warnings /W4 /utf-8)
+    set(errors /WX)
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-                                             -Wnon-virtual-dtor -Werror)
+    set(warnings -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+    set(errors -Werror)
   endif()
+  if(HALYARD_WERROR)
+    list(APPEND warnings ${errors})
+  endif()
+  target_compile_options(${target} PRIVATE ${warnings})
 endfunction()
 
 # halyard_library(name SOURCES ... [DEPS ...]): one static target of a layer.
@@ -37,14 +43,15 @@ else()
 endif()
 
 # halyard_add_test(name SOURCES ... [DEPS ...] [ENV ...] [LABELS ...] [COMMA_LOCALE]): one
-# GoogleTest program, its cases registered with ctest one by one. COMMA_LOCALE registers every
-# case a second time, prefixed "comma.", run in a locale whose decimal mark is a comma.
+# GoogleTest program, linked with the test kit (tests/common), its cases registered with ctest
+# one by one. COMMA_LOCALE registers every case a second time, prefixed "comma.", run in a locale
+# whose decimal mark is a comma.
 # A cross build registers each program as one test (prefixed "comma." likewise), run through
 # the emulator: listing the cases would start every program under it once more before the run.
 function(halyard_add_test name)
   cmake_parse_arguments(ARG "COMMA_LOCALE" "" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/locale_main.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} halyard_test_common GTest::gmock GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE HALYARD_TEST_DATA="${HALYARD_TEST_DATA_DIR}")
   halyard_warnings(${name})
@@ -84,7 +91,8 @@ function(halyard_add_subfolders)
 endfunction()
 
 # halyard_spooler_beside(target): keeps a copy of the stand-in spooler library (tools/corvapi)
-# beside the program `target`, where the program's loader looks first.
+# beside the program `target` in the build tree, where the program's loader looks first. The
+# copy is never installed.
 function(halyard_spooler_beside target)
   get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT dir)

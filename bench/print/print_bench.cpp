@@ -26,15 +26,14 @@ std::string Lines(int count, const char* utf8) {
 void PrintBatch(benchmark::State& state, const Batch& batch) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "halyard-print-bench.pdf").string();
-  QtGdiPrinter printer(nullptr);
+  QtGdiPrinter printer;
   printer.UsePdfFile({path, 1200, QMarginsF(18, 18, 18, 18)});
-  std::string message;
-  if (printer.Prepare("", message) != GdiPrinter::Prepared::kReady) {
+  if (!printer.Prepare("").Ok()) {
     state.SkipWithError("no PDF printer");
     return;
   }
   for (auto _ : state) {
-    if (!printer.Print(batch).ok) state.SkipWithError("the job failed");
+    if (!printer.Print(batch).Ok()) state.SkipWithError("the job failed");
   }
   std::filesystem::remove(path);
 }

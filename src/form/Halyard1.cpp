@@ -12,20 +12,22 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "form/application_title.h"
 #include "form/form_text.h"
 #include "form/error_report.h"
 #include "form/form_builder.h"
 #include "form/form_description.h"
+#include "form/screen_fit.h"
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "platform/version/file_version.h"
 #include "support/cp1253.h"
-#include "support/error_text.h"
+#include "support/errors.h"
 #include "support/native_path.h"
 
 namespace halyard {
@@ -36,14 +38,26 @@ constexpr int kBelowComplex = 15;  // the client area ends this far below the "C
 
 constexpr const char* kCopyright = "Copyright (C) Orvane. All rights reserved.";
 
+constexpr const char* kHelpNotOpened =
+    "Could not open the help page: the desktop has no web browser for it, or could not start "
+    "one. Its address, to open by hand:\r\n";
+constexpr const char* kFolderNotOpened =
+    "Could not open the folder: the desktop has no file browser for it, or could not start one. "
+    "The folder, to open by hand:\r\n";
+
+// Whether a target text names an existing folder.
+bool IsFolder(const std::string& text) {
+  std::error_code ec;
+  return !text.empty() && std::filesystem::is_directory(NativePath(text), ec);
+}
+
 }  // namespace
 
 TForm5::TForm5(FormServices services, QWidget* parent)
     : QWidget(parent),
       WidgetView(*this, services.dialogs),
       services_(std::move(services)),
-      PrintDialog1(services_.dialogs, *this),
-      printer_(&PrintDialog1) {
+      printer_([this](QPrinter& printer) { return services_.dialogs.PrintSetup(this, printer); }) {
   // The form description.
   const WindowDescription& window = MainWindowDescription();
   setObjectName(QStringLiteral("Form5"));
@@ -52,8 +66,13 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  BuildMainForm(*this);
+  tabChain_ = TabChain(BuildMainForm(*this));
   BindWidgets();
+  // The progress text ends before Help, as far from it as the label stands from Stop.
+  QWidget* status = Named("LabelStatus");
+  const QWidget* stop = Named("ButtonStop");
+  const int gap = status->x() - (stop->x() + stop->width());
+  status->setMaximumWidth(Named("ButtonHelp")->x() - gap - status->x());
   for (const auto& fuel : FuelTypeItems()) AddItem(Control::FUELTYPE, fuel);
   for (const auto item : form_defaults::kEsLocationItems) AddItem(Control::ESLOCATION, item);
   SetItemIndex(Control::ESLOCATION, form_defaults::kEsLocationIndex);
@@ -62,15 +81,16 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   setFixedSize(window.clientWidth, window.clientHeight);
   move(window.left, window.top);
   ConnectHandlers();
+  tabChain_.Next(nullptr, true)->setFocus();  // "Ascii file", the first of the tab order
 
   // The constructor body: counters, reference lists, the run.
   generator_ = std::make_unique<Generator>(*this, services_.random, services_.clock);
   const QString mark = QLocale::system().decimalPoint();
   if (mark.size() == 1 && mark[0].unicode() < 0x80)
     generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
-  settingsHook_ = std::make_unique<StoreSettingsHook>(*this, services_.settings);
   run_ = std::make_unique<GenerationRun>(
-      *generator_, RunServices{settingsHook_.get(), &printer_, services_.spooler});
+      *generator_, RunServices{[this] { SaveSettings(*this, services_.settings); }, &printer_,
+                               services_.spooler});
 
   FormCreate();
 }
@@ -113,6 +133,10 @@ void TForm5::ConnectHandlers() {
   onClick("ButtonHelp", &TForm5::ButtonHelpClick);
   onClick("ButtonCreate", &TForm5::ButtonCreateClick);
   onClick("ButtonStop", &TForm5::ButtonStopClick);
+  // Esc is Stop's key: it stops a run under way, and does nothing while Stop is disabled.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), Named("ButtonStop"));
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { Handle(&TForm5::ButtonStopClick); });
   connect(static_cast<QComboBox*>(Named("SPECIFIC")), &QComboBox::activated, this,
           [this] { Handle(&TForm5::SPECIFICClick); });
   // Clicks into the three number boxes and on the label "Lines".
@@ -124,7 +148,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    if (widget->isEnabled() &&
+        widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
       if (watched == Named("Label12")) {
         Handle(&TForm5::ButtonCreateClick);
       } else {
@@ -184,6 +209,22 @@ void TForm5::showEvent(QShowEvent* event) {
     shown_ = true;
     Handle(&TForm5::FormShow);
   }
+  KeepOnScreen(*this);
+}
+
+void TForm5::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+    activated_ = true;
+    KeepOnScreen(*this);
+  }
+}
+
+bool TForm5::focusNextPrevChild(bool next) {
+  QWidget* to = tabChain_.Next(focusWidget(), next);
+  if (!to) return false;
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void TForm5::closeEvent(QCloseEvent* event) {
@@ -238,20 +279,26 @@ void TForm5::OUT_DOSPORTClick() {
 }
 
 void TForm5::ButtonFindClick() {
-  const std::optional<QString> folder =
-      services_.dialogs.ChooseFolder(this, QStringLiteral("Output ascii folder"));
+  // The chooser opens at the current target when it is a folder.
+  const std::string target = Text(Control::OUTPRINTER);
+  const std::optional<QString> folder = services_.dialogs.ChooseFolder(
+      this, QStringLiteral("Output ascii folder"), IsFolder(target) ? Decode(target) : QString());
   if (folder) SetText(Control::OUTPRINTER, Encode(*folder));
 }
 
 void TForm5::BitBtn1Click() {
   const std::string folder = Text(Control::OUTPRINTER);
-  std::error_code ec;
-  if (Checked(Control::OUT_ASCII) && !folder.empty() &&
-      std::filesystem::is_directory(NativePath(folder), ec)) {
-    services_.dialogs.OpenAddress(Decode(folder));
+  if (Checked(Control::OUT_ASCII) && IsFolder(folder)) {
+    OpenOnDesktop(Decode(folder), kFolderNotOpened);
   } else {
     services_.dialogs.Beep();
   }
+}
+
+void TForm5::OpenOnDesktop(const QString& address, const char* failure) {
+  if (!services_.dialogs.OpenAddress(address))
+    services_.dialogs.Message(this, ApplicationTitle(), QString::fromLatin1(failure) + address,
+                              Dialogs::Icon::kError);
 }
 
 // Folding.
@@ -280,6 +327,7 @@ void TForm5::Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& b
   } else {
     Unfold(box, fullHeight, below);
   }
+  KeepOnScreen(*this);
 }
 
 void TForm5::Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below) {
@@ -311,7 +359,7 @@ void TForm5::ButtonAboutClick() {
 }
 
 void TForm5::ButtonHelpClick() {
-  services_.dialogs.OpenAddress(Decode(HelpAddress(services_.settings)));
+  OpenOnDesktop(Decode(HelpAddress(services_.settings)), kHelpNotOpened);
 }
 
 std::string HelpAddress(SettingsStore& store) {
@@ -332,6 +380,16 @@ void TForm5::ButtonCreateClick() {
 
 void TForm5::ButtonStopClick() {
   run_->ButtonStopClick();
+}
+
+void TForm5::SetEnabled(Control control, bool enabled) {
+  if (control != Control::ButtonStop) return WidgetView::SetEnabled(control, enabled);
+  QWidget* on = Widget(enabled ? Control::ButtonStop : Control::ButtonCreate);
+  QWidget* off = Widget(enabled ? Control::ButtonCreate : Control::ButtonStop);
+  on->setEnabled(true);
+  Named("Label12")->setEnabled(!enabled);
+  if (focusWidget() == off) on->setFocus(Qt::OtherFocusReason);
+  off->setEnabled(false);
 }
 
 }  // namespace halyard

@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "form/print_dialog.h"
+#include "form/tab_chain.h"
 #include "form/widget_view.h"
 #include "generation/generator.h"
 #include "generation/run.h"
@@ -41,6 +41,11 @@ class TForm5 final : public QWidget, public WidgetView {
   ~TForm5() override;
 
   bool TerminateRequested() const { return terminateRequested_; }
+
+  // Create and the label "Lines", which start a run, are enabled exactly while Stop is not, so
+  // they follow each change of Stop; the focus goes over from the one disabled to the other.
+  void SetEnabled(Control control, bool enabled) override;
+
   // The printer channel behind "GDI printer" and PrintDialog1.
   QtGdiPrinter& Printer() { return printer_; }
 
@@ -65,7 +70,12 @@ class TForm5 final : public QWidget, public WidgetView {
   void ButtonStopClick();
 
  protected:
+  // At start, the window is kept on its screen (screen_fit.h) when it is shown and again when
+  // it is first activated, by which time the desktop has framed it.
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  // Tab and Shift+Tab follow the design's tab order (TabChain).
+  bool focusNextPrevChild(bool next) override;
   // Closing the window during a run stops the run after the batch under way, as Stop does, so
   // that no run goes on unseen once the window is gone.
   void closeEvent(QCloseEvent* event) override;
@@ -81,6 +91,8 @@ class TForm5 final : public QWidget, public WidgetView {
   void Terminate() { terminateRequested_ = true; }
 
   bool GuardInstance();
+  // Opens a web address or a folder on the desktop; when it cannot, says so with the address.
+  void OpenOnDesktop(const QString& address, const char* failure);
   void Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
   void Unfold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
   void Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
@@ -92,15 +104,15 @@ class TForm5 final : public QWidget, public WidgetView {
   std::unique_ptr<InstanceGuard> instanceMutex_;
   bool terminateRequested_ = false;
   bool shown_ = false;
+  bool activated_ = false;
+  TabChain tabChain_;
 
   int fullHeightEsend = 0;
   int fullHeightCancel = 0;
   int fullHeightDocument = 0;
   std::vector<QWidget*> bottomRow;
 
-  PrintDialog PrintDialog1;
-  QtGdiPrinter printer_;
-  std::unique_ptr<SettingsHook> settingsHook_;
+  QtGdiPrinter printer_;  // shows PrintDialog1 (the dialogs' print dialog) as it is prepared
   std::unique_ptr<Generator> generator_;
   std::unique_ptr<GenerationRun> run_;
 };

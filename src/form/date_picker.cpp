@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLocale>
 
 namespace halyard {
@@ -18,6 +19,7 @@ DatePicker::DatePicker(QWidget* parent)
   field_->setEnabled(false);
   setFocusProxy(box_);
   connect(box_, &QCheckBox::toggled, field_, &QWidget::setEnabled);
+  field_->installEventFilter(this);
 }
 
 bool DatePicker::Ticked() const {
@@ -31,6 +33,26 @@ QDate DatePicker::Date() const {
 }
 void DatePicker::SetDate(QDate date) {
   field_->setDate(date);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+  // The field would take Tab from part to part of the date; here Tab leaves it, as it leaves
+  // every other control.
+  if (watched == field_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      if (key->key() == Qt::Key_Backtab ||
+          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+        focusNextPrevChild(false);
+        return true;
+      }
+      if (key->key() == Qt::Key_Tab) {
+        focusNextPrevChild(true);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DatePicker::resizeEvent(QResizeEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 // A date field with a check box in front of it: the date counts only while the box is ticked,
-// and the field is greyed (and takes no input) while it is not.
+// and the field is greyed (and takes no input) while it is not. Tab leaves the field for the
+// window's next stop; the arrow keys move between the parts of the date.
 
 #include <QDate>
 #include <QWidget>
@@ -24,6 +25,7 @@ class DatePicker final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QCheckBox* box_;

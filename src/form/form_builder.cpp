@@ -76,10 +76,14 @@ QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
       return new QRadioButton(caption, parent);
     case WidgetKind::kCheck:
       return new QCheckBox(caption, parent);
-    case WidgetKind::kButton:
-      return new QPushButton(caption, parent);
+    case WidgetKind::kButton: {
+      auto* button = new QPushButton(caption, parent);
+      button->setAutoDefault(true);  // Enter presses the button that has the focus
+      return button;
+    }
     case WidgetKind::kBitmapButton: {
       auto* button = new QPushButton(parent);
+      button->setAutoDefault(true);
       button->setIcon(OpenFolderGlyph());
       button->setIconSize(QSize(16, 16));
       return button;
@@ -115,7 +119,7 @@ void Apply(QWidget* widget, const ControlDescription& c) {
 }
 
 // The focus chain: within each parent by tab order, a box's controls where the box stands.
-void ChainTabOrder(QWidget& form) {
+std::vector<QWidget*> ChainTabOrder(QWidget& form) {
   std::map<std::string_view, std::vector<const ControlDescription*>> children;
   for (const ControlDescription& c : MainFormControls())
     if (c.tab >= 0) children[c.parent].push_back(&c);
@@ -137,6 +141,7 @@ void ChainTabOrder(QWidget& form) {
   };
   walk(walk, "");
   for (std::size_t k = 1; k < chain.size(); ++k) QWidget::setTabOrder(chain[k - 1], chain[k]);
+  return chain;
 }
 
 }  // namespace
@@ -150,13 +155,13 @@ void ApplyDesignFont(QWidget& form) {
   form.setFont(font);
 }
 
-void BuildMainForm(QWidget& form) {
+std::vector<QWidget*> BuildMainForm(QWidget& form) {
   ApplyDesignFont(form);
   for (const ControlDescription& c : MainFormControls()) {
     QWidget* widget = Make(form, Find(form, c.parent), c);
     Apply(widget, c);
   }
-  ChainTabOrder(form);
+  return ChainTabOrder(form);
 }
 
 }  // namespace halyard

@@ -46,8 +46,10 @@ void StatusLabel::Show() {
   timer_.stop();
   lastShown_ = ticks_();
   pending_ = false;
-  label_.setText(Decode(text_));
-  // The label grows to its text from its left edge, and never shrinks back.
+  // The label grows to its text from its left edge, and never shrinks back, up to its maximum
+  // width; a longer text loses its middle, so that its start and its end both show.
+  label_.setText(
+      label_.fontMetrics().elidedText(Decode(text_), Qt::ElideMiddle, label_.maximumWidth()));
   if (const int width = label_.sizeHint().width(); width > label_.width())
     label_.resize(width, label_.height());
 }

@@ -3,6 +3,7 @@
 // be redrawn at once; painting each time would cost more than making the documents. So the
 // label takes a new text at most once a thirtieth of a second: at once when the last showing is
 // that old, otherwise at a turn of the event loop when it is, so the last text always shows.
+// A text wider than the label's maximum width is shown shortened in the middle.
 
 #include <chrono>
 #include <functional>
@@ -23,7 +24,7 @@ class StatusLabel {
 
   explicit StatusLabel(QLabel& label);
 
-  // Windows-1253 bytes; shown within an interval.
+  // Windows-1253 bytes, kept whole; shown within an interval.
   void SetText(std::string_view text);
   const std::string& Text() const { return text_; }
   // Shows and paints the text now when the last showing is an interval old, else soon after.

@@ -205,7 +205,8 @@ void WidgetView::ProcessPendingEvents() {
 }
 
 void WidgetView::ShowMessage(std::string_view message) {
-  dialogs_.Message(&form_, ApplicationTitle(), Decode(message), Dialogs::Icon::kInformation);
+  // The core shows a message only when something failed.
+  dialogs_.Message(&form_, ApplicationTitle(), Decode(message), Dialogs::Icon::kError);
 }
 
 }  // namespace halyard

@@ -44,6 +44,7 @@ class WidgetView : public FormView {
   // control at once.
   void RedrawNow(Control control) override;
   void ProcessPendingEvents() override;
+  // With the error icon: every message of the core reports a failure.
   void ShowMessage(std::string_view message) override;
 
   QWidget* Widget(Control control) const { return widgets_[static_cast<std::size_t>(control)]; }

@@ -9,7 +9,7 @@
 #include "generation/tables.h"
 #include "output/ascii_out.h"
 #include "support/ansi_str_split.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "support/integers.h"
 #include "support/native_path.h"
 #include "support/text_format.h"
@@ -143,67 +143,16 @@ RunSummary GenerationRun::RunGeneration() {
   const bool randomMode = form.Checked(Control::DOCENUM2);
   const std::int32_t pause = randomMode ? WholeInteger(form.Text(Control::INTERVAL)) : 0;
 
-  if (services_.settings) services_.settings->SaveSettings();
+  if (services_.saveSettings) services_.saveSettings();
 
-  // The channel's preparation, with the target text of this moment.
   const Channel channel = SelectedChannel(form);
-  std::unique_ptr<SpoolerLibrary> library;
-  switch (channel) {
-    case Channel::kAscii:
-    case Channel::kSap: {
-      const std::string folder = form.Text(Control::OUTPRINTER);
-      if (!EnsureFolder(folder)) {
-        form.ShowMessage("Could not create " + folder);
-        return summary;
-      }
-      break;
-    }
-    case Channel::kPrinter: {
-      if (!services_.printer) {
-        form.ShowMessage("The printer channel is not available in this build");
-        return summary;
-      }
-      std::string message;
-      GdiPrinter::Prepared prepared;
-      try {
-        prepared = services_.printer->Prepare(form.Text(Control::OUTPRINTER), message);
-      } catch (const std::exception& error) {
-        message = error.what();
-        prepared = GdiPrinter::Prepared::kFailed;
-      }
-      switch (prepared) {
-        case GdiPrinter::Prepared::kReady:
-          break;
-        case GdiPrinter::Prepared::kCancelled:
-          return summary;
-        case GdiPrinter::Prepared::kFailed:
-          form.ShowMessage(message);
-          return summary;
-      }
-      break;
-    }
-    case Channel::kVirtual: {
-      if (form.Text(Control::OUTPRINTER).empty()) {
-        form.ShowMessage("Virtual printer not defined!");
-        return summary;
-      }
-      if (!services_.spooler) {
-        form.ShowMessage("The virtual printer channel is not available in this build");
-        return summary;
-      }
-      std::string message;
-      library = services_.spooler->Load(message);
-      if (!library) {
-        form.ShowMessage(message);
-        return summary;
-      }
-      break;
-    }
-    case Channel::kPort:
-      break;
-    case Channel::kNone:
-      return summary;
+  if (channel == Channel::kNone) return summary;
+  Prepared prepared = Prepare(channel);
+  if (!prepared.Ok()) {
+    if (prepared.Failed()) form.ShowMessage(prepared.Message());
+    return summary;  // a cancelled print dialog ends the run without a message
   }
+  const std::unique_ptr<SpoolerLibrary> library = std::move(*prepared);
   summary.started = true;
 
   const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
@@ -238,13 +187,13 @@ RunSummary GenerationRun::RunGeneration() {
     try {
       delivery = HandOver(channel, batch, library.get());
     } catch (const std::exception& error) {
-      delivery = Delivery::Failed(error.what());
+      delivery = Failure{error.what()};
     }
     ++summary.batches;
     summary.bytes += delivery.bytes;
-    if (!delivery.ok) {
+    if (!delivery.Ok()) {
       ++summary.failedBatches;
-      form.ShowMessage(delivery.message);
+      form.ShowMessage(delivery.Message());
     }
 
     std::string count;
@@ -255,6 +204,36 @@ RunSummary GenerationRun::RunGeneration() {
     form.ProcessPendingEvents();
   }
   return summary;  // the library, when this run loaded one, is released here
+}
+
+GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
+  FormView& form = gen_.Form();
+  const std::string text = form.Text(Control::OUTPRINTER);
+  switch (channel) {
+    case Channel::kAscii:
+    case Channel::kSap:
+      if (!EnsureFolder(text)) return Failure{"Could not create " + text};
+      break;
+    case Channel::kPrinter:
+      if (!services_.printer) return Failure{"The printer channel is not available in this build"};
+      // An error raised by the selection or the dialog is the preparation's failure.
+      try {
+        if (Outcome ready = services_.printer->Prepare(text); !ready.Ok()) return Prepared(ready);
+      } catch (const std::exception& error) {
+        return Failure{error.what()};
+      }
+      break;
+    case Channel::kVirtual:
+      if (text.empty()) return Failure{"Virtual printer not defined!"};
+      if (!services_.spooler) {
+        return Failure{"The virtual printer channel is not available in this build"};
+      }
+      return services_.spooler->Load();
+    case Channel::kPort:
+    case Channel::kNone:
+      break;
+  }
+  return nullptr;
 }
 
 Delivery GenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library) {

@@ -3,24 +3,21 @@
 // batches, Stop, and the auto reset afterwards.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "generation/generator.h"
 #include "output/gdi_printer.h"
 #include "output/virtual_printer.h"
+#include "support/outcome.h"
 
 namespace halyard {
 
-// Where a run saves the remembered settings, before it prepares its channel. May throw.
-class SettingsHook {
- public:
-  virtual ~SettingsHook() = default;
-  virtual void SaveSettings() = 0;
-};
-
-// The services a run may need beside the form; a null one is not available in this build.
+// The services a run may need beside the form; an empty one is not available in this build.
 struct RunServices {
-  SettingsHook* settings = nullptr;
+  // Saves the remembered settings, before the channel is prepared. May throw.
+  std::function<void()> saveSettings = {};
   GdiPrinter* printer = nullptr;
   SpoolerLoader* spooler = nullptr;
 };
@@ -57,6 +54,11 @@ class GenerationRun {
 
  private:
   RunSummary RunGeneration();
+  // Prepares the channel with the target text of this moment. Done, it gives the spooler
+  // library when the channel is the virtual printer (null for the others), held to the run's
+  // end. An empty folder text is raised, as the folder creation raises it.
+  using Prepared = Result<std::unique_ptr<SpoolerLibrary>>;
+  Prepared Prepare(Channel channel);
   // Forms the batch's target, when the channel has one, and hands the batch over.
   Delivery HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library);
   void AutoReset();

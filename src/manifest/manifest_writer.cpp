@@ -1,12 +1,14 @@
 #include "manifest/manifest_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "support/cp1253.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "support/native_path.h"
-#include "support/system_error_text.h"
 
 namespace halyard {
 namespace {
@@ -87,17 +89,17 @@ std::string ManifestLine(const SummaryRecord& r) {
                {"exit", r.exit}});
 }
 
-ManifestWriter::ManifestWriter(const std::string& path) : path_(path) {
+Result<ManifestWriter> ManifestWriter::Create(const std::string& path) {
 #ifdef _WIN32
-  file_ = _wfopen(NativePath(path).c_str(), L"wb");
+  constexpr int kFlags = _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY;
+  constexpr int kMode = _S_IREAD | _S_IWRITE;
 #else
-  file_ = std::fopen(NativePath(path).c_str(), "wb");
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  constexpr int kMode = 0666;
 #endif
-  if (!file_) Fail(errno);
-}
-
-ManifestWriter::~ManifestWriter() {
-  if (file_) std::fclose(file_);
+  FileDescriptor file = OpenFile(NativePath(path), kFlags, kMode);
+  if (!file) return Failure{"Cannot create manifest \"" + path + "\": " + SystemErrorText(errno)};
+  return ManifestWriter(path, std::move(file));
 }
 
 void ManifestWriter::Write(const RunRecord& record) {
@@ -106,33 +108,33 @@ void ManifestWriter::Write(const RunRecord& record) {
 void ManifestWriter::Write(const DocumentRecord& record) {
   waiting_ += ManifestLine(record);
 }
-void ManifestWriter::Write(const BatchRecord& record) {
+Outcome ManifestWriter::Write(const BatchRecord& record) {
   waiting_ += ManifestLine(record);
-  Flush();
+  return Flush();
 }
-void ManifestWriter::Write(const SummaryRecord& record) {
+Outcome ManifestWriter::Write(const SummaryRecord& record) {
   waiting_ += ManifestLine(record);
-  Flush();
+  return Flush();
 }
 
-void ManifestWriter::Flush() {
-  if (!file_) throw HalyardError("Manifest " + path_ + " is closed");
+Outcome ManifestWriter::Flush() {
   std::string lines;
   lines.swap(waiting_);
-  errno = 0;
-  if (std::fwrite(lines.data(), 1, lines.size(), file_) != lines.size() || std::fflush(file_) != 0)
-    Fail(errno);
+  if (!file_) return Fail("Error writing", EBADF);
+  if (!WriteAll(file_.Get(), lines)) return Fail("Error writing", errno);
+  return {};
 }
 
-void ManifestWriter::Close() {
-  Flush();
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) Fail(errno);
+Outcome ManifestWriter::Close() {
+  const Outcome flushed = Flush();
+  const bool closed = file_.Close();
+  if (flushed.Failed()) return flushed;
+  if (!closed) return Fail("Error closing", errno);
+  return {};
 }
 
-void ManifestWriter::Fail(int error) {
-  throw HalyardError("Manifest " + path_ + ": " + SystemErrorText(error));
+Failure ManifestWriter::Fail(const char* what, int error) const {
+  return Failure{std::string(what) + " manifest \"" + path_ + "\": " + SystemErrorText(error)};
 }
 
 }  // namespace halyard

@@ -2,10 +2,11 @@
 // Writes a run's manifest as the run goes: whole lines, handed to the file at the end of each
 // batch and at the summary, so that a stopped run's manifest is true up to its last batch.
 
-#include <cstdio>
 #include <string>
 
 #include "manifest/manifest_record.h"
+#include "support/os.h"
+#include "support/outcome.h"
 
 namespace halyard {
 
@@ -17,30 +18,30 @@ std::string ManifestLine(const SummaryRecord& record);
 
 class ManifestWriter {
  public:
-  // Creates the file `path` (Windows-1253, as typed), replacing one of that name. Throws
-  // HalyardError naming the file and the system's reason when it cannot.
-  explicit ManifestWriter(const std::string& path);
-  ~ManifestWriter();
-  ManifestWriter(const ManifestWriter&) = delete;
-  ManifestWriter& operator=(const ManifestWriter&) = delete;
+  // Creates the file `path` (Windows-1253, as typed), replacing one of that name; failed with
+  // the file's name and the system's reason when it cannot.
+  static Result<ManifestWriter> Create(const std::string& path);
 
-  // The run and document records wait for the batch; the batch and summary records hand every
-  // waiting line to the file. A failed write throws HalyardError with the system's reason; the
-  // lines it held are not written again.
+  // The run and document records wait for their batch; the batch and summary records hand
+  // every waiting line to the file, whole, and fail with the system's reason when it does not
+  // take them. Lines that failed are not written again.
   void Write(const RunRecord& record);
   void Write(const DocumentRecord& record);
-  void Write(const BatchRecord& record);
-  void Write(const SummaryRecord& record);
+  Outcome Write(const BatchRecord& record);
+  Outcome Write(const SummaryRecord& record);
 
-  // Hands the waiting lines to the file and closes it; throws as Write does.
-  void Close();
+  // Hands the waiting lines to the file and closes it; fails as Write does, or when the system
+  // reports an error on closing.
+  Outcome Close();
 
  private:
-  void Flush();
-  [[noreturn]] void Fail(int error);
+  ManifestWriter(std::string path, FileDescriptor file)
+      : path_(std::move(path)), file_(std::move(file)) {}
+  Outcome Flush();
+  Failure Fail(const char* what, int error) const;
 
   std::string path_;
-  std::FILE* file_ = nullptr;
+  FileDescriptor file_;
   std::string waiting_;
 };
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "support/error.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <utility>
+
+#include "support/outcome.h"
 
 namespace halyard {
 
-// What a channel made of one batch. A failed delivery carries the message to show the tester.
-struct Delivery {
-  bool ok = true;
-  std::string message;
-  std::size_t bytes = 0;  // bytes handed on
+// What a channel made of one batch: done with the bytes it handed on, or failed with the
+// message to show the tester.
+struct [[nodiscard]] Delivery : Outcome {
+  using Outcome::Outcome;
+  Delivery() = default;
+  explicit Delivery(std::size_t handedOn) : bytes(handedOn) {}
 
-  static Delivery Failed(std::string text) { return {false, std::move(text), 0}; }
+  std::size_t bytes = 0;  // bytes handed on; 0 when failed
 };
 
 }  // namespace halyard

@@ -6,17 +6,16 @@
 
 #include "output/delivery.h"
 #include "output/document.h"
+#include "support/outcome.h"
 
 namespace halyard {
 
 class GdiPrinter {
  public:
-  enum class Prepared { kReady, kCancelled, kFailed };
-
   virtual ~GdiPrinter() = default;
-  // Makes the named printer current and shows the print dialog; on kFailed `message` holds
-  // the error's own text.
-  virtual Prepared Prepare(const std::string& printerName, std::string& message) = 0;
+  // Makes the named printer current and shows the print dialog: done, failed with the error's
+  // own text, or cancelled in the dialog.
+  virtual Outcome Prepare(const std::string& printerName) = 0;
   // One print job for the batch, one page per document.
   virtual Delivery Print(const Batch& batch) = 0;
 };

@@ -15,8 +15,7 @@ Delivery Deliver(Maicomm4Fn entry, const std::string& address, const Batch& batc
   const std::string& name = parts[0];
   const std::string host = parts[1].empty() ? std::string(kLoopbackHost) : parts[1];
   const std::string text = BatchText(batch);
-  if (text.size() > 0x7FFFFFFFu)
-    return Delivery::Failed("The batch is too large for the virtual printer");
+  if (text.size() > 0x7FFFFFFFu) return Failure{"The batch is too large for the virtual printer"};
 
   std::array<char, 2048> reply{};
   int replySize = static_cast<int>(reply.size());
@@ -25,11 +24,9 @@ Delivery Deliver(Maicomm4Fn entry, const std::string& address, const Batch& batc
   if (result != 0) {
     std::string message = "Return from MAICOMM4=";
     AppendInt(message, result);
-    return Delivery::Failed(std::move(message));
+    return Failure{std::move(message)};
   }
-  Delivery done;
-  done.bytes = text.size();
-  return done;
+  return Delivery(text.size());
 }
 
 }  // namespace
@@ -39,7 +36,7 @@ Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const B
   try {
     return Deliver(entry, address, batch);
   } catch (const std::exception& e) {
-    return Delivery::Failed(e.what());
+    return Failure{e.what()};
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "output/delivery.h"
 #include "output/document.h"
+#include "support/outcome.h"
 
 namespace halyard {
 
@@ -21,12 +22,12 @@ class SpoolerLibrary {
   virtual Maicomm4Fn Entry() const = 0;
 };
 
-// Loads the spooler library and finds its entry point. On failure gives null and sets
-// `message` to the text to show ("LoadLibrary error ..." or "GetProcAddress error ...").
+// Loads the spooler library and finds its entry point. Done, the result holds the library (never
+// null); failed, the text to show ("LoadLibrary error ..." or "GetProcAddress error ...").
 class SpoolerLoader {
  public:
   virtual ~SpoolerLoader() = default;
-  virtual std::unique_ptr<SpoolerLibrary> Load(std::string& message) = 0;
+  virtual Result<std::unique_ptr<SpoolerLibrary>> Load() = 0;
 };
 
 inline constexpr const char* kLoopbackHost = "127.0.0.1";

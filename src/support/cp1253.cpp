@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "support/utf8.h"
-
 namespace halyard {
 namespace {
 
@@ -30,33 +28,6 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x03C8,     0x03C9,     0x03CA,     0x03CB, 0x03CC,     0x03CD,     0x03CE,     kUndefined,
 };
 
-// Reads one code point at `i`, advancing it; kUndefined for a malformed sequence.
-char32_t nextUtf8(std::string_view s, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(s[i++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t cp = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, cp = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, cp = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, cp = lead & 0x07, least = 0x10000;
-  } else {
-    return kUndefined;
-  }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size()) return kUndefined;
-    const auto next = static_cast<unsigned char>(s[i]);
-    if ((next & 0xC0) != 0x80) return kUndefined;
-    cp = (cp << 6) | (next & 0x3F);
-    ++i;
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kUndefined;
-  return cp;
-}
-
 }  // namespace
 
 char32_t Cp1253ToUnicode(unsigned char byte) {
@@ -79,6 +50,24 @@ unsigned char UnicodeToCp1253(char32_t codePoint) {
   return '?';
 }
 
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 std::string Cp1253ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
@@ -90,9 +79,35 @@ std::string Utf8ToCp1253(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    out += static_cast<char>(UnicodeToCp1253(nextUtf8(utf8, i)));
+    out += static_cast<char>(UnicodeToCp1253(NextUtf8(utf8, i)));
   }
   return out;
+}
+
+char32_t NextUtf8(std::string_view s, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(s[i++]);
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, cp = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, cp = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return kReplacementCharacter;
+  }
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size()) return kReplacementCharacter;
+    const auto next = static_cast<unsigned char>(s[i]);
+    if ((next & 0xC0) != 0x80) return kReplacementCharacter;
+    cp = (cp << 6) | (next & 0x3F);
+    ++i;
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacementCharacter;
+  return cp;
 }
 
 }  // namespace halyard

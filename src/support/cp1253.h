@@ -1,6 +1,8 @@
 #pragma once
-// Windows-1253 (Greek) code page: the byte encoding of every document text.
+// Windows-1253 (Greek) code page, the byte encoding of every document text, and the UTF-8 that
+// the desktop and the settings file speak.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,15 @@ unsigned char UnicodeToCp1253(char32_t codePoint);
 // Malformed UTF-8 sequences become '?'.
 std::string Cp1253ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1253(std::string_view utf8);
+
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// The replacement character, which stands for a malformed sequence.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Reads the code point at `i` of UTF-8 text and moves `i` past it; a malformed sequence gives
+// kReplacementCharacter and moves past its first byte or the bytes read so far.
+char32_t NextUtf8(std::string_view text, std::size_t& i);
 
 }  // namespace halyard

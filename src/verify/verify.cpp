@@ -1,17 +1,20 @@
 #include "verify/verify.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 #include <thread>
 
 #include "output/ascii_out.h"
 #include "support/cp1253.h"
+#include "support/errors.h"
 #include "support/integers.h"
+#include "support/os.h"
 #include "support/text_compare.h"
 #include "verify/document_text.h"
 
@@ -41,24 +44,14 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& rea
     reason = "is a folder, not a file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = "cannot be opened for reading";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), size);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-  } else {
-    // A device or a file whose size is not known ahead: read to its end.
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (in.bad()) {
-    reason = "a read error";
+#ifdef _WIN32
+  constexpr int kFlags = _O_RDONLY | _O_BINARY;
+#else
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC;
+#endif
+  FileDescriptor file = OpenFile(path, kFlags);
+  if (!file || !ReadAll(file.Get(), bytes)) {
+    reason = "cannot be read: " + Cp1253ToUtf8(SystemErrorText(errno));
     return false;
   }
   return true;

@@ -1,65 +1,10 @@
 // The command line run as a tester scripts it: the real executable, real files.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "common/run_program.h"
+#include "cli_fixture.h"
 
-namespace fs = std::filesystem;
-
+namespace halyard::test {
 namespace {
-
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// What the program writes as text, its lines ended by line feeds (Windows ends them with CR LF).
-std::string TextLines(std::string text) {
-#ifdef _WIN32
-  std::string lines;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) lines += text[k];
-  }
-  return lines;
-#else
-  return text;
-#endif
-}
-
-class CliTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("halyard-cli-" + std::to_string(halyard::test::CurrentProcessId()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs the command line; `env` holds "NAME=value" settings for it alone.
-  Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    Result r;
-    r.exitCode = halyard::test::RunProgram(HALYARD_CLI, args, (dir_ / "stdout").string(),
-                                           (dir_ / "stderr").string(), env);
-    r.out = TextLines(Slurp(dir_ / "stdout"));
-    r.err = TextLines(Slurp(dir_ / "stderr"));
-    return r;
-  }
-
-  fs::path dir_;
-};
 
 const std::vector<std::string> kGoldenRun = {"--count",
                                              "3",
@@ -93,28 +38,27 @@ const std::vector<std::string> kGoldenRun = {"--count",
 TEST_F(CliTest, SeededRunWritesTheGoldenFiles) {
   std::vector<std::string> args = kGoldenRun;
   args.insert(args.end(), {"--target", (dir_ / "out").string()});
-  const Result r = Run(args);
+  const CliResult r = Run(args);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const fs::path golden = fs::path(HALYARD_TEST_DATA) / "cli";
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
-    const std::string written = Slurp(dir_ / "out" / name);
-    if (std::getenv("HALYARD_UPDATE_GOLDEN"))
-      std::ofstream(golden / name, std::ios::binary) << written;
-    EXPECT_EQ(written, Slurp(golden / name)) << name;
+    const std::string written = ReadBytes(dir_ / "out" / name);
+    if (std::getenv("HALYARD_UPDATE_GOLDEN")) halyard::test::WriteBytes(golden / name, written);
+    EXPECT_EQ(written, ReadBytes(golden / name)) << name;
   }
   EXPECT_FALSE(fs::exists(dir_ / "out" / "4.txt"));
 }
 
 TEST_F(CliTest, SameSeedAndTimeGiveIdenticalBytesAcrossChannels) {
-  const Result a = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--target",
-                        (dir_ / "a").string()});
-  const Result b = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3", "--channel",
-                        "port", "--target", (dir_ / "port.txt").string()});
+  const CliResult a = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3",
+                           "--target", (dir_ / "a").string()});
+  const CliResult b = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3",
+                           "--channel", "port", "--target", (dir_ / "port.txt").string()});
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(Slurp(dir_ / "a" / "1.txt"), Slurp(dir_ / "port.txt"));
-  EXPECT_NE(a.out.find("3 documents, 1 batches, "), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("3 documents, 1 batch, 2.2 KiB, "), std::string::npos) << a.out;
 }
 
 // A folder typed in Greek is that folder, and the port a file of that name, whatever code page
@@ -125,42 +69,14 @@ TEST_F(CliTest, GreekTargetNamesAreTheNamesTyped) {
     return std::string(s.begin(), s.end());
   };
   const fs::path folder = dir_ / fs::path(u8"Έγγραφα ΑΩ");
-  Result r = Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
+  CliResult r =
+      Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"υποφάκελος") / "1.txt"));
   r = Run({"--count", "1", "--quiet", "--channel", "port", "--target",
            utf8(folder / fs::path(u8"θύρα.prn"))});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"θύρα.prn")));
-}
-
-TEST_F(CliTest, BadArgumentsExitTwoNamingTheArgument) {
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"--mode", "some"}, "--mode"},
-      {{"--count"}, "--count"},
-      {{"--count", "--quiet"}, "--count"},
-      {{"--type", "5"}, "--type"},
-      {{"--rel-type", "-750"}, "--rel-type"},
-      {{"--fuel", "99"}, "--fuel"},
-      {{"--currency", "ZZZ"}, "--currency"},
-      {{"--date", "2026-13-01"}, "--date"},
-      {{"--date", "2024-1-123"}, "--date"},
-      {{"--date", "2023-02-29"}, "--date"},
-      {{"--now", "2026-01-02 24:00:00"}, "--now"},
-      {{"--now", "yesterday"}, "--now"},
-      {{"--position", "x"}, "--position"},
-      {{"--seed", "-1"}, "--seed"},
-      {{"--channel", "fax"}, "--channel"},
-      {{"--decimal-separator", ",,"}, "--decimal-separator"},
-      {{"--quiet=yes"}, "--quiet"},
-      {{"stray"}, "stray"},
-  };
-  for (const auto& [args, named] : cases) {
-    const Result r = Run(args);
-    EXPECT_EQ(r.exitCode, 2) << args[0];
-    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
-  }
 }
 
 TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
@@ -173,21 +89,22 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   const std::string failingPort = "/dev/full";
   const std::string reason = "No space left on device";
 #endif
-  Result r = Run({"--count", "2", "--channel", "port", "--target", failingPort, "--quiet"});
+  CliResult r = Run({"--count", "2", "--channel", "port", "--target", failingPort, "--quiet"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
   // A folder that cannot be created ends the run before its first batch.
-  std::ofstream(dir_ / "file") << "x";
+  halyard::test::WriteBytes(dir_ / "file", "x");
   r = Run({"--target", (dir_ / "file" / "sub").string(), "--quiet"});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.err.find("Could not create " + (dir_ / "file" / "sub").string()), std::string::npos)
+  EXPECT_NE(r.err.find("halyard-cli: Could not create " + (dir_ / "file" / "sub").string()),
+            std::string::npos)
       << r.err;
   r = Run({"--target", "", "--quiet"});
   EXPECT_EQ(r.exitCode, 3);
   // Nothing to make is no failure.
   r = Run({"--count", "0", "--target", (dir_ / "none").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("0 documents, 0 batches"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.rfind("0 documents, 0 batches, 0 bytes, ", 0), 0u) << r.out;
 }
 
 // The virtual printer channel with the stand-in spooler library that the build puts beside the
@@ -202,44 +119,39 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
   args = run;
   args.insert(args.end(), {"--channel", "virtual", "--target", "lane@spool.host"});
   const std::string spool = "CORVAPI_SPOOL_DIR=" + (dir_ / "spool").string();
-  Result r = Run(args, {spool, "CORVAPI_RESULT="});
+  CliResult r = Run(args, {spool, "CORVAPI_RESULT="});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* n : {"1", "2"}) {
     const fs::path call = dir_ / "spool" / "spool.host" / "lane" / ("00000" + std::string(n));
-    EXPECT_EQ(Slurp(fs::path(call).concat(".txt")),
-              Slurp(dir_ / "ascii" / (std::string(n) + ".txt")))
+    EXPECT_EQ(ReadBytes(fs::path(call).concat(".txt")),
+              ReadBytes(dir_ / "ascii" / (std::string(n) + ".txt")))
         << n;
   }
 
   // A failing result is reported for every batch and the exit status says so.
   r = Run(args, {spool, "CORVAPI_RESULT=-4"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "Return from MAICOMM4=-4\nReturn from MAICOMM4=-4\n");
+  EXPECT_EQ(r.err, "halyard-cli: Return from MAICOMM4=-4\nhalyard-cli: Return from MAICOMM4=-4\n");
 
   // Without its library the run does not start.
 #ifdef _WIN32
   args.insert(args.end(), {"--spooler-library", "halyard-absent.dll"});
   r = Run(args, {spool});
   EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "LoadLibrary error 126\n");
+  EXPECT_EQ(r.err, "halyard-cli: LoadLibrary error 126\n");
 #else
   args.insert(args.end(), {"--spooler-library", "libhalyard-absent.so"});
   r = Run(args, {spool});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(
-      r.err.rfind("LoadLibrary error 0: libhalyard-absent.so: cannot open shared object file", 0),
+      r.err.rfind("halyard-cli: LoadLibrary error 0: libhalyard-absent.so: cannot open shared "
+                  "object file",
+                  0),
       0u)
       << r.err;
 #endif
 }
 
-TEST_F(CliTest, HelpAndVersion) {
-  Result r = Run({"--help"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("--channel ascii|sap|port|virtual|printer"), std::string::npos);
-  r = Run({"--version"});
-  EXPECT_EQ(r.out, "halyard-cli 1.4.0.0\n");
-}
-
 }  // namespace
+}  // namespace halyard::test

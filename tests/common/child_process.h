@@ -12,7 +12,9 @@ class ChildProcess {
  public:
   // `argv` holds the program and its arguments (UTF-8). `fd3`, when given, becomes the child's
   // descriptor 3; `user`, when given (the tests must run as root), is the user id and group id
-  // the child runs as. Windows has neither: there a child given one does not start.
+  // the child runs as, which must be able to reach the program (it ends with 127 when it
+  // cannot, 126 when it cannot become that user). Windows has neither: there a child given one
+  // does not start.
   explicit ChildProcess(const std::vector<std::string>& argv, int fd3 = -1, int user = -1);
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -10,8 +10,8 @@
 namespace halyard::test {
 namespace {
 
-// This process's environment block with the changes made: "NAME=value" entries, the names
-// compared without regard to case as Windows does.
+// This process's environment block with the changes made, the names compared without regard to
+// case as Windows does.
 std::wstring Environment(const std::vector<std::string>& changes) {
   std::vector<std::wstring> entries;
   for (const std::string& c : changes) entries.push_back(Wide(c));
@@ -29,7 +29,9 @@ std::wstring Environment(const std::vector<std::string>& changes) {
     if (!replaced) block += entry + L'\0';
   }
   FreeEnvironmentStringsW(current);
-  for (const std::wstring& c : entries) block += c + L'\0';
+  for (const std::wstring& c : entries) {
+    if (c.find(L'=', 1) != std::wstring::npos) block += c + L'\0';
+  }
   return block + L'\0';
 }
 
@@ -41,15 +43,15 @@ HANDLE OpenInherited(const std::wstring& path, DWORD access, DWORD disposition) 
 
 }  // namespace
 
-int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& outputFile, const std::string& errorFile,
-               const std::vector<std::string>& env) {
+int RunProgramTo(const std::string& program, const std::vector<std::string>& args,
+                 const RunOptions& options, const std::filesystem::path& outputFile,
+                 const std::filesystem::path& errorFile) {
   const std::wstring path = Wide(program);
   std::wstring line = CommandLine(program, args);
 
   const HANDLE input = OpenInherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  const HANDLE output = OpenInherited(Wide(outputFile), GENERIC_WRITE, CREATE_ALWAYS);
-  const HANDLE errors = OpenInherited(Wide(errorFile), GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE output = OpenInherited(outputFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE errors = OpenInherited(errorFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   int exitCode = -1;
   if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
       errors != INVALID_HANDLE_VALUE) {
@@ -60,10 +62,11 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     startup.hStdOutput = output;
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
-    std::wstring environment = Environment(env);
+    std::wstring environment = Environment(options.env);
+    const std::wstring folder = options.folder.wstring();
     if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                       CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
-                       &process)) {
+                       CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
       DWORD code = 0;
       if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
           GetExitCodeProcess(process.hProcess, &code)) {
@@ -77,10 +80,6 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   return exitCode;
-}
-
-unsigned long CurrentProcessId() {
-  return GetCurrentProcessId();
 }
 
 }  // namespace halyard::test

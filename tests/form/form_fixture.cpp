@@ -1,8 +1,5 @@
 #include "form_fixture.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include <QAbstractButton>
 #include <QCoreApplication>
 
@@ -38,10 +35,6 @@ AnsweringDialogs& ApplicationDialogs() {
 }
 
 void FormTest::SetUp() {
-  ASSERT_TRUE(home.isValid());
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-  qputenv("HOME", home.path().toLocal8Bit());
   settings = MakeUserSettingsStore();
   ApplicationDialogs().Clear();
 }
@@ -67,16 +60,7 @@ void FormTest::Click(const char* name) {
 }
 
 std::string FormTest::Folder(const char* name) const {
-  return home.filePath(QString::fromUtf8(name)).toStdString();
-}
-
-std::vector<std::string> FormTest::FilesIn(const std::string& folder) const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+  return home / name;
 }
 
 }  // namespace halyard::test

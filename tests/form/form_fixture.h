@@ -10,10 +10,11 @@
 
 #include <QRect>
 #include <QString>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "common/environment.h"
+#include "common/scratch_folder.h"
 #include "form/Halyard1.h"
 #include "platform/dialogs/answering_dialogs.h"
 #include "platform/library/spooler_loader.h"
@@ -52,9 +53,12 @@ class FormTest : public testing::Test {
   // The client height of the window.
   int Height() const { return form->height(); }
   std::string Folder(const char* name) const;  // a folder inside the temporary home, UTF-8
-  std::vector<std::string> FilesIn(const std::string& folder) const;
 
-  QTemporaryDir home;
+  // The account: its configuration and runtime folders inside the home, put back afterwards.
+  ScratchFolder home{"form"};
+  ScopedEnv configVariable{"XDG_CONFIG_HOME", home / "config"};
+  ScopedEnv runtimeVariable{"XDG_RUNTIME_DIR", home.Text()};
+  ScopedEnv homeVariable{"HOME", home.Text()};
   AnsweringDialogs dialogs;
   FixedClock clock{kToday};
   Random random{42};

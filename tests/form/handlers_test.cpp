@@ -9,7 +9,7 @@
 
 #include "form/application_title.h"
 #include "generation/channel_defaults.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "support/cp1253.h"
 #include "form_fixture.h"
 
@@ -83,7 +83,7 @@ TEST_F(HandlersTest, ChoosingAFolderChannelBringsBackWhatTheLastRunSaved) {
   form->SetText(Control::OUTPRINTER, folder);
   form->SetText(Control::SEPARAT, "~~SAVED~~");
   Click("ButtonCreate");
-  ASSERT_EQ(FilesIn(folder).size(), 1u);
+  ASSERT_EQ(FileNamesIn(folder).size(), 1u);
 
   form->SetText(Control::SEPARAT, "~~typed since~~");
   Click("OUT_WINPRINT");
@@ -97,18 +97,22 @@ TEST_F(HandlersTest, ChoosingAFolderChannelBringsBackWhatTheLastRunSaved) {
   EXPECT_EQ(form->Text(Control::SEPARAT), "~~SAVED~~");
 }
 
-TEST_F(HandlersTest, FolderChooserSetsTheTargetOnlyWhenConfirmed) {
-  const QString greek = home.filePath(QStringLiteral("Φάκελος"));
+TEST_F(HandlersTest, FolderChooserStartsAtTheTargetFolderAndSetsTheTargetOnlyWhenConfirmed) {
+  const QString greek = QString::fromStdString(home / "Φάκελος");
+  W<QComboBox>("OUTPRINTER")->setEditText(QString::fromStdString(home / "missing"));
   dialogs.AnswerFolder(greek);
   Click("ButtonFind");
   ASSERT_EQ(dialogs.RequestsOf(Kind::kChooseFolder).size(), 1u);
   EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[0].caption, "Output ascii folder");
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[0].text, "");  // no such folder: no start
   EXPECT_EQ(W<QComboBox>("OUTPRINTER")->currentText(), greek);
   EXPECT_EQ(form->Text(Control::OUTPRINTER), Utf8ToCp1253(greek.toStdString()));
   EXPECT_EQ(Items(), std::vector<std::string>{"/tmp/2"});  // not added to the list
 
+  std::filesystem::create_directories(greek.toStdString());
   dialogs.AnswerFolderCancelled();
   Click("ButtonFind");
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[1].text, greek);  // it starts there now
   EXPECT_EQ(W<QComboBox>("OUTPRINTER")->currentText(), greek);
 }
 
@@ -164,6 +168,35 @@ TEST_F(HandlersTest, AboutShowsTitleVersionAndCopyrightAndHelpOpensTheHelpPage) 
   settings->OpenForWriting(kRegistryKeyPath)->WriteInteger(kHelpAddressValue, 7);
   Click("ButtonHelp");
   EXPECT_EQ(dialogs.Requests().back().text, kHelpAddress);
+}
+
+TEST_F(HandlersTest, WhenTheDesktopCannotOpenThePageOrTheFolderAnErrorGivesItsAddress) {
+  const std::string folder = Folder("Έξοδος");
+  std::filesystem::create_directories(folder);
+  form->SetText(Control::OUTPRINTER, Utf8ToCp1253(folder));
+  struct Case {
+    const char* button;
+    QString address;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"ButtonHelp", kHelpAddress, "Could not open the help page"},
+        Case{"BitBtn1", QString::fromStdString(folder), "Could not open the folder"}}) {
+    SCOPED_TRACE(c.button);
+    dialogs.Clear();
+    dialogs.AnswerOpenAddress(false);
+    Click(c.button);
+    const auto messages = dialogs.RequestsOf(Kind::kMessage);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, Dialogs::Icon::kError);
+    EXPECT_TRUE(messages[0].text.startsWith(QLatin1String(c.says)))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("\r\n") + c.address))
+        << messages[0].text.toStdString();
+
+    Click(c.button);  // opened this time: nothing to say
+    EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // runs, errors, the progress label and the other channels.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -24,11 +22,6 @@ namespace {
 
 using Kind = AnsweringDialogs::Kind;
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits, serving events, until `done` holds or five seconds pass.
 template <typename Done>
@@ -79,14 +72,14 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
                    {kToday.year, kToday.month, kToday.day});  // as FormCreate sets it
     GenerationRun(generator, RunServices{}).ButtonCreateClick();
   }
-  ASSERT_EQ(FilesIn(expected).size(), 4u);
+  ASSERT_EQ(FileNamesIn(expected).size(), 4u);
 
   Choose(*form, out);
   W<QLineEdit>("COPYDETECT")->setText(QStringLiteral("Αντίγραφο"));  // typed, in Unicode
   Click("ButtonCreate");
-  ASSERT_EQ(FilesIn(out), FilesIn(expected));
-  for (const std::string& name : FilesIn(expected))
-    EXPECT_TRUE(Bytes(fs::path(out) / name) == Bytes(fs::path(expected) / name))
+  ASSERT_EQ(FileNamesIn(out), FileNamesIn(expected));
+  for (const std::string& name : FileNamesIn(expected))
+    EXPECT_TRUE(ReadBytes(fs::path(out) / name) == ReadBytes(fs::path(expected) / name))
         << name << " differs";
 
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }))
@@ -102,7 +95,7 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
 
   // The label "Lines" starts a run as Create does: one more batch, the next file number.
   QTest::mouseClick(W("Label12"), Qt::LeftButton);
-  EXPECT_EQ(FilesIn(out).size(), 5u);
+  EXPECT_EQ(FileNamesIn(out).size(), 5u);
   EXPECT_TRUE(fs::exists(fs::path(out) / "5.txt"));
 }
 
@@ -114,7 +107,7 @@ TEST_F(RunTest, StopEndsTheRunAfterTheBatchUnderWayAndTheWindowStaysLive) {
     Click("ButtonStop");
   });
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "1"; }));
   EXPECT_FALSE(form->Enabled(Control::ButtonStop));
   EXPECT_EQ(Height(), 546);
@@ -124,19 +117,29 @@ TEST_F(RunTest, ClosingTheWindowDuringARunStopsIt) {
   form->SetText(Control::OFDOCS, "50");
   QTimer::singleShot(0, form.get(), [&] { form->close(); });
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
 }
 
-TEST_F(RunTest, CreateAndTheLinesLabelAreRefusedWhileARunIsUnderWay) {
+TEST_F(RunTest, CreateAndTheLinesLabelAreDisabledAndRefusedWhileARunIsUnderWay) {
   form->SetText(Control::OFDOCS, "50");
   QTimer::singleShot(0, form.get(), [&] {
+    EXPECT_FALSE(W("ButtonCreate")->isEnabled());
+    EXPECT_FALSE(W("Label12")->isEnabled());
     Click("ButtonCreate");
     QTest::mouseClick(W("Label12"), Qt::LeftButton);
     EXPECT_TRUE(form->Enabled(Control::ButtonStop));  // the refused presses leave the run alone
     Click("ButtonStop");
   });
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_TRUE(W("ButtonCreate")->isEnabled());
+  EXPECT_TRUE(W("Label12")->isEnabled());
+
+  // A run that ends in an error gives them back too.
+  form->SetText(Control::OUTPRINTER, "");
+  Click("ButtonCreate");
+  EXPECT_TRUE(W("ButtonCreate")->isEnabled());
+  EXPECT_FALSE(W("ButtonStop")->isEnabled());
 }
 
 TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
@@ -151,7 +154,15 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
 
   form->SetText(Control::OUTPRINTER, out);
   Click("ButtonCreate");
-  EXPECT_EQ(FilesIn(out).size(), 1u);
+  EXPECT_EQ(FileNamesIn(out).size(), 1u);
+
+  // A batch the channel cannot take is reported as an error too.
+  Click("OUT_DOSPORT");
+  form->SetText(Control::OUTPRINTER, Folder("missing/port"));
+  dialogs.Clear();
+  Click("ButtonCreate");
+  ASSERT_EQ(dialogs.RequestsOf(Kind::kMessage).size(), 1u);
+  EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
 }
 
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
@@ -170,6 +181,27 @@ TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLa
   form->RedrawNow(Control::LabelStatus);
   EXPECT_EQ(Status()->text(), "100");
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "101"; }));
+}
+
+TEST_F(RunTest, ALongProgressTextIsShortenedInItsMiddleBeforeTheHelpButton) {
+  const std::string text =
+      "Ascii out on " + Folder("a/folder/with/a/long/name/for/the/output") + "/123.txt";
+  form->SetText(Control::LabelStatus, text);
+  ASSERT_TRUE(Eventually([&] { return Status()->text() != "Status"; }));
+  const QWidget* help = W("ButtonHelp");
+  const QWidget* stop = W("ButtonStop");
+  // It ends at least as far from Help as it stands from Stop.
+  EXPECT_GE(help->x() - (Status()->x() + Status()->width()),
+            Status()->x() - (stop->x() + stop->width()));
+  EXPECT_TRUE(Status()->text().startsWith(QStringLiteral("Ascii out")))
+      << Status()->text().toStdString();
+  EXPECT_TRUE(Status()->text().endsWith(QStringLiteral("/123.txt")))
+      << Status()->text().toStdString();
+  EXPECT_TRUE(Status()->text().contains(QChar(0x2026))) << Status()->text().toStdString();
+  EXPECT_EQ(form->Text(Control::LabelStatus), text);  // the run reads it whole
+
+  form->SetText(Control::LabelStatus, "8");
+  EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }));
 }
 
 TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
@@ -191,16 +223,18 @@ TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
 
 TEST_F(RunTest, VirtualPrinterChannelHandsEachBatchToTheSpoolerLibrary) {
   const std::string spool = Folder("spool");
-  qputenv("CORVAPI_SPOOL_DIR", QByteArray::fromStdString(spool));
-  Click("OUT_VIRTUAL");
-  form->SetText(Control::OFDOCS, "2");
-  form->SetText(Control::OFBATCH, "2");
-  Click("ButtonCreate");
-  qunsetenv("CORVAPI_SPOOL_DIR");
+  {
+    const ScopedEnv spoolVariable("CORVAPI_SPOOL_DIR", spool);
+    Click("OUT_VIRTUAL");
+    form->SetText(Control::OFDOCS, "2");
+    form->SetText(Control::OFBATCH, "2");
+    Click("ButtonCreate");
+  }
   EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
   const fs::path queue = fs::path(spool) / "127.0.0.1" / "halyard.test";
   ASSERT_TRUE(fs::exists(queue / "000002.txt"));
-  EXPECT_NE(Bytes(queue / "000001.txt").find('\f'), std::string::npos);  // two documents a batch
+  EXPECT_NE(ReadBytes(queue / "000001.txt").find('\f'),
+            std::string::npos);  // two documents a batch
 }
 
 }  // namespace

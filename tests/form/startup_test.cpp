@@ -7,7 +7,7 @@
 
 #include "app/halyard_application.h"
 #include "platform/guard/instance_guard.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "form_fixture.h"
 
 namespace halyard::test {
@@ -58,6 +58,7 @@ TEST_F(StartupTest, AGuardThatCannotBeMadeIsReportedWithItsErrorAndEndsTheStart)
   EXPECT_TRUE(dialogs.Messages()[0].startsWith(QStringLiteral("CreateMutex failure, error ")))
       << dialogs.Messages()[0].toStdString();
   EXPECT_GT(dialogs.Messages()[0].mid(27).toUInt(), 0u);
+  EXPECT_EQ(dialogs.Requests()[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(Height(), 687);
 }
 

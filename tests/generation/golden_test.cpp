@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/scratch_folder.h"
 #include "composer_fixture.h"
 #include "document_reader.h"
 #include "generation/tables.h"
@@ -97,18 +96,6 @@ std::filesystem::path GoldenPath(const char* file) {
   return std::filesystem::path(HALYARD_TEST_DATA) / "golden" / file;
 }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
 bool UpdateRequested() {
   const char* update = std::getenv("HALYARD_UPDATE_GOLDEN");
   return update && *update && std::string(update) != "0";
@@ -141,10 +128,11 @@ TEST_P(GoldenDocumentTest, MatchesItsFileWhichHasTheDocumentForm) {
   k.setup(c);
   const std::string composed = TextOf(c.Compose(k.code, 123));
   const std::filesystem::path path = GoldenPath(k.file);
-  if (UpdateRequested()) WriteBytes(path, composed);
+  if (UpdateRequested()) test::WriteBytes(path, composed);
 
-  const std::string golden = ReadBytes(path);
-  ASSERT_FALSE(golden.empty()) << "missing " << path << "; HALYARD_UPDATE_GOLDEN=1 writes it";
+  ASSERT_TRUE(std::filesystem::exists(path))
+      << "missing " << path << "; HALYARD_UPDATE_GOLDEN=1 writes it";
+  const std::string golden = test::ReadBytes(path);
   EXPECT_EQ(composed, golden) << "composed:\n" << Cp1253ToUtf8(composed);
 
   // Read back as verify reads it, with the form's options: line ends, columns, rules, fixed

@@ -237,27 +237,12 @@ TEST(CustomersTest, VatNumbersAreDistinct) {
   EXPECT_EQ(vats.size(), static_cast<std::size_t>(kCustomerCount));
 }
 
-TEST(ItemsTest, MatchTheItemListInOrder) {
-  struct Expected {
-    const char* code;
-    const char* description;  // UTF-8
-    double price;
-  };
-  const Expected expected[kItemCount] = {
-      {"1452", "ΓΑΛΕΟΣ", 23.12},  {"8956", "ΚΑΡΑΒΙΔΕΣ", 17.00}, {"1785", "ΠΡΑΣΟΠΙΤΑ", 7.00},
-      {"8957", "ΓΛΩΣΣΕΣ", 11.50}, {"1471", "ΑΧΟΙΒΑΔΕΣ", 6.20},  {"5287", "ΜΥΔΙΑ", 4.20},
-      {"1478", "ΧΟΙΡΙΝΟ", 17.00}, {"1472", "ΚΟΤΣΙ", 7.40},      {"2558", "ΜΟΣΧΑΡΙΣΙΟ", 8.90},
-      {"2256", "ΒΟΔΙΝΟ", 11.90},  {"2288", "ΧΤΕΝΙΑ", 5.60},     {"7455", "ΑΒΟΚΑΝΤΟ", 1.20},
-      {"7412", "ΠΕΠΟΝΙΑ", 3.00},
-  };
-  for (std::size_t i = 0; i < Items().size(); ++i) {
-    const Item& item = Items()[i];
-    SCOPED_TRACE("item " + std::to_string(i));
-    EXPECT_EQ(item.code, expected[i].code);
-    EXPECT_EQ(item.description, Utf8ToCp1253(expected[i].description));
-    EXPECT_EQ(item.price, expected[i].price);
-  }
-  EXPECT_EQ(Items()[0].description, "\xC3\xC1\xCB\xC5\xCF\xD3");  // ΓΑΛΕΟΣ
+// The golden documents show every item with its code and price but this one.
+TEST(ItemsTest, TheItemNoGoldenDocumentShows) {
+  const Item& item = Items()[6];
+  EXPECT_EQ(item.code, "1478");
+  EXPECT_EQ(item.description, Utf8ToCp1253("ΧΟΙΡΙΝΟ"));
+  EXPECT_EQ(item.price, 17.00);
 }
 
 TEST(CurrenciesTest, CodesAreTheIsoListInAlphabeticalOrder) {
@@ -308,24 +293,6 @@ TEST(CurrenciesTest, NamesArePrintableEnglishText) {
       return c >= 0x20 && c < 0x7F;
     })) << currency.code;
   }
-}
-
-TEST(FuelTypeItemsTest, EmptyItemThenElevenFuels) {
-  const std::array<std::string, kFuelItemCount> expected = {
-      "",
-      "10 Benzine 95RON",
-      "11 Benzine 95RON+",
-      "12 Benzine 100RON",
-      "13 Benzine L.R.P.",
-      "20 Diesel",
-      "21 Diesel premium",
-      "30 Diesel Heating",
-      "31 Diesel Heat.premium",
-      "32 Diesel Light",
-      "40 LPG",
-      "50 CNG",
-  };
-  EXPECT_EQ(FuelTypeItems(), expected);
 }
 
 }  // namespace

@@ -2,16 +2,14 @@
 // back finds wrong, and the digest each document record carries.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
 
 #include "manifest/manifest_reader.h"
 #include "manifest/manifest_writer.h"
 #include "manifest/sha256.h"
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 #include "support/cp1253.h"
-#include "support/error.h"
 
 namespace halyard {
 namespace {
@@ -90,26 +88,29 @@ TEST(ManifestLineTest, EachRecordIsOneLineOfJsonInUtf8) {
 }
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test::ReadBytes(path);
 }
 
 TEST(ManifestWriterTest, WrittenAsTheRunGoesAndReadBackAsWritten) {
   test::ScratchFolder folder;
   const std::string path = folder / "run.jsonl";
-  ManifestWriter writer(path);
-  writer.Write(SampleRun());
+  auto writer = ManifestWriter::Create(path);
+  ASSERT_TRUE(writer.Ok()) << writer.Message();
+  writer->Write(SampleRun());
   DocumentRecord first = SampleDocument();
   first.index = 1;
   first.defect = "esend-total";
-  writer.Write(first);
-  writer.Write(SampleDocument());
+  writer->Write(first);
+  writer->Write(SampleDocument());
   EXPECT_EQ(ReadText(path), "") << "the documents wait for their batch";
-  writer.Write(SampleBatch(true));
+  EXPECT_TRUE(writer->Write(SampleBatch(true)).Ok());
   const std::string afterBatch = ReadText(path);
   EXPECT_EQ(std::count(afterBatch.begin(), afterBatch.end(), '\n'), 4);
-  writer.Write(SummaryRecord{.documents = 2, .batches = 1, .delivered = 1, .failed = 0, .exit = 0});
-  writer.Close();
+  EXPECT_TRUE(writer
+                  ->Write(SummaryRecord{
+                      .documents = 2, .batches = 1, .delivered = 1, .failed = 0, .exit = 0})
+                  .Ok());
+  EXPECT_TRUE(writer->Close().Ok());
 
   const Manifest m = ParseManifest(ReadText(path));
   EXPECT_TRUE(m.problems.empty()) << m.problems.front();
@@ -132,25 +133,21 @@ TEST(ManifestWriterTest, WrittenAsTheRunGoesAndReadBackAsWritten) {
   EXPECT_EQ(m.summary->exit, 0);
 }
 
-TEST(ManifestWriterTest, AFileThatCannotBeMadeOrWrittenIsAnError) {
+TEST(ManifestWriterTest, AFileThatCannotBeMadeOrWrittenIsAFailure) {
   test::ScratchFolder folder;
   const std::string missing = folder / "no-such-folder/run.jsonl";
-  try {
-    ManifestWriter writer(missing);
-    ADD_FAILURE() << "made " << missing;
-  } catch (const HalyardError& error) {
-    EXPECT_EQ(std::string(error.what()).find("Manifest " + missing + ": "), 0u) << error.what();
-  }
+  const auto made = ManifestWriter::Create(missing);
+  ASSERT_TRUE(made.Failed());
+  EXPECT_EQ(made.Message().find("Cannot create manifest \"" + missing + "\": "), 0u)
+      << made.Message();
 #ifndef _WIN32
-  ManifestWriter full("/dev/full");
-  full.Write(SampleRun());
-  full.Write(SampleDocument());
-  try {
-    full.Write(SampleBatch(true));
-    ADD_FAILURE() << "a full disk took the batch";
-  } catch (const HalyardError& error) {
-    EXPECT_STREQ(error.what(), "Manifest /dev/full: No space left on device");
-  }
+  auto full = ManifestWriter::Create("/dev/full");
+  ASSERT_TRUE(full.Ok()) << full.Message();
+  full->Write(SampleRun());
+  full->Write(SampleDocument());
+  const Outcome written = full->Write(SampleBatch(true));
+  ASSERT_TRUE(written.Failed()) << "a full disk took the batch";
+  EXPECT_EQ(written.Message(), "Error writing manifest \"/dev/full\": No space left on device");
 #endif
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "forked_child.h"
-#include "scratch_folder.h"
+#include "common/forked_child.h"
+#include "common/scratch_folder.h"
 
 namespace halyard {
 namespace {
@@ -48,7 +48,7 @@ TEST(AsciiOutTest, WritesTheBatchTextWithFormFeedsOnlyAfterTextAndTheSapHeaderFi
       const std::string target = folder / "out.txt";
       const Delivery delivery = AsciiOut(target, c.batch, sap);
       const std::string expected = (sap ? "SIGN\r\n" : "") + c.text;
-      EXPECT_TRUE(delivery.ok) << delivery.message;
+      EXPECT_TRUE(delivery.Ok()) << delivery.Message();
       EXPECT_EQ(ReadBytes(target), expected);
       EXPECT_EQ(delivery.bytes, expected.size());
     }
@@ -59,7 +59,7 @@ TEST(AsciiOutTest, ReplacesWhatTheTargetHeldAndNeverAppends) {
   ScratchFolder folder;
   const std::string target = folder / "1.txt";
   WriteBytes(target, std::string(5000, 'x'));
-  ASSERT_TRUE(AsciiOut(target, {kFirst}, false).ok);
+  ASSERT_TRUE(AsciiOut(target, {kFirst}, false).Ok());
   EXPECT_EQ(ReadBytes(target), "A body\r\nA totals\r\n");
 }
 
@@ -67,11 +67,11 @@ TEST(AsciiOutTest, TargetTypedInGreekIsTheFileOfThatName) {
   ScratchFolder folder;
   const std::string typed =
       folder.Text() + "/\xD6\xDC\xEA\xE5\xEB\xEF\xF2";  // "Φάκελος" in Windows-1253
-  ASSERT_TRUE(AsciiOut(typed, {kFirst}, false).ok);
+  ASSERT_TRUE(AsciiOut(typed, {kFirst}, false).Ok());
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Φάκελος"));
 
   const Delivery failed = AsciiOut(typed + "/1.txt", {kFirst}, false);
-  EXPECT_EQ(failed.message, "Cannot create file \"" + typed + "/1.txt\": Not a directory")
+  EXPECT_EQ(failed.Message(), "Cannot create file \"" + typed + "/1.txt\": Not a directory")
       << "the text as typed";
 }
 
@@ -88,8 +88,8 @@ TEST(AsciiOutTest, ReportsEachFailureWithTheSystemsMessageAndCountsNothingAsWrit
   };
   for (const auto& c : cases) {
     const Delivery delivery = AsciiOut(c.target, {kFirst, kSecond}, true);
-    EXPECT_FALSE(delivery.ok) << c.target;
-    EXPECT_EQ(delivery.message, c.message);
+    EXPECT_FALSE(delivery.Ok()) << c.target;
+    EXPECT_EQ(delivery.Message(), c.message);
     EXPECT_EQ(delivery.bytes, 0u) << c.target;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
@@ -97,7 +97,7 @@ TEST(AsciiOutTest, ReportsEachFailureWithTheSystemsMessageAndCountsNothingAsWrit
 
 TEST(AsciiOutTest, PortIsOpenedAndClosedWithNothingWrittenForAnEmptyBatch) {
   const Delivery delivery = AsciiOut("/dev/full", {}, false);
-  EXPECT_TRUE(delivery.ok) << delivery.message;
+  EXPECT_TRUE(delivery.Ok()) << delivery.Message();
   EXPECT_EQ(delivery.bytes, 0u);
 }
 
@@ -110,8 +110,8 @@ TEST(AsciiOutTest, ShortWriteAtTheFileSizeLimitIsReportedAndNotCountedAsWritten)
     const rlimit limit{1000, 1000};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("cannot limit the file size");
     const Delivery delivery = AsciiOut(target, {large}, false);
-    return delivery.message + "|" + std::to_string(delivery.bytes) + "|" +
-           (delivery.ok ? "ok" : "failed");
+    return delivery.Message() + "|" + std::to_string(delivery.bytes) + "|" +
+           (delivery.Ok() ? "ok" : "failed");
   });
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(*outcome, "Error writing \"" + target + "\": File too large|0|failed");

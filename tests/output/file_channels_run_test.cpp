@@ -3,30 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "forked_child.h"
+#include "common/forked_child.h"
 #include "run/run_world.h"
 
 namespace halyard {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileNamesIn;
 using test::InChild;
 using test::ReadBytes;
 using test::ReadHeadings;
 using test::RunWorld;
-
-std::vector<fs::path> FilesIn(const fs::path& folder) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -40,16 +33,15 @@ TEST(FileChannelsRunTest, SapFilesTakeTwoRandomNumbersAndBeginWithTheHeaderThenT
   w.form.SetText(Control::OFDOCS, "4");
   w.run.ButtonCreateClick();
 
-  const std::vector<fs::path> files = FilesIn(w.folder.Path());
+  const std::vector<std::string> files = FileNamesIn(w.folder.Path());
   ASSERT_EQ(files.size(), 4u);
   const std::regex name(R"(([0-9]+)-([0-9]+)\.SAP)");
-  for (const fs::path& file : files) {
+  for (const std::string& filename : files) {
     std::smatch m;
-    const std::string filename = file.filename().string();
     ASSERT_TRUE(std::regex_match(filename, m, name)) << filename;
     EXPECT_LE(std::stoi(m[1]), 32767) << filename;
     EXPECT_LE(std::stoi(m[2]), 32767) << filename;
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = ReadBytes(w.folder / filename);
     ASSERT_TRUE(bytes.starts_with("SIGN\r\n")) << filename;
     EXPECT_EQ(bytes.find("SIGN", 1), std::string::npos) << "the header comes once";
     const auto docs = ReadHeadings(std::string_view(bytes).substr(6));
@@ -70,17 +62,16 @@ TEST(FileChannelsRunTest, EmptyBatchesStillMakeTheirTargetsAndUseFileNumbers) {
     w.form.SetText(Control::OFDOCS, "2");
     w.form.SetText(Control::OFBATCH, batchSize);
     w.run.ButtonCreateClick();
-    EXPECT_EQ(FilesIn(w.folder.Path()),
-              (std::vector<fs::path>{w.folder / "1.txt", w.folder / "2.txt"}));
+    EXPECT_EQ(FileNamesIn(w.folder.Path()), (std::vector<std::string>{"1.txt", "2.txt"}));
     EXPECT_EQ(fs::file_size(w.folder / "2.txt"), 0u);
     EXPECT_EQ(w.form.Text(Control::LabelStatus), "0");
 
     w.form.SetChecked(Control::OUT_SAP, true);
     w.form.SetText(Control::OFBATCH, batchSize);
     w.run.ButtonCreateClick();
-    for (const fs::path& file : FilesIn(w.folder.Path())) {
-      if (file.extension() == ".SAP") {
-        EXPECT_EQ(ReadBytes(file), "SIGN\r\n");
+    for (const std::string& file : FileNamesIn(w.folder.Path())) {
+      if (file.ends_with(".SAP")) {
+        EXPECT_EQ(ReadBytes(w.folder / file), "SIGN\r\n");
       }
     }
   }
@@ -140,7 +131,7 @@ TEST(FileChannelsRunTest, ReadOnlyFolderIsReportedForEachBatchAndAFolderBelowItC
                            "/2.txt\": Permission denied\n"
                            "Could not create " +
                            locked + "/below\n");
-  EXPECT_TRUE(FilesIn(locked).empty());
+  EXPECT_TRUE(FileNamesIn(locked).empty());
 }
 
 TEST(FileChannelsRunTest, FullDiskAsThePortIsReportedWithTheSystemsMessageForEachBatch) {

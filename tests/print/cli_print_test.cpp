@@ -1,13 +1,14 @@
 // halyard-cli --channel printer: the real executable, without a display, against a private
 // CUPS server.
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "command.h"
+#include "common/run_program.h"
+#include "common/scratch_folder.h"
 #include "pdf_probe.h"
 #include "print_fixture.h"
 #include "private_cupsd.h"
@@ -17,25 +18,21 @@ namespace halyard {
 namespace {
 
 using namespace halyard::test;
-namespace fs = std::filesystem;
 
-const std::string kSeededRun =
-    " --count 3 --batch 2 --lines 3 --seed 20261218 --now '2026-12-18 09:05:07' --quiet";
+// `args` and then those of a seeded run.
+std::vector<std::string> Seeded(std::vector<std::string> args) {
+  args.insert(args.end(), {"--count", "3", "--batch", "2", "--lines", "3", "--seed", "20261218",
+                           "--now", "2026-12-18 09:05:07", "--quiet"});
+  return args;
+}
 
 class CliPrintTest : public ::testing::Test {
  protected:
   // The command line with no display and no platform chosen, talking to the private server.
-  CommandResult Cli(const std::string& arguments) {
-    return RunCommand(
-        "(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM CUPS_SERVER=" + server_.Address() +
-            " '" HALYARD_CLI "'" + arguments + " 2>" + folder_.File("stderr") + ")",
-        false);
-  }
-  std::string Stderr() const {
-    std::ifstream in(folder_.File("stderr"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+  ProgramResult Cli(const std::vector<std::string>& args) {
+    return RunProgram(HALYARD_CLI, args,
+                      {.env = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                               "CUPS_SERVER=" + server_.Address()}});
   }
 
   PrivateCupsd server_;
@@ -62,12 +59,12 @@ std::vector<std::string> Split(const std::string& text, char at) {
 
 TEST_F(CliPrintTest, printsEachBatchAsOneJobWithTheDocumentsOfTheSameRunToAFile) {
   server_.AddQueue("office");
-  const CommandResult printed = Cli(" --channel printer --target office" + kSeededRun);
-  ASSERT_EQ(printed.exitCode, 0) << Stderr();
-  EXPECT_EQ(Stderr(), "");
-  const CommandResult written =
-      Cli(" --channel ascii --target " + folder_.File("ascii") + kSeededRun);
-  ASSERT_EQ(written.exitCode, 0) << Stderr();
+  const ProgramResult printed = Cli(Seeded({"--channel", "printer", "--target", "office"}));
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(printed.err, "");
+  const ProgramResult written =
+      Cli(Seeded({"--channel", "ascii", "--target", folder_.File("ascii")}));
+  ASSERT_EQ(written.exitCode, 0) << written.err;
 
   const std::vector<JobRecord> jobs = server_.WaitForFinishedJobs("office", 3);
   ASSERT_EQ(jobs.size(), 3u);
@@ -78,10 +75,8 @@ TEST_F(CliPrintTest, printsEachBatchAsOneJobWithTheDocumentsOfTheSameRunToAFile)
     EXPECT_EQ(job.state, "completed");
     EXPECT_EQ(job.impressions, 2);
 
-    std::ifstream file(folder_.File("ascii/" + std::to_string(batch) + ".txt"), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    const std::vector<std::string> documents = Split(bytes.str(), '\f');
+    const std::vector<std::string> documents =
+        Split(ReadBytes(folder_.File("ascii/" + std::to_string(batch) + ".txt")), '\f');
     const std::vector<std::string> pages = PdfPageTexts(server_.CapturedOutput(job.id));
     ASSERT_EQ(pages.size(), documents.size());
     for (std::size_t d = 0; d < documents.size(); ++d) {
@@ -97,26 +92,30 @@ TEST_F(CliPrintTest, printsEachBatchAsOneJobWithTheDocumentsOfTheSameRunToAFile)
 
 TEST_F(CliPrintTest, reportsEveryRefusedJobAndEndsWithAFailure) {
   server_.AddQueue("closed");
-  server_.Admin("cupsreject", "closed");
-  const CommandResult refused = Cli(" --channel printer --target closed --count 2 --quiet");
+  server_.Admin("cupsreject", {"closed"});
+  const ProgramResult refused =
+      Cli({"--channel", "printer", "--target", "closed", "--count", "2", "--quiet"});
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_EQ(Stderr(),
-            "Printer \"closed\" refused the print job \"halyard 1\": Destination \"closed\" is not "
-            "accepting jobs.\n"
-            "Printer \"closed\" refused the print job \"halyard 2\": Destination \"closed\" is not "
-            "accepting jobs.\n");
+  EXPECT_EQ(refused.err,
+            "halyard-cli: Printer \"closed\" refused the print job \"halyard 1\": Destination "
+            "\"closed\" is not accepting jobs.\n"
+            "halyard-cli: Printer \"closed\" refused the print job \"halyard 2\": Destination "
+            "\"closed\" is not accepting jobs.\n");
 
-  const CommandResult missing = Cli(" --channel printer --target nowhere --quiet");
+  const ProgramResult missing = Cli({"--channel", "printer", "--target", "nowhere", "--quiet"});
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_EQ(Stderr(), "Printer \"nowhere\" not found\n");
+  EXPECT_EQ(missing.err, "halyard-cli: Printer \"nowhere\" not found\n");
 }
 
 TEST_F(CliPrintTest, withoutATargetTheFirstInstalledPrinterPrints) {
   server_.AddQueue("zeta");
   server_.AddQueue("alpha");
-  const CommandResult printed = Cli(" --channel printer --count 1 --quiet");
-  ASSERT_EQ(printed.exitCode, 0) << Stderr();
-  EXPECT_EQ(server_.WaitForFinishedJobs("alpha", 1).size(), 1u);
+  const ProgramResult printed = Cli({"--channel", "printer", "--count", "2", "--batch", "3"});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(server_.WaitForFinishedJobs("alpha", 2).size(), 2u);
+  // What the print system took, rather than bytes.
+  EXPECT_THAT(printed.out, ::testing::StartsWith("6 documents, 2 batches, 6 pages in 2 print "
+                                                 "jobs, "));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Printing for real: a CUPS server of the test's own, a PDF queue, and each job's output kept.
+#include <functional>
 #include <memory>
 
 #include <QPrinter>
@@ -35,7 +36,7 @@ class CupsPrintTest : public ::testing::Test {
   static std::string Title(std::int32_t number) { return "halyard " + std::to_string(number); }
 
   WorkFolder folder_;
-  QtGdiPrinter printer_{nullptr};
+  QtGdiPrinter printer_;
   static std::unique_ptr<PrivateCupsd> server_;
 };
 
@@ -43,8 +44,8 @@ std::unique_ptr<PrivateCupsd> CupsPrintTest::server_;
 
 TEST_F(CupsPrintTest, eachBatchIsOneJobWithItsTitleAndOnePagePerDocument) {
   const std::string queue = Queue();
-  std::string message;
-  ASSERT_EQ(printer_.Prepare(queue, message), GdiPrinter::Prepared::kReady) << message;
+  const Outcome prepared = printer_.Prepare(queue);
+  ASSERT_TRUE(prepared.Ok()) << prepared.Message();
 
   const std::int32_t first = QtGdiPrinter::LastJobNumber() + 1;
   const Batch three = {Doc("ΤΙΜΟΛΟΓΙΟ Νο 1\nΠελάτης: Ελένη\n", "ΣΥΝΟΛΟ 12.30\n", "ΟΥΡΑ ά ώ\n"),
@@ -52,7 +53,7 @@ TEST_F(CupsPrintTest, eachBatchIsOneJobWithItsTitleAndOnePagePerDocument) {
                        Doc("ΤΙΜΟΛΟΓΙΟ Νο 3\n", "ΣΥΝΟΛΟ 7.89\n")};
   for (const Batch& batch : {three, Batch{Doc("ΑΠΟΔΕΙΞΗ\n", "ΣΥΝΟΛΟ 1.00\n")}, Batch{}}) {
     const Delivery delivery = printer_.Print(batch);
-    EXPECT_TRUE(delivery.ok) << delivery.message;
+    EXPECT_TRUE(delivery.Ok()) << delivery.Message();
   }
 
   const std::vector<JobRecord> jobs = server_->WaitForFinishedJobs(queue, 3);
@@ -78,46 +79,47 @@ TEST_F(CupsPrintTest, eachBatchIsOneJobWithItsTitleAndOnePagePerDocument) {
 TEST_F(CupsPrintTest, jobTheQueueRefusesIsReportedWithTheServersMessage) {
   struct Case {
     const char* name;
-    const char* tool;     // the administration tool that refuses the queue's jobs,
-    const char* options;  // with these options before the queue's name
+    const char* tool;    // the administration tool that refuses the queue's jobs,
+    const char* option;  // with this option, if any, before the queue's name
     const char* restore;
     const char* message;  // what CUPS says
   };
   const Case cases[] = {
-      {"not accepting", "cupsreject", "", "cupsaccept", "is not accepting jobs"},
-      {"deleted", "lpadmin", "-x ", nullptr, "No such file or directory"},
+      {"not accepting", "cupsreject", nullptr, "cupsaccept", "is not accepting jobs"},
+      {"deleted", "lpadmin", "-x", nullptr, "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string queue = Queue("_" + std::to_string(&c - cases));
-    std::string message;
-    ASSERT_EQ(printer_.Prepare(queue, message), GdiPrinter::Prepared::kReady) << message;
-    server_->Admin(c.tool, c.options + queue);
+    const Outcome prepared = printer_.Prepare(queue);
+    ASSERT_TRUE(prepared.Ok()) << prepared.Message();
+    server_->Admin(c.tool, c.option ? std::vector<std::string>{c.option, queue}
+                                    : std::vector<std::string>{queue});
 
     const Delivery refused = printer_.Print({Doc("ΑΠΟΡΡΙΨΗ\n")});
-    EXPECT_FALSE(refused.ok);
-    EXPECT_THAT(refused.message, HasSubstr(c.message));
-    EXPECT_THAT(refused.message, HasSubstr(queue));
-    EXPECT_THAT(refused.message, HasSubstr(Title(QtGdiPrinter::LastJobNumber())));
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_THAT(refused.Message(), HasSubstr(c.message));
+    EXPECT_THAT(refused.Message(), HasSubstr(queue));
+    EXPECT_THAT(refused.Message(), HasSubstr(Title(QtGdiPrinter::LastJobNumber())));
 
     // Once the queue takes jobs again, the next batch prints and nothing stale is reported.
     if (c.restore) {
-      server_->Admin(c.restore, queue);
+      server_->Admin(c.restore, {queue});
     } else {
       server_->AddQueue(queue);
     }
     const Delivery next = printer_.Print({Doc("ΕΠΟΜΕΝΗ\n")});
-    EXPECT_TRUE(next.ok) << next.message;
+    EXPECT_TRUE(next.Ok()) << next.Message();
     const std::vector<JobRecord> jobs = server_->WaitForFinishedJobs(queue, 1);
     ASSERT_EQ(jobs.size(), 1u);  // the refused job left no trace
     EXPECT_EQ(jobs[0].name, Title(QtGdiPrinter::LastJobNumber()));
   }
 }
 
-class RecordingDialog final : public PrintSetupDialog {
+class RecordingDialog {
  public:
   explicit RecordingDialog(bool accept) : accept_(accept) {}
-  bool Exec(QPrinter& printer) override {
+  bool operator()(QPrinter& printer) {
     printerName = printer.printerName().toStdString();
     resolution = printer.resolution();
     return accept_;
@@ -132,21 +134,24 @@ class RecordingDialog final : public PrintSetupDialog {
 TEST_F(CupsPrintTest, preparationBindsTheNamedQueueThenAsksTheDialog) {
   const std::string queue = Queue();
   RecordingDialog accepting(true);
-  QtGdiPrinter printer(&accepting);
-  std::string message;
-  ASSERT_EQ(printer.Prepare(queue, message), GdiPrinter::Prepared::kReady) << message;
+  QtGdiPrinter printer(std::ref(accepting));
+  const Outcome prepared = printer.Prepare(queue);
+  ASSERT_TRUE(prepared.Ok()) << prepared.Message();
   EXPECT_EQ(accepting.printerName, queue);
   EXPECT_GE(accepting.resolution, 300);  // the queue's own dots, not the screen's
 
   RecordingDialog cancelling(false);
-  QtGdiPrinter cancelled(&cancelling);
-  EXPECT_EQ(cancelled.Prepare(queue, message), GdiPrinter::Prepared::kCancelled);
+  QtGdiPrinter cancelled(std::ref(cancelling));
+  const Outcome cancel = cancelled.Prepare(queue);
+  EXPECT_TRUE(cancel.Cancelled());
+  EXPECT_EQ(cancel.Message(), "");
   EXPECT_EQ(cancelling.printerName, queue);
 
   RecordingDialog unused(true);
-  QtGdiPrinter missing(&unused);
-  EXPECT_EQ(missing.Prepare("no_such_queue", message), GdiPrinter::Prepared::kFailed);
-  EXPECT_EQ(message, "Printer \"no_such_queue\" not found");
+  QtGdiPrinter missing(std::ref(unused));
+  const Outcome failed = missing.Prepare("no_such_queue");
+  EXPECT_TRUE(failed.Failed());
+  EXPECT_EQ(failed.Message(), "Printer \"no_such_queue\" not found");
   EXPECT_TRUE(unused.printerName.empty());  // no dialog for a printer that is not there
 }
 

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include <QPrinter>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/scratch_folder.h"
 #include "output/print/qt_gdi_printer.h"
 #include "pdf_probe.h"
 #include "print_fixture.h"
@@ -50,14 +52,13 @@ class PageLayoutTest : public ::testing::Test {
   void SetUp() override {
     const QMarginsF margins(kMarginLeft, kMarginTop, kMarginRight, kMarginBottom);
     printer_.UsePdfFile({pdf_, kDpi, margins});
-    std::string message;
-    ASSERT_EQ(printer_.Prepare("ignored for a PDF file", message), GdiPrinter::Prepared::kReady);
+    ASSERT_TRUE(printer_.Prepare("ignored for a PDF file").Ok());
   }
 
   // Prints the batch and gives the words of each page.
   std::vector<std::vector<PdfWord>> PrintPages(const Batch& batch) {
     const Delivery delivery = printer_.Print(batch);
-    EXPECT_TRUE(delivery.ok) << delivery.message;
+    EXPECT_TRUE(delivery.Ok()) << delivery.Message();
     std::vector<std::vector<PdfWord>> pages;
     for (int page = 1, n = PdfPages(pdf_); page <= n; ++page) pages.push_back(PdfWords(pdf_, page));
     return pages;
@@ -65,7 +66,7 @@ class PageLayoutTest : public ::testing::Test {
 
   WorkFolder folder_;
   std::string pdf_ = folder_.File("job.pdf");
-  QtGdiPrinter printer_{nullptr};
+  QtGdiPrinter printer_;
 };
 
 TEST_F(PageLayoutTest, batchOfThree_isOneJobOfThreePagesWithTheGreekTextIntact) {
@@ -73,7 +74,7 @@ TEST_F(PageLayoutTest, batchOfThree_isOneJobOfThreePagesWithTheGreekTextIntact) 
                            "ΣΥΝΟΛΟ ΑΞΙΑΣ 12.30\n", "ΣΤΟΙΧΕΙΑ ά έ ή ί ό ύ ώ ς\n"),
                        Doc("ΑΠΟΔΕΙΞΗ Νο 2\n", "ΣΥΝΟΛΟ 4.56\n"),
                        Doc("ΔΕΛΤΙΟ ΑΠΟΣΤΟΛΗΣ Νο 3\n", "ΦΠΑ 23%\n", "ΟΥΡΑ Ω\n")};
-  ASSERT_TRUE(printer_.Print(batch).ok);
+  ASSERT_TRUE(printer_.Print(batch).Ok());
 
   EXPECT_EQ(PdfTitle(pdf_), "halyard " + std::to_string(QtGdiPrinter::LastJobNumber()));
   const std::vector<std::string> pages = PdfPageTexts(pdf_);
@@ -92,16 +93,15 @@ TEST_F(PageLayoutTest, batchOfThree_isOneJobOfThreePagesWithTheGreekTextIntact) 
 
 TEST_F(PageLayoutTest, jobTitlesCountOnAcrossBatchesAndPrinterObjects) {
   const std::int32_t before = QtGdiPrinter::LastJobNumber();
-  ASSERT_TRUE(printer_.Print({Doc("Α\n")}).ok);
+  ASSERT_TRUE(printer_.Print({Doc("Α\n")}).Ok());
   EXPECT_EQ(PdfTitle(pdf_), "halyard " + std::to_string(before + 1));
-  ASSERT_TRUE(printer_.Print({Doc("Β\n")}).ok);
+  ASSERT_TRUE(printer_.Print({Doc("Β\n")}).Ok());
   EXPECT_EQ(PdfTitle(pdf_), "halyard " + std::to_string(before + 2));
 
-  QtGdiPrinter other(nullptr);
+  QtGdiPrinter other;
   other.UsePdfFile({pdf_, kDpi, {}});
-  std::string message;
-  ASSERT_EQ(other.Prepare("", message), GdiPrinter::Prepared::kReady);
-  ASSERT_TRUE(other.Print({}).ok);
+  ASSERT_TRUE(other.Prepare("").Ok());
+  ASSERT_TRUE(other.Print({}).Ok());
   EXPECT_EQ(PdfTitle(pdf_), "halyard " + std::to_string(before + 3));
 }
 
@@ -141,7 +141,7 @@ TEST_F(PageLayoutTest, onlyTheTotalsAreSetInBold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(printer_.Print({c.doc}).ok);
+    ASSERT_TRUE(printer_.Print({c.doc}).Ok());
     std::vector<std::string> fonts = PdfFontNames(pdf_);
     std::sort(fonts.begin(), fonts.end());
     EXPECT_EQ(fonts, c.fonts);
@@ -234,7 +234,7 @@ TEST_F(PageLayoutTest, logoIsDrawnUnscaledAt20DotsWhenItLoads) {
   for (const Logo logo : {Logo::kNone, Logo::kUnreadable, Logo::kBitmap}) {
     SCOPED_TRACE(static_cast<int>(logo));
     std::filesystem::remove("logo_sample.bmp");
-    if (logo == Logo::kUnreadable) std::ofstream("logo_sample.bmp") << "BM not really a bitmap";
+    if (logo == Logo::kUnreadable) WriteBytes("logo_sample.bmp", "BM not really a bitmap");
     if (logo == Logo::kBitmap) WriteBlackLogo(100, 50);
 
     const auto pages = PrintPages({Doc("ΠΡΩΤΗ\n"), Doc("ΔΕΥΤΕΡΗ\n")});
@@ -267,7 +267,7 @@ TEST_F(PageLayoutTest, logoIsDrawnUnscaledAt20DotsWhenItLoads) {
 TEST_F(PageLayoutTest, emptyBatchIsOneJobWithNothingDrawn) {
   WriteBlackLogo(100, 50);
   const std::int32_t before = QtGdiPrinter::LastJobNumber();
-  ASSERT_TRUE(printer_.Print({}).ok);
+  ASSERT_TRUE(printer_.Print({}).Ok());
   EXPECT_EQ(PdfTitle(pdf_), "halyard " + std::to_string(before + 1));
   // The job's first page, which beginning the job opens, stays blank.
   EXPECT_EQ(PdfPages(pdf_), 1);
@@ -275,10 +275,10 @@ TEST_F(PageLayoutTest, emptyBatchIsOneJobWithNothingDrawn) {
   EXPECT_TRUE(PdfImages(pdf_).empty());
 }
 
-class FakeDialog final : public PrintSetupDialog {
+class FakeDialog {
  public:
   explicit FakeDialog(bool accept) : accept_(accept) {}
-  bool Exec(QPrinter& printer) override {
+  bool operator()(QPrinter& printer) {
     ++shown;
     printer.setPageOrientation(QPageLayout::Landscape);  // the tester's own choice
     return accept_;
@@ -291,41 +291,39 @@ class FakeDialog final : public PrintSetupDialog {
 
 TEST_F(PageLayoutTest, printingUsesTheSettingsChosenInTheDialog) {
   FakeDialog dialog(true);
-  QtGdiPrinter printer(&dialog);
+  QtGdiPrinter printer(std::ref(dialog));
   printer.UsePdfFile({pdf_, kDpi, {}});
-  std::string message;
-  ASSERT_EQ(printer.Prepare("", message), GdiPrinter::Prepared::kReady);
+  ASSERT_TRUE(printer.Prepare("").Ok());
   EXPECT_EQ(dialog.shown, 1);
-  ASSERT_TRUE(printer.Print({Doc("ΟΡΙΖΟΝΤΙΑ\n")}).ok);
+  ASSERT_TRUE(printer.Print({Doc("ΟΡΙΖΟΝΤΙΑ\n")}).Ok());
   EXPECT_EQ(PdfPageSize(pdf_), "842 x 595");
 }
 
 TEST_F(PageLayoutTest, cancelledDialogLeavesNoPrinterPrepared) {
   FakeDialog dialog(false);
-  QtGdiPrinter printer(&dialog);
+  QtGdiPrinter printer(std::ref(dialog));
   printer.UsePdfFile({pdf_, kDpi, {}});
-  std::string message;
-  EXPECT_EQ(printer.Prepare("", message), GdiPrinter::Prepared::kCancelled);
-  EXPECT_TRUE(message.empty());
+  const Outcome prepared = printer.Prepare("");
+  EXPECT_TRUE(prepared.Cancelled());
+  EXPECT_TRUE(prepared.Message().empty());
   const Delivery delivery = printer.Print({Doc("Α\n")});
-  EXPECT_FALSE(delivery.ok);
-  EXPECT_EQ(delivery.message, "No printer has been prepared");
+  EXPECT_FALSE(delivery.Ok());
+  EXPECT_EQ(delivery.Message(), "No printer has been prepared");
   EXPECT_FALSE(std::filesystem::exists(pdf_));
 }
 
 TEST_F(PageLayoutTest, jobThatCannotBeginIsReportedAndTheNextOneStillPrints) {
   const std::string folder = folder_.File("later");
-  QtGdiPrinter printer(nullptr);
+  QtGdiPrinter printer;
   printer.UsePdfFile({folder + "/job.pdf", kDpi, {}});
-  std::string message;
-  ASSERT_EQ(printer.Prepare("", message), GdiPrinter::Prepared::kReady);
+  ASSERT_TRUE(printer.Prepare("").Ok());
 
   const Delivery failed = printer.Print({Doc("Α\n")});
-  EXPECT_FALSE(failed.ok);
-  EXPECT_THAT(failed.message, HasSubstr(folder + "/job.pdf"));
+  EXPECT_FALSE(failed.Ok());
+  EXPECT_THAT(failed.Message(), HasSubstr(folder + "/job.pdf"));
 
   std::filesystem::create_directory(folder);
-  EXPECT_TRUE(printer.Print({Doc("Β\n")}).ok);
+  EXPECT_TRUE(printer.Print({Doc("Β\n")}).Ok());
   EXPECT_EQ(PdfPages(folder + "/job.pdf"), 1);
 }
 

@@ -4,13 +4,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "command.h"
+#include "common/run_program.h"
 
 namespace halyard::test {
 namespace {
 
 std::string PdfInfoField(const std::string& path, const std::string& field) {
-  std::istringstream lines(RunOrThrow("pdfinfo '" + path + "'"));
+  std::istringstream lines(OutputOf("pdfinfo", {path}));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind(field + ":", 0) == 0) {
       const std::size_t start = line.find_first_not_of(' ', field.size() + 1);
@@ -61,7 +61,7 @@ std::string PdfPageSize(const std::string& path) {
 }
 
 std::vector<std::string> PdfPageTexts(const std::string& path) {
-  const std::string all = RunOrThrow("pdftotext -layout -enc UTF-8 '" + path + "' -");
+  const std::string all = OutputOf("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
   std::vector<std::string> pages;
   std::size_t start = 0;
   for (std::size_t ff; (ff = all.find('\f', start)) != std::string::npos; start = ff + 1) {
@@ -73,7 +73,7 @@ std::vector<std::string> PdfPageTexts(const std::string& path) {
 std::vector<PdfWord> PdfWords(const std::string& path, int page) {
   const std::string p = std::to_string(page);
   const std::string html =
-      RunOrThrow("pdftotext -bbox -enc UTF-8 -f " + p + " -l " + p + " '" + path + "' -");
+      OutputOf("pdftotext", {"-bbox", "-enc", "UTF-8", "-f", p, "-l", p, path, "-"});
   static const std::regex kWord(
       R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   std::vector<PdfWord> words;
@@ -87,7 +87,7 @@ std::vector<PdfWord> PdfWords(const std::string& path, int page) {
 
 std::vector<std::string> PdfFontNames(const std::string& path) {
   std::vector<std::string> names;
-  for (const std::string& row : TableRows(RunOrThrow("pdffonts '" + path + "'"))) {
+  for (const std::string& row : TableRows(OutputOf("pdffonts", {path}))) {
     names.push_back(row.substr(0, row.find(' ')));
   }
   return names;
@@ -95,7 +95,7 @@ std::vector<std::string> PdfFontNames(const std::string& path) {
 
 std::vector<PdfImage> PdfImages(const std::string& path) {
   std::vector<PdfImage> images;
-  for (const std::string& row : TableRows(RunOrThrow("pdfimages -list '" + path + "'"))) {
+  for (const std::string& row : TableRows(OutputOf("pdfimages", {"-list", path}))) {
     std::istringstream fields(row);
     PdfImage image;
     std::string number, type;
@@ -122,18 +122,17 @@ GreyRegion::Box GreyRegion::DarkBox() const {
 GreyRegion RenderGrey(const std::string& path, int page, int dotsPerInch, int x, int y, int width,
                       int height) {
   const auto n = [](int v) { return std::to_string(v); };
-  const CommandResult run = RunCommand(
-      "pdftoppm -gray -r " + n(dotsPerInch) + " -f " + n(page) + " -l " + n(page) + " -x " + n(x) +
-          " -y " + n(y) + " -W " + n(width) + " -H " + n(height) + " '" + path + "'",
-      false);
+  const ProgramResult run =
+      RunProgram("pdftoppm", {"-gray", "-r", n(dotsPerInch), "-f", n(page), "-l", n(page), "-x",
+                              n(x), "-y", n(y), "-W", n(width), "-H", n(height), path});
   // A binary grey map: "P5", width, height, largest value, one blank, then the pixels.
-  std::istringstream in(run.output);
+  std::istringstream in(run.out);
   std::string magic;
   GreyRegion region;
   int largest = 0;
   in >> magic >> region.width >> region.height >> largest;
   if (run.exitCode != 0 || magic != "P5" || largest != 255) {
-    throw std::runtime_error("pdftoppm gave no grey map of " + path);
+    throw std::runtime_error("pdftoppm gave no grey map of " + path + ": " + run.err);
   }
   in.get();
   region.pixels.resize(static_cast<std::size_t>(region.width * region.height));

@@ -1,9 +1,6 @@
 #include "print_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
@@ -26,20 +23,6 @@ std::string Cp1253Lines(std::string_view utf8) {
 
 cPRDOC Doc(std::string_view body, std::string_view totals, std::string_view tail) {
   return {Cp1253Lines(body), Cp1253Lines(totals), Cp1253Lines(tail)};
-}
-
-WorkFolder::WorkFolder() {
-  char pattern[] = "/tmp/halyard-print-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  previous_ = std::filesystem::current_path().string();
-  std::filesystem::current_path(path_);
-}
-
-WorkFolder::~WorkFolder() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void WriteBlackLogo(int width, int height) {

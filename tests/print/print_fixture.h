@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/environment.h"
+#include "common/scratch_folder.h"
 #include "output/document.h"
 
 namespace halyard::test {
@@ -16,16 +18,12 @@ cPRDOC Doc(std::string_view body, std::string_view totals = "", std::string_view
 // A fresh folder, made the current folder while the object lives, and removed afterwards.
 class WorkFolder {
  public:
-  WorkFolder();
-  ~WorkFolder();
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::string Path() const { return folder_.Text(); }
+  std::string File(const std::string& name) const { return folder_ / name; }
 
  private:
-  std::string path_;
-  std::string previous_;
+  ScratchFolder folder_{"print"};
+  ScopedCurrentFolder current_{folder_.Path()};
 };
 
 // Writes "logo_sample.bmp" into the current folder: a black bitmap of the given size.

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cups/cups.h>
+#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "command.h"
+#include "common/run_program.h"
 
 extern char** environ;
 
@@ -55,7 +55,7 @@ bool Accepts(int port) {
 }
 
 void WriteFile(const fs::path& path, const std::string& text, fs::perms perms) {
-  std::ofstream(path) << text;
+  WriteBytes(path, text);
   fs::permissions(path, perms);
 }
 
@@ -149,9 +149,6 @@ std::vector<std::string> CsvFields(const std::string& line) {
 }  // namespace
 
 PrivateCupsd::PrivateCupsd() {
-  char pattern[] = "/tmp/halyard-cupsd-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
   const fs::path root(root_);
   for (const char* folder :
        {"", "conf", "spool", "cache", "state", "log", "bin", "bin/backend", "jobs"}) {
@@ -214,8 +211,6 @@ void PrivateCupsd::Stop() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
   }
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
 }
 
 PrivateCupsd::~PrivateCupsd() {
@@ -228,17 +223,19 @@ void PrivateCupsd::BecomeClientsServer() const {
 }
 
 void PrivateCupsd::AddQueue(const std::string& name) {
-  Admin("lpadmin", "-p " + name + " -E -v capture:" + root_ + "/jobs -P " + kPdfDriver);
+  Admin("lpadmin", {"-p", name, "-E", "-v", "capture:" + root_ + "/jobs", "-P", kPdfDriver});
 }
 
-void PrivateCupsd::Admin(const std::string& tool, const std::string& arguments) {
+void PrivateCupsd::Admin(const std::string& tool, const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {"-h", address_};
+  args.insert(args.end(), arguments.begin(), arguments.end());
   // The administration tools live in /usr/sbin, which an ordinary user's PATH may lack.
-  RunOrThrow("/usr/sbin/" + tool + " -h " + address_ + " " + arguments);
+  OutputOf("/usr/sbin/" + tool, args);
 }
 
 std::vector<JobRecord> PrivateCupsd::Jobs(const std::string& queue) {
-  const std::string csv = RunOrThrow("ipptool -c ipp://" + address_ + "/printers/" + queue + " " +
-                                     root_ + "/get-jobs.test");
+  const std::string csv = OutputOf(
+      "ipptool", {"-c", "ipp://" + address_ + "/printers/" + queue, root_ + "/get-jobs.test"});
   std::vector<JobRecord> jobs;
   std::istringstream lines(csv);
   std::string line;
@@ -275,7 +272,17 @@ std::string PrivateCupsd::CapturedOutput(int jobId) const {
 }
 
 std::string PrivateCupsd::ErrorLogTail() const {
-  return RunCommand("tail -n 30 " + root_ + "/log/error_log").output;
+  const fs::path log = root_ + "/log/error_log";
+  if (!fs::exists(log)) return "(the server wrote no error log)";
+  std::istringstream lines(ReadBytes(log));
+  std::deque<std::string> last;
+  for (std::string line; std::getline(lines, line);) {
+    last.push_back(line);
+    if (last.size() > 30) last.pop_front();
+  }
+  std::string tail;
+  for (const std::string& line : last) tail += line + "\n";
+  return tail;
 }
 
 }  // namespace halyard::test

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "common/scratch_folder.h"
+
 namespace halyard::test {
 
 struct JobRecord {
@@ -32,7 +34,7 @@ class PrivateCupsd {
   void AddQueue(const std::string& name);
   // Runs an administration tool (cupsreject, cupsaccept, lpadmin, ...) against this server:
   // `tool` and then its arguments after -h.
-  void Admin(const std::string& tool, const std::string& arguments);
+  void Admin(const std::string& tool, const std::vector<std::string>& arguments);
 
   std::vector<JobRecord> Jobs(const std::string& queue);
   // Waits until `count` jobs of the queue have finished (completed, aborted or cancelled).
@@ -44,9 +46,10 @@ class PrivateCupsd {
 
  private:
   bool Start(int port);  // false when the server ended or did not listen in time
-  void Stop();           // ends the server and removes its folders
+  void Stop();           // ends the server
 
-  std::string root_;
+  ScratchFolder folder_{"cupsd"};
+  const std::string root_ = folder_.Text();
   std::string address_;
   pid_t pid_ = -1;
 };

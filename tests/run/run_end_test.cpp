@@ -10,7 +10,7 @@
 #include <string>
 
 #include "run/run_world.h"
-#include "support/error.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {
@@ -97,13 +97,12 @@ TEST(RunEndTest, EachPreparationFailureEndsTheRunBeforeAnyDocumentAndTheResetSti
       {"print dialog cancelled", true,
        [](RunWorld& w) {
          w.form.SetChecked(Control::OUT_WINPRINT, true);
-         w.printer.answer = GdiPrinter::Prepared::kCancelled;
+         w.printer.cancel = true;
        },
        none},
       {"printer selection fails", true,
        [](RunWorld& w) {
          w.form.SetChecked(Control::OUT_WINPRINT, true);
-         w.printer.answer = GdiPrinter::Prepared::kFailed;
          w.printer.failure = "Printer selected is not valid";
        },
        fixed("Printer selected is not valid")},

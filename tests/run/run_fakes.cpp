@@ -34,12 +34,9 @@ class FakeSpoolerLibrary final : public SpoolerLibrary {
   FakeSpooler& spooler_;
 };
 
-std::unique_ptr<SpoolerLibrary> FakeSpooler::Load(std::string& message) {
+Result<std::unique_ptr<SpoolerLibrary>> FakeSpooler::Load() {
   log_.push_back("load");
-  if (!failure.empty()) {
-    message = failure;
-    return nullptr;
-  }
+  if (!failure.empty()) return Failure{failure};
   return std::make_unique<FakeSpoolerLibrary>(*this);
 }
 

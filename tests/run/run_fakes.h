@@ -10,16 +10,16 @@
 
 #include "generation/run.h"
 #include "output/document.h"
-#include "support/error.h"
+#include "support/errors.h"
 
 namespace halyard::test {
 
 using CallLog = std::vector<std::string>;
 
-class FakeSettings final : public SettingsHook {
+class FakeSettings {
  public:
   explicit FakeSettings(CallLog& log) : log_(log) {}
-  void SaveSettings() override {
+  void SaveSettings() {
     log_.push_back("save");
     if (onSave) onSave();
     if (fail) throw HalyardError("Cannot write the settings");
@@ -34,22 +34,21 @@ class FakeSettings final : public SettingsHook {
 class FakePrinter final : public GdiPrinter {
  public:
   explicit FakePrinter(CallLog& log) : log_(log) {}
-  Prepared Prepare(const std::string& printerName, std::string& message) override {
+  Outcome Prepare(const std::string& printerName) override {
     log_.push_back("prepare " + printerName);
     if (raisePrepare) throw HalyardError(failure);
-    if (answer == Prepared::kFailed) message = failure;
-    return answer;
+    if (cancel) return kCancelled;
+    if (!failure.empty()) return Failure{failure};
+    return {};
   }
   Delivery Print(const Batch& batch) override {
     log_.push_back("print");
     if (raisePrint-- > 0) throw HalyardError("The printer has become unavailable");
     printed.push_back(batch);
-    Delivery done;
-    done.bytes = BatchText(batch).size();
-    return done;
+    return Delivery(BatchText(batch).size());
   }
-  Prepared answer = Prepared::kReady;
-  std::string failure;
+  bool cancel = false;        // the tester cancels the print dialog
+  std::string failure;        // when set, the selection fails with this message
   bool raisePrepare = false;  // the selection raises `failure` instead of answering
   int raisePrint = 0;         // this many first batches raise an error
   std::vector<Batch> printed;
@@ -62,7 +61,7 @@ class FakePrinter final : public GdiPrinter {
 class FakeSpooler final : public SpoolerLoader {
  public:
   explicit FakeSpooler(CallLog& log) : log_(log) {}
-  std::unique_ptr<SpoolerLibrary> Load(std::string& message) override;
+  Result<std::unique_ptr<SpoolerLibrary>> Load() override;
   std::string failure;  // when set, loading fails with this message
   std::vector<std::string> texts;
 

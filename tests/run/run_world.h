@@ -12,7 +12,7 @@
 #include "generation/memory_form.h"
 #include "generation/run.h"
 #include "run/run_fakes.h"
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 #include "support/clock.h"
 #include "support/random.h"
 
@@ -23,8 +23,8 @@ struct RunWorld {
   // that lacks them.
   explicit RunWorld(bool withServices = true, std::uint64_t seed = 7)
       : random(seed),
-        run(gen, withServices ? RunServices{&settings, &printer, &spooler}
-                              : RunServices{&settings, nullptr, nullptr}) {
+        run(gen, RunServices{[this] { settings.SaveSettings(); }, withServices ? &printer : nullptr,
+                             withServices ? &spooler : nullptr}) {
     form.SetText(Control::OUTPRINTER, folder.Text());
   }
 

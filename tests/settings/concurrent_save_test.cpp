@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "common/child_process.h"
-#include "platform/settings/form_settings.h"
-#include "platform/settings/json.h"
+#include "form/form_settings.h"
 #include "temp_store.h"
 
 namespace halyard {
@@ -41,8 +41,7 @@ TEST(ConcurrentSaveTest, TwoCopiesSavingTogetherLeaveOneWholeSaveAndLoseNoFolder
   while (!a.Ended() || !b.Ended()) {
 #ifndef _WIN32
     if (std::filesystem::exists(config.File())) {
-      ASSERT_TRUE(json::Parse(config.Read()).has_value())
-          << "after " << observed << " observations";
+      ASSERT_TRUE(nlohmann::json::accept(config.Read())) << "after " << observed << " observations";
     }
 #endif
     if (auto key = store->OpenReadOnly(kRegistryKeyPath); key && key->ValueExists("SEPARAT")) {

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/settings/json.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "temp_config.h"
 #include "unprivileged.h"
 
@@ -58,15 +58,15 @@ TEST_F(FileStoreTest, TextsAndIntegersAreKeptAsTheirOwnJsonTypes) {
     key->WriteString("SEPARAT", "~~~ESEND~~~");
     key->WriteString("Digits", "42");
   }
-  const auto document = json::Parse(config.Read());
-  ASSERT_TRUE(document && document->IsObject());
-  ASSERT_EQ(document->members.size(), 1u);
-  EXPECT_EQ(document->members[0].first, kKey);
-  const auto& values = document->members[0].second.members;
-  ASSERT_EQ(values.size(), 4u);
-  EXPECT_EQ(values[0].second.kind, json::Value::Kind::kNumber);
-  EXPECT_EQ(values[1].second.text, "-2147483648");
-  EXPECT_EQ(values[3].second.kind, json::Value::Kind::kString);
+  EXPECT_EQ(config.Read(),
+            "{\n"
+            "  \"SOFTWARE\\\\Orvane\\\\Halyard\": {\n"
+            "    \"Protocol\": 3,\n"
+            "    \"Lowest\": -2147483648,\n"
+            "    \"SEPARAT\": \"~~~ESEND~~~\",\n"
+            "    \"Digits\": \"42\"\n"
+            "  }\n"
+            "}\n");
 
   auto key = Reading();
   ASSERT_NE(key, nullptr);
@@ -83,7 +83,9 @@ TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) 
       "{\""
       "SOFTWARE\\\\Orvane\\\\Halyard"
       "\": {\"text\": \"5\", \"int\": 5, \"real\": 5.0, "
-      "\"exp\": 5e0, \"big\": 2147483648, \"flag\": true, \"none\": null, \"list\": [5], \"obj\": "
+      "\"exp\": 5e0, \"big\": 2147483648, \"small\": -2147483649, \"huge\": 18446744073709551615, "
+      "\"flag\": true, \"none\": null, "
+      "\"list\": [5], \"obj\": "
       "{}}}");
   auto key = Reading();
   ASSERT_NE(key, nullptr);
@@ -92,7 +94,7 @@ TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) 
   EXPECT_THROW(key->ReadInteger("absent"), HalyardError);
   EXPECT_THROW(key->ReadInteger("text"), HalyardError);
   EXPECT_THROW(key->ReadString("int"), HalyardError);
-  for (const char* other : {"real", "exp", "big", "flag", "none", "list", "obj"}) {
+  for (const char* other : {"real", "exp", "big", "small", "huge", "flag", "none", "list", "obj"}) {
     EXPECT_TRUE(key->ValueExists(other)) << other;
     EXPECT_THROW(key->ReadInteger(other), HalyardError) << other;
     EXPECT_THROW(key->ReadString(other), HalyardError) << other;
@@ -110,12 +112,10 @@ TEST_F(FileStoreTest, WritingKeepsEverythingElseOfTheFileAsItWas) {
       "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 1}}";
   config.Write(other);
   Writing()->WriteInteger("n", 2);
-  const auto document = json::Parse(config.Read());
-  ASSERT_TRUE(document);
-  EXPECT_EQ(
-      json::Write(*document),
-      json::Write(*json::Parse("{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
-                               "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 2}}")));
+  EXPECT_EQ(nlohmann::ordered_json::parse(config.Read()),
+            nlohmann::ordered_json::parse(
+                "{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
+                "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 2}}"));
 }
 
 TEST_F(FileStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheSpellingFirstWritten) {
@@ -142,7 +142,7 @@ TEST_F(FileStoreTest, EveryByteOfANameOrTextComesBackAndGreekIsReadableInTheFile
   EXPECT_NE(file.find("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\": \"\xCE\x91\xCE\xB8"),
             std::string::npos)
       << file;
-  ASSERT_TRUE(json::Parse(file).has_value());
+  ASSERT_TRUE(nlohmann::json::accept(file));
   auto key = Reading();
   EXPECT_EQ(key->ReadString("all"), everyByte);
   EXPECT_EQ(key->ReadString(greek), greek);
@@ -176,6 +176,7 @@ TEST_F(FileStoreTest, ADamagedFileIsKeptAsideAndCountsAsHavingNoKey) {
       "{\"a\": 1} trailing",
       std::string("{\"\xFF\": 1}"),
       std::string(100, '['),
+      "{\"a\": " + std::string(70, '[') + std::string(70, ']') + "}",  // deeper than is sound
       std::string("\0\0\0", 3)};
   for (std::size_t k = 0; k < damaged.size(); ++k) {
     config.Write(damaged[k]);

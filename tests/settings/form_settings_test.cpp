@@ -1,4 +1,4 @@
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include "generation/form_defaults.h"
 #include "generation/run.h"
 #include "settings_tester.h"
-#include "support/error.h"
+#include "support/errors.h"
 #include "temp_store.h"
 
 namespace halyard {
@@ -411,8 +411,7 @@ TEST_F(FormSettingsTest, TheRunSavesTheSettingsBeforeItPreparesItsChannelEvenWhe
   config.Write("");
   std::ofstream(config.Root() / "file") << "a file where the folder would be";
   tester->Type(Control::OUTPRINTER, folder);
-  StoreSettingsHook hook(tester->form, tester->store);
-  GenerationRun run(tester->Gen(), RunServices{&hook, nullptr, nullptr});
+  GenerationRun run(tester->Gen(), RunServices{[&] { SaveSettings(tester->form, tester->store); }});
   const RunSummary summary = run.ButtonCreateClick();
   EXPECT_FALSE(summary.started);
   EXPECT_EQ(tester->store.OpenReadOnly(kRegistryKeyPath)->ReadString("OutPrinter"), folder);

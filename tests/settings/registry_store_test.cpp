@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings/form_settings.h"
-#include "support/error.h"
+#include "form/form_settings.h"
+#include "support/errors.h"
 #include "temp_registry.h"
 
 namespace halyard {

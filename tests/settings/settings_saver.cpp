@@ -6,7 +6,7 @@
 #include <string>
 
 #include "generation/memory_form.h"
-#include "platform/settings/form_settings.h"
+#include "form/form_settings.h"
 #include "temp_store.h"
 
 int main(int argc, char** argv) {

@@ -3,14 +3,14 @@
 // settings store, and the channel choices as the form's click handlers make them.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "generation/channel_defaults.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
-#include "platform/settings/form_settings.h"
-#include "platform/settings/json.h"
+#include "form/form_settings.h"
 #include "platform/settings/stored_text.h"
 #include "support/clock.h"
 #include "support/random.h"
@@ -74,7 +74,7 @@ class SettingsTester {
   }
   void Type(Control control, const std::string& text) { form.SetText(control, text); }
   // What a run saves as it starts.
-  void Run() { StoreSettingsHook(form, store).SaveSettings(); }
+  void Run() { SaveSettings(form, store); }
 
   Generator& Gen() { return generator_; }
 
@@ -89,14 +89,12 @@ class SettingsTester {
 // 0 is an integer and "0" a text. Empty when there is no such key.
 inline std::map<std::string, std::string> StoredValues(const std::string& fileText) {
   std::map<std::string, std::string> values;
-  const auto document = json::Parse(fileText);
-  if (!document) return values;
-  for (const auto& [key, members] : document->members) {
-    if (key != kRegistryKeyPath) continue;
-    for (const auto& [name, value] : members.members) {
-      std::string text = json::Write(value);
-      text.pop_back();
-      values[TextFromStore(name)] = text;
+  const auto document = nlohmann::ordered_json::parse(fileText, nullptr, false);
+  if (!document.is_object()) return values;
+  for (const auto& [key, members] : document.items()) {
+    if (key != kRegistryKeyPath || !members.is_object()) continue;
+    for (const auto& [name, value] : members.items()) {
+      values[TextFromStore(name)] = value.dump(-1, ' ', /*ensure_ascii=*/false);
     }
   }
   return values;

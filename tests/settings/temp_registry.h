@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/settings/form_settings.h"
-#include "platform/settings/json.h"
+#include "form/form_settings.h"
 #include "platform/settings/registry_settings_store.h"
 #include "platform/settings/stored_text.h"
 
@@ -64,29 +64,26 @@ class TempRegistry {
   // any other JSON value as REG_BINARY holding its text. A text without the key removes it.
   void Write(const std::string& fileText) const {
     Clear();
-    const auto document = json::Parse(fileText);
-    if (!document) return;
-    for (const auto& [path, values] : document->members) {
-      if (path != kRegistryKeyPath) continue;
+    const auto document = nlohmann::ordered_json::parse(fileText, nullptr, false);
+    if (!document.is_object()) return;
+    for (const auto& [path, values] : document.items()) {
+      if (path != kRegistryKeyPath || !values.is_object()) continue;
       HKEY key = nullptr;
       RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                       nullptr);
-      for (const auto& [name, value] : values.members) {
+      for (const auto& [name, value] : values.items()) {
         const std::wstring valueName = RegistryText(TextFromStore(name));
-        if (value.kind == json::Value::Kind::kString) {
-          const std::wstring text = RegistryText(TextFromStore(value.text));
+        if (value.is_string()) {
+          const std::wstring text = RegistryText(TextFromStore(value.get<std::string>()));
           RegSetValueExW(key, valueName.c_str(), 0, REG_SZ,
                          reinterpret_cast<const BYTE*>(text.c_str()),
                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-        } else if (value.kind == json::Value::Kind::kNumber &&
-                   value.text.find_first_of(".eE") == std::string::npos &&
-                   std::abs(std::atoll(value.text.c_str())) <= 2147483647LL) {
-          const auto number = static_cast<DWORD>(std::atoll(value.text.c_str()));
+        } else if (IsInt32(value)) {
+          const auto number = static_cast<DWORD>(value.get<std::int32_t>());
           RegSetValueExW(key, valueName.c_str(), 0, REG_DWORD,
                          reinterpret_cast<const BYTE*>(&number), sizeof number);
         } else {
-          std::string text = json::Write(value);
-          text.pop_back();
+          const std::string text = value.dump();
           RegSetValueExW(key, valueName.c_str(), 0, REG_BINARY,
                          reinterpret_cast<const BYTE*>(text.data()),
                          static_cast<DWORD>(text.size()));
@@ -101,7 +98,7 @@ class TempRegistry {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
       return "";
-    json::Value values = json::Value::Object();
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
     for (DWORD index = 0;; ++index) {
       wchar_t name[16384];
       BYTE data[65536];
@@ -110,28 +107,34 @@ class TempRegistry {
           ERROR_SUCCESS)
         break;
       const std::string cp1253Name = TextFromRegistry(std::wstring(name, nameLength));
-      json::Value value;
+      nlohmann::ordered_json& value = values[StoredText(cp1253Name)];
       if (type == REG_DWORD) {
         DWORD number = 0;
         std::memcpy(&number, data, sizeof number);
-        value = json::Value::Integer(static_cast<std::int32_t>(number));
+        value = static_cast<std::int32_t>(number);
       } else if (type == REG_SZ) {
         std::wstring text(reinterpret_cast<const wchar_t*>(data), size / sizeof(wchar_t));
         while (!text.empty() && text.back() == L'\0') text.pop_back();
-        value = json::Value::String(StoredText(TextFromRegistry(text)));
+        value = StoredText(TextFromRegistry(text));
       } else {
-        value = json::Parse(std::string(reinterpret_cast<const char*>(data), size))
-                    .value_or(json::Value{});
+        value = nlohmann::ordered_json::parse(
+            std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
+        if (value.is_discarded()) value = nullptr;
       }
-      values.members.emplace_back(StoredText(cp1253Name), std::move(value));
     }
     RegCloseKey(key);
-    json::Value document = json::Value::Object();
-    document.members.emplace_back(kRegistryKeyPath, std::move(values));
-    return json::Write(document);
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    document[kRegistryKeyPath] = std::move(values);
+    return document.dump(2, ' ', /*ensure_ascii=*/false) + '\n';
   }
 
  private:
+  static bool IsInt32(const nlohmann::ordered_json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= INT32_MAX;
+    return value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+           value.get<std::int64_t>() <= INT32_MAX;
+  }
+
   std::wstring KeyPath() const { return RegistryText(base_ + "\\" + kRegistryKeyPath); }
 
   std::string base_;

@@ -9,14 +9,13 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  std::string message;
-  const auto library = halyard::MakeSpoolerLoader(argv[1])->Load(message);
-  if (!library) {
-    std::printf("%s\n", message.c_str());
+  const auto library = halyard::MakeSpoolerLoader(argv[1])->Load();
+  if (!library.Ok()) {
+    std::printf("%s\n", library.Message().c_str());
     return 1;
   }
   Dl_info info{};
-  const bool known = ::dladdr(reinterpret_cast<void*>(library->Entry()), &info) != 0;
+  const bool known = ::dladdr(reinterpret_cast<void*>((*library)->Entry()), &info) != 0;
   std::printf("loaded %s\n", known && info.dli_fname ? info.dli_fname : "?");
   return 0;
 }

@@ -1,13 +1,13 @@
 // The dynamic loader of the spooler library: where it looks, what it says when it fails, and
 // that it lets the library go.
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/run_program.h"
 #include "platform/library/spooler_loader.h"
 #include "spool_fixture.h"
 
@@ -32,12 +32,12 @@ TEST(SpoolerLoader, FailuresCarryTheCodeAndTheSystemsExplanation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string message;
-    EXPECT_EQ(halyard::MakeSpoolerLoader(c.file)->Load(message), nullptr);
+    const auto loaded = halyard::MakeSpoolerLoader(c.file)->Load();
+    EXPECT_TRUE(loaded.Failed());
     if (c.message.ends_with("...")) {
-      EXPECT_THAT(message, StartsWith(c.message.substr(0, c.message.size() - 3)));
+      EXPECT_THAT(loaded.Message(), StartsWith(c.message.substr(0, c.message.size() - 3)));
     } else {
-      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(loaded.Message(), c.message);
     }
   }
   // The library without the entry point was opened, and let go again.
@@ -46,51 +46,45 @@ TEST(SpoolerLoader, FailuresCarryTheCodeAndTheSystemsExplanation) {
 
 TEST(SpoolerLoader, TakesTheLibraryBesideTheProgramAndReleasesItWhenDone) {
   ASSERT_FALSE(IsMapped(SpoolerBesideProgram()));
-  std::string message;
-  auto library = halyard::MakeSpoolerLoader()->Load(message);
-  ASSERT_NE(library, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*library), SpoolerBesideProgram());
+  auto loaded = halyard::MakeSpoolerLoader()->Load();
+  ASSERT_TRUE(loaded.Ok()) << loaded.Message();
+  ASSERT_NE(*loaded, nullptr);
+  EXPECT_EQ(FileOfEntry(**loaded), SpoolerBesideProgram());
   EXPECT_TRUE(IsMapped(SpoolerBesideProgram()));
-  library.reset();
+  loaded->reset();
   EXPECT_FALSE(IsMapped(SpoolerBesideProgram()));
 
   // An absolute path from the setting is taken as it stands.
-  library = halyard::MakeSpoolerLoader(SPOOLER_CORVAPI_LIB)->Load(message);
-  ASSERT_NE(library, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*library), SPOOLER_CORVAPI_LIB);
+  const auto absolute = halyard::MakeSpoolerLoader(SPOOLER_CORVAPI_LIB)->Load();
+  ASSERT_TRUE(absolute.Ok()) << absolute.Message();
+  EXPECT_EQ(FileOfEntry(**absolute), SPOOLER_CORVAPI_LIB);
 }
 
 TEST(SpoolerLoader, NeverLooksInTheCurrentFolder) {
-  TempFolder here;
+  ScratchFolder here;
   WriteBytes(here.Path() / "libcorvapi.so", "not a library");
   fs::copy_file(SPOOLER_CORVAPI_LIB, here.Path() / "libhalyard-cwd.so");
   const ScopedCurrentFolder cwd(here.Path());
 
-  std::string message;
-  const auto beside = halyard::MakeSpoolerLoader()->Load(message);
-  ASSERT_NE(beside, nullptr) << message;
-  EXPECT_EQ(FileOfEntry(*beside), SpoolerBesideProgram());
+  const auto beside = halyard::MakeSpoolerLoader()->Load();
+  ASSERT_TRUE(beside.Ok()) << beside.Message();
+  EXPECT_EQ(FileOfEntry(**beside), SpoolerBesideProgram());
 
-  EXPECT_EQ(halyard::MakeSpoolerLoader("libhalyard-cwd.so")->Load(message), nullptr);
-  EXPECT_THAT(message,
+  EXPECT_THAT(halyard::MakeSpoolerLoader("libhalyard-cwd.so")->Load().Message(),
               StartsWith("LoadLibrary error 0: libhalyard-cwd.so: cannot open shared object file"));
-  EXPECT_EQ(halyard::MakeSpoolerLoader("./libhalyard-cwd.so")->Load(message), nullptr);
-  EXPECT_EQ(message, "LoadLibrary error 2: ./libhalyard-cwd.so: No such file or directory");
+  EXPECT_EQ(halyard::MakeSpoolerLoader("./libhalyard-cwd.so")->Load().Message(),
+            "LoadLibrary error 2: ./libhalyard-cwd.so: No such file or directory");
   EXPECT_FALSE(IsMapped(here.Path() / "libhalyard-cwd.so"));
 }
 
-// Runs the probe in `folder` with LD_LIBRARY_PATH set to `searchPath` (unset when empty).
+// Runs the probe in `folder` with LD_LIBRARY_PATH set to `searchPath` (unset when empty): what
+// it says, without the line end.
 std::string Probe(const fs::path& folder, const std::string& searchPath, const std::string& file) {
-  const std::string env =
-      searchPath.empty() ? "env -u LD_LIBRARY_PATH" : "env LD_LIBRARY_PATH='" + searchPath + "'";
-  const std::string command =
-      "cd '" + folder.string() + "' && " + env + " '" SPOOLER_LOAD_PROBE "' '" + file + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  ::pclose(pipe);
+  const ProgramResult run =
+      RunProgram(SPOOLER_LOAD_PROBE, {file},
+                 {.env = {searchPath.empty() ? "LD_LIBRARY_PATH" : "LD_LIBRARY_PATH=" + searchPath},
+                  .folder = folder});
+  std::string output = run.out + run.err;
   if (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
 }
@@ -98,7 +92,7 @@ std::string Probe(const fs::path& folder, const std::string& searchPath, const s
 // A stray colon in LD_LIBRARY_PATH means the current folder to the dynamic loader; the library
 // must still not come from there.
 TEST(SpoolerLoader, LibraryPathIsSearchedButNotThroughTheCurrentFolder) {
-  TempFolder base;
+  ScratchFolder base;
   const fs::path here = base.Path() / "here";
   const fs::path elsewhere = base.Path() / "elsewhere";
   for (const fs::path& folder : {here, elsewhere}) {

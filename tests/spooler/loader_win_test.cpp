@@ -16,7 +16,7 @@ namespace halyard::test {
 namespace {
 
 TEST(SpoolerLoader, FailuresCarryTheWindowsErrorCode) {
-  TempFolder empty;
+  ScratchFolder empty;
   const std::string noEntry = SPOOLER_NOENTRY_LIB;
   const struct {
     std::string file;
@@ -30,9 +30,9 @@ TEST(SpoolerLoader, FailuresCarryTheWindowsErrorCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string message;
-    EXPECT_EQ(halyard::MakeSpoolerLoader(c.file)->Load(message), nullptr);
-    EXPECT_EQ(message, c.message);
+    const auto loaded = halyard::MakeSpoolerLoader(c.file)->Load();
+    EXPECT_TRUE(loaded.Failed());
+    EXPECT_EQ(loaded.Message(), c.message);
   }
   // The library without the entry point was loaded, and let go again.
   EXPECT_FALSE(IsMapped(noEntry));
@@ -41,40 +41,40 @@ TEST(SpoolerLoader, FailuresCarryTheWindowsErrorCode) {
 TEST(SpoolerLoader, TakesTheLibraryBesideTheProgramAndReleasesItWhenDone) {
   ASSERT_TRUE(fs::exists(SpoolerBesideProgram()));
   ASSERT_FALSE(IsMapped(SpoolerBesideProgram()));
-  std::string message;
-  auto library = halyard::MakeSpoolerLoader()->Load(message);
-  ASSERT_NE(library, nullptr) << message;
-  EXPECT_TRUE(fs::equivalent(FileOfEntry(*library), SpoolerBesideProgram()))
-      << FileOfEntry(*library);
+  auto loaded = halyard::MakeSpoolerLoader()->Load();
+  ASSERT_TRUE(loaded.Ok()) << loaded.Message();
+  ASSERT_NE(*loaded, nullptr);
+  EXPECT_TRUE(fs::equivalent(FileOfEntry(**loaded), SpoolerBesideProgram()))
+      << FileOfEntry(**loaded);
   EXPECT_TRUE(IsMapped(SpoolerBesideProgram()));
-  library.reset();
+  loaded->reset();
   EXPECT_FALSE(IsMapped(SpoolerBesideProgram()));
 
   // A path from the setting is taken as it stands, forward slashes and all.
-  library = halyard::MakeSpoolerLoader(SPOOLER_CORVAPI_LIB)->Load(message);
-  ASSERT_NE(library, nullptr) << message;
-  EXPECT_TRUE(fs::equivalent(FileOfEntry(*library), SPOOLER_CORVAPI_LIB)) << FileOfEntry(*library);
+  const auto absolute = halyard::MakeSpoolerLoader(SPOOLER_CORVAPI_LIB)->Load();
+  ASSERT_TRUE(absolute.Ok()) << absolute.Message();
+  EXPECT_TRUE(fs::equivalent(FileOfEntry(**absolute), SPOOLER_CORVAPI_LIB))
+      << FileOfEntry(**absolute);
 }
 
 // A library planted in the current folder or in a folder of PATH is never loaded, and does not
 // stand in for the one beside the program.
 TEST(SpoolerLoader, NeverLooksInTheCurrentFolderNorInPath) {
-  TempFolder here;
+  ScratchFolder here;
   WriteBytes(here.Path() / "corvapi.dll", "not a library");
   fs::copy_file(SPOOLER_CORVAPI_LIB, here.Path() / "halyard-planted.dll");
   const ScopedCurrentFolder cwd(here.Path());
   const char* path = std::getenv("PATH");
   const ScopedEnv searchPath("PATH", here.Path().string() + ";" + (path ? path : ""));
 
-  std::string message;
-  const auto beside = halyard::MakeSpoolerLoader()->Load(message);
-  ASSERT_NE(beside, nullptr) << message;
-  EXPECT_TRUE(fs::equivalent(FileOfEntry(*beside), SpoolerBesideProgram()));
+  const auto beside = halyard::MakeSpoolerLoader()->Load();
+  ASSERT_TRUE(beside.Ok()) << beside.Message();
+  EXPECT_TRUE(fs::equivalent(FileOfEntry(**beside), SpoolerBesideProgram()));
 
-  EXPECT_EQ(halyard::MakeSpoolerLoader("halyard-planted.dll")->Load(message), nullptr);
-  EXPECT_EQ(message, "LoadLibrary error 126");
-  EXPECT_EQ(halyard::MakeSpoolerLoader(".\\halyard-planted.dll")->Load(message), nullptr);
-  EXPECT_EQ(message, "LoadLibrary error 126");
+  EXPECT_EQ(halyard::MakeSpoolerLoader("halyard-planted.dll")->Load().Message(),
+            "LoadLibrary error 126");
+  EXPECT_EQ(halyard::MakeSpoolerLoader(".\\halyard-planted.dll")->Load().Message(),
+            "LoadLibrary error 126");
   EXPECT_FALSE(IsMapped(here.Path() / "halyard-planted.dll"));
 }
 

@@ -1,45 +1,15 @@
 #include "spool_fixture.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace halyard::test {
 
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-  if (const char* old = std::getenv(name)) old_ = old;
-  SetEnv(name, value);
-}
-
-ScopedEnv::~ScopedEnv() {
-  SetEnv(name_.c_str(), old_);
-}
-
 SpoolRoot::SpoolRoot()
     : dir_("CORVAPI_SPOOL_DIR", (folder_.Path() / "spool").string()),
       result_("CORVAPI_RESULT", std::nullopt) {}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-}
 
 std::vector<SpoolCall> ReadCalls(const fs::path& root) {
   std::vector<SpoolCall> calls;
@@ -61,15 +31,6 @@ std::vector<SpoolCall> ReadCalls(const fs::path& root) {
     return a.folder != b.folder ? a.folder < b.folder : a.stem < b.stem;
   });
   return calls;
-}
-
-ScopedCurrentFolder::ScopedCurrentFolder(const fs::path& folder) : old_(fs::current_path()) {
-  fs::current_path(folder);
-}
-
-ScopedCurrentFolder::~ScopedCurrentFolder() {
-  std::error_code ec;
-  fs::current_path(old_, ec);
 }
 
 }  // namespace halyard::test

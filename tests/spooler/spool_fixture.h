@@ -1,6 +1,6 @@
 #pragma once
-// What the spooler tests share: a temporary folder, the environment the stand-in library reads,
-// the calls it recorded, and whether a library is mapped into this process.
+// What the spooler tests share: the environment the stand-in library reads, the calls it
+// recorded, and whether a library is mapped into this process.
 
 #include <filesystem>
 #include <map>
@@ -8,38 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/environment.h"
+#include "common/scratch_folder.h"
 #include "output/virtual_printer.h"
 
 namespace halyard::test {
-
-// A fresh folder, removed with all it holds.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Sets (or, with no value, unsets) an environment variable of this process.
-void SetEnv(const char* name, const std::optional<std::string>& value);
-
-// Sets (or, with no value, unsets) an environment variable and puts it back when it goes.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // A spool root of its own for the stand-in library, with no result asked for.
 class SpoolRoot {
@@ -49,7 +22,7 @@ class SpoolRoot {
   const std::filesystem::path& Base() const { return folder_.Path(); }
 
  private:
-  TempFolder folder_;
+  ScratchFolder folder_{"spooler"};
   ScopedEnv dir_;
   ScopedEnv result_;
 };
@@ -65,9 +38,6 @@ struct SpoolCall {
 // Every call under `root`, by folder and then by number.
 std::vector<SpoolCall> ReadCalls(const std::filesystem::path& root);
 
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
-
 // Whether the library file is loaded into this process now.
 bool IsMapped(const std::filesystem::path& file);
 
@@ -76,17 +46,5 @@ std::filesystem::path FileOfEntry(const halyard::SpoolerLibrary& library);
 
 // The stand-in library as the tests load it: beside the test program.
 std::filesystem::path SpoolerBesideProgram();
-
-// Changes the current folder for the length of a scope.
-class ScopedCurrentFolder {
- public:
-  explicit ScopedCurrentFolder(const std::filesystem::path& folder);
-  ~ScopedCurrentFolder();
-  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
- private:
-  std::filesystem::path old_;
-};
 
 }  // namespace halyard::test

@@ -1,30 +1,14 @@
 // The parts of the fixture that ask the system itself.
 #include <dlfcn.h>
-#include <stdlib.h>
 
 #include <fstream>
-#include <stdexcept>
 
-#include "platform/library/library_search.h"
+#include "support/os.h"
 #include "spool_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace halyard::test {
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "halyard-spooler-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-void SetEnv(const char* name, const std::optional<std::string>& value) {
-  if (value) {
-    ::setenv(name, value->c_str(), 1);
-  } else {
-    ::unsetenv(name);
-  }
-}
 
 bool IsMapped(const fs::path& file) {
   const std::string wanted = fs::canonical(file).string();
@@ -44,7 +28,7 @@ fs::path FileOfEntry(const halyard::SpoolerLibrary& library) {
 }
 
 fs::path SpoolerBesideProgram() {
-  return fs::path(halyard::ExecutableFolder()) / "libcorvapi.so";
+  return fs::path(ProgramFolder()) / "libcorvapi.so";
 }
 
 }  // namespace halyard::test

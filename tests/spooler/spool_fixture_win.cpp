@@ -1,9 +1,6 @@
 // The parts of the fixture that ask the system itself.
 #include <windows.h>
 
-#include <cstdlib>
-#include <stdexcept>
-
 #include "spool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -22,25 +19,6 @@ fs::path ModuleFile(HMODULE module) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate =
-        fs::temp_directory_path() / ("halyard-spooler-" + std::to_string(GetCurrentProcessId()) +
-                                     "-" + std::to_string(++counter));
-    if (fs::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("no temporary folder could be made");
-}
-
-// Through the C runtime, which the library shares and reads its settings from.
-void SetEnv(const char* name, const std::optional<std::string>& value) {
-  _putenv_s(name, value ? value->c_str() : "");
-}
 
 bool IsMapped(const fs::path& file) {
   return GetModuleHandleW(file.wstring().c_str()) != nullptr;

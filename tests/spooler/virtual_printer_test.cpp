@@ -31,9 +31,9 @@ const Batch kOneDocument = {{"body\r\n", "totals\r\n", ""}};
 class VirtualPrinter : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string message;
-    library_ = halyard::MakeSpoolerLoader()->Load(message);
-    ASSERT_NE(library_, nullptr) << message;
+    auto loaded = halyard::MakeSpoolerLoader()->Load();
+    ASSERT_TRUE(loaded.Ok()) << loaded.Message();
+    library_ = std::move(*loaded);
   }
 
   Delivery Send(const std::string& address, const Batch& batch) {
@@ -70,8 +70,8 @@ TEST_F(VirtualPrinter, ResultZeroIsSilentAndAnyOtherIsShownSigned) {
     const std::size_t before = ReadCalls(spool_.Root()).size();
 
     const Delivery delivery = Send("lane@spool.host", kOneDocument);
-    EXPECT_EQ(delivery.ok, c.message.empty());
-    EXPECT_EQ(delivery.message, c.message);
+    EXPECT_EQ(delivery.Ok(), c.message.empty());
+    EXPECT_EQ(delivery.Message(), c.message);
     EXPECT_EQ(ReadCalls(spool_.Root()).size(), before + 1);  // a failing call was still made
   }
 }
@@ -82,13 +82,13 @@ TEST(VirtualPrinterErrors, ErrorDuringTheCallIsTheBatchsFailure) {
     throw std::runtime_error("spooler went away");
   };
   const Delivery delivery = halyard::VirtualPrinterOut(throwing, "lane@spool.host", kOneDocument);
-  EXPECT_FALSE(delivery.ok);
-  EXPECT_EQ(delivery.message, "spooler went away");
+  EXPECT_FALSE(delivery.Ok());
+  EXPECT_EQ(delivery.Message(), "spooler went away");
 }
 
 TEST_F(VirtualPrinter, SpoolThatCannotBeWrittenIsAFailure) {
   const ScopedEnv dir("CORVAPI_SPOOL_DIR", "/dev/null/spool");
-  EXPECT_EQ(Send("lane@spool.host", kOneDocument).message, "Return from MAICOMM4=-1");
+  EXPECT_EQ(Send("lane@spool.host", kOneDocument).Message(), "Return from MAICOMM4=-1");
 }
 
 TEST_F(VirtualPrinter, AddressSplitsIntoNameAndHostWithTheLoopbackByDefault) {
@@ -109,7 +109,7 @@ TEST_F(VirtualPrinter, AddressSplitsIntoNameAndHostWithTheLoopbackByDefault) {
   for (const auto& c : cases) {
     SCOPED_TRACE("address \"" + c.address + "\"");
     fs::remove_all(spool_.Root());
-    ASSERT_TRUE(Send(c.address, kOneDocument).ok);
+    ASSERT_TRUE(Send(c.address, kOneDocument).Ok());
     const std::vector<SpoolCall> calls = ReadCalls(spool_.Root());
     ASSERT_EQ(calls.size(), 1u);
     const auto& f = calls[0].fields;
@@ -127,7 +127,7 @@ TEST_F(VirtualPrinter, AddressSplitsIntoNameAndHostWithTheLoopbackByDefault) {
 }
 
 TEST_F(VirtualPrinter, EmptyBatchIsStillOneCallWithEmptyText) {
-  ASSERT_TRUE(Send("lane@spool.host", {}).ok);
+  ASSERT_TRUE(Send("lane@spool.host", {}).Ok());
   const std::vector<SpoolCall> calls = ReadCalls(spool_.Root());
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fields.at("length"), "0");
@@ -159,7 +159,7 @@ TEST_F(VirtualPrinter, NamesAndHostsNeverLeaveTheSpoolFolder) {
       {"con@lpt9", "con", "lpt9"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(Send(c.address, kOneDocument).ok) << c.address;
+    ASSERT_TRUE(Send(c.address, kOneDocument).Ok()) << c.address;
   }
 
   // Everything the stand-in wrote is <root>/<host>/<name>/<file>, and nothing beside the root.

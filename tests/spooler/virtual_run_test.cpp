@@ -37,9 +37,9 @@ class CountingLoader final : public halyard::SpoolerLoader {
  public:
   explicit CountingLoader(std::string file = halyard::kSpoolerLibraryFile)
       : real_(halyard::MakeSpoolerLoader(std::move(file))) {}
-  std::unique_ptr<halyard::SpoolerLibrary> Load(std::string& message) override {
+  halyard::Result<std::unique_ptr<halyard::SpoolerLibrary>> Load() override {
     ++loads;
-    return real_->Load(message);
+    return real_->Load();
   }
   int loads = 0;
 
@@ -58,7 +58,7 @@ void Configure(halyard::MemoryForm& form, Control channel, const std::string& ta
 
 TEST(VirtualRun, SpoolerReceivesEachBatchAsTheAsciiChannelWritesIt) {
   constexpr std::uint64_t kSeed = 20240517;
-  TempFolder out;
+  ScratchFolder out;
   Rig ascii(kSeed);
   Configure(ascii.form, Control::OUT_ASCII, out.Path().string(), 3, 4);
   halyard::GenerationRun(ascii.gen, {}).ButtonCreateClick();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/error_text.h"
+#include "support/errors.h"
 
 namespace halyard {
 namespace {

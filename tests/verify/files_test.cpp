@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -12,7 +11,7 @@
 
 #include "output/ascii_out.h"
 #include "output/document.h"
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 #include "verify/verify.h"
 #include "verify_fixture.h"
 
@@ -105,7 +104,7 @@ TEST(FilesTest, ManyFilesAreToldInTheirOrder) {
   std::vector<std::string> files;
   for (int k = 1; k <= 300; ++k) {
     files.push_back(folder / (std::to_string(k) + ".txt"));
-    std::ofstream(files.back(), std::ios::binary) << BatchOf({k == 250 ? 10 : k});
+    test::WriteBytes(files.back(), BatchOf({k == 250 ? 10 : k}));
   }
   std::filesystem::remove(files[139]);
   std::ostringstream out;
@@ -150,13 +149,13 @@ TEST(FilesTest, ReportsEachFailingFileAndDocumentOnOneLineAndASummary) {
   test::ScratchFolder folder;
   const std::string good = folder / "1.txt", spoilt = folder / "2.txt", missing = folder / "3.txt",
                     empty = folder / "4.txt";
-  std::ofstream(good, std::ios::binary) << BatchOf({7, 8});
+  test::WriteBytes(good, BatchOf({7, 8}));
   std::string text = BatchOf({9, 10, 11});
   text.replace(text.rfind(";21=138.01"), 10, ";21=138.02");  // the first document's
   const std::string store = Utf8ToCp1253("ΚΑΤΑΣΤΗΜΑ 123");   // the third document's
   text.replace(text.rfind(store), store.size(), Utf8ToCp1253("ΚΑΤΑΣΤΗΜΑ 999"));
-  std::ofstream(spoilt, std::ios::binary) << text;
-  std::ofstream(empty, std::ios::binary) << "";
+  test::WriteBytes(spoilt, text);
+  test::WriteBytes(empty, "");
 
   std::ostringstream out;
   EXPECT_EQ(verify::VerifyFiles({}, {good, spoilt, missing, empty, folder.Text()}, out), 1);
@@ -177,8 +176,8 @@ TEST(FilesTest, ForeignFilesAreOneFindingEach) {
   std::string bytes = "BM";
   std::mt19937 draw(7);
   for (int i = 0; i < 4000; ++i) bytes += static_cast<char>(draw());
-  std::ofstream(picture, std::ios::binary) << bytes;
-  std::ofstream(utf8, std::ios::binary) << Cp1253ToUtf8(BatchOf({7}));
+  test::WriteBytes(picture, bytes);
+  test::WriteBytes(utf8, Cp1253ToUtf8(BatchOf({7})));
 
   std::ostringstream out;
   EXPECT_EQ(verify::VerifyFiles({}, {picture, utf8}, out), 1);

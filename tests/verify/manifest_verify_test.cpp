@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "manifest/sha256.h"
 #include "output/ascii_out.h"
 #include "output/document.h"
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 #include "support/cp1253.h"
 #include "verify/document_text.h"
 #include "verify/verify.h"
@@ -27,8 +26,14 @@ using test::Composer;
 // run records them.
 struct RecordedRun {
   explicit RecordedRun(const std::string& channel = "sap", int position = 2, int layout = 1) {
+    Record(channel, position, layout);
+  }
+
+  void Record(const std::string& channel, int position, int layout) {
     manifest = folder / "run.jsonl";
-    ManifestWriter writer(manifest);
+    auto made = ManifestWriter::Create(manifest);
+    ASSERT_TRUE(made.Ok()) << made.Message();
+    ManifestWriter& writer = *made;
     RunRecord run;
     run.version = "1.4.0.0";
     run.seed = 20240305;
@@ -65,7 +70,7 @@ struct RecordedRun {
         batch.push_back(std::move(doc));
       }
       const std::string bytes = (sap ? std::string(kSapHeader) : "") + BatchText(batch);
-      std::ofstream(file, std::ios::binary) << bytes;
+      test::WriteBytes(file, bytes);
       files.push_back(file);
       BatchRecord br;
       br.batch = b;
@@ -73,11 +78,13 @@ struct RecordedRun {
       br.documents = 2;
       br.bytes = bytes.size();
       br.delivered = true;
-      writer.Write(br);
+      ASSERT_TRUE(writer.Write(br).Ok());
     }
-    writer.Write(
-        SummaryRecord{.documents = 6, .batches = 3, .delivered = 3, .failed = 0, .exit = 0});
-    writer.Close();
+    ASSERT_TRUE(writer
+                    .Write(SummaryRecord{
+                        .documents = 6, .batches = 3, .delivered = 3, .failed = 0, .exit = 0})
+                    .Ok());
+    ASSERT_TRUE(writer.Close().Ok());
   }
 
   std::string Verify(const verify::VerifyOptions& options = {},
@@ -87,13 +94,11 @@ struct RecordedRun {
     return out.str();
   }
   void Replace(const std::string& path, const std::string& from, const std::string& to) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    in.close();
+    std::string text = test::ReadBytes(path);
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    test::WriteBytes(path, text);
   }
 
   test::ScratchFolder folder;
@@ -125,11 +130,8 @@ TEST(ManifestVerifyTest, MissingFilesUndeliveredBatchesAndAFileOfOtherDocuments)
   run.Replace(run.manifest, R"("delivered":true,"error":null)",
               R"("delivered":false,"error":"Error writing: disk full")");  // batch 2
   // Batch 3's file gets a document more than recorded.
-  std::ifstream in(run.files[2], std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  in.close();
-  const std::string last = text.substr(text.rfind('\f'));
-  std::ofstream(run.files[2], std::ios::binary | std::ios::app) << last;
+  const std::string text = test::ReadBytes(run.files[2]);
+  test::WriteBytes(run.files[2], text + text.substr(text.rfind('\f')));
 
   const std::string report = run.Verify();
   EXPECT_NE(report.find(run.manifest + ": batch 1 to " + run.files[0] + " was not delivered: \n"),
@@ -190,7 +192,7 @@ TEST(ManifestVerifyTest, OtherChannelsNameTheirFilesInOrder) {
 TEST(ManifestVerifyTest, AManifestThatIsNoneIsAFailure) {
   test::ScratchFolder folder;
   const std::string missing = folder / "none.jsonl", foreign = folder / "foreign.jsonl";
-  std::ofstream(foreign, std::ios::binary) << "kind,batch\n1,2\n";
+  test::WriteBytes(foreign, "kind,batch\n1,2\n");
   std::ostringstream out;
   EXPECT_EQ(verify::VerifyManifest({}, missing, {}, out), 1);
   EXPECT_EQ(verify::VerifyManifest({}, foreign, {}, out), 1);

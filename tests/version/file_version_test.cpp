@@ -9,14 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "common/scratch_folder.h"
 #include "platform/version/elf_section.h"
 #include "platform/version/version_record.h"
 
-namespace halyard {
+namespace halyard::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,15 +24,6 @@ std::string VersionOf(const char* path) {
   std::string text = "left over";
   FileVersionText(path, text);
   return text;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::uint64_t Little(const std::string& bytes, std::size_t at, std::size_t width) {
@@ -47,11 +37,7 @@ std::uint64_t Little(const std::string& bytes, std::size_t at, std::size_t width
 class FileVersionOfACopyTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/halyard-version-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    copy_ = folder_ / "program";
-    bytes_ = ReadAll(fs::read_symlink("/proc/self/exe"));
+    bytes_ = ReadBytes(fs::read_symlink("/proc/self/exe"));
     const int fd = ::open("/proc/self/exe", O_RDONLY);
     const auto section = FindElfSection(fd, version_record::kSectionName);
     ::close(fd);
@@ -59,14 +45,13 @@ class FileVersionOfACopyTest : public testing::Test {
     ASSERT_EQ(section->size, version_record::kSize);
     record_ = static_cast<std::size_t>(section->offset);
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Version() {
-    WriteAll(copy_, bytes_);
+    WriteBytes(copy_, bytes_);
     return VersionOf(copy_.c_str());
   }
 
-  fs::path folder_, copy_;
+  ScratchFolder folder_{"version"};
+  const fs::path copy_ = folder_.Path() / "program";
   std::string bytes_;
   std::size_t record_ = 0;  // where the version record lies in the file
 };
@@ -77,22 +62,20 @@ TEST(FileVersionTextTest, ReadsTheProjectVersionFromTheRunningProgramAndFromItsF
 }
 
 TEST(FileVersionTextTest, FilesWithoutAVersionGiveUndefined) {
-  char pattern[] = "/tmp/halyard-version-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path folder = pattern;
-  WriteAll(folder / "text", "not a program\n");
-  WriteAll(folder / "empty", "");
-  WriteAll(folder / "elf-header-only", std::string("\x7F"
-                                                   "ELF\x02\x01\x01",
-                                                   7) +
-                                           std::string(57, '\0'));
+  const ScratchFolder scratch("version");
+  const fs::path& folder = scratch.Path();
+  WriteBytes(folder / "text", "not a program\n");
+  WriteBytes(folder / "empty", "");
+  WriteBytes(folder / "elf-header-only", std::string("\x7F"
+                                                     "ELF\x02\x01\x01",
+                                                     7) +
+                                             std::string(57, '\0'));
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // must not wait for a writer
   for (const fs::path& path :
        {fs::path(HALYARD_UNSTAMPED_PROGRAM), folder / "text", folder / "empty",
         folder / "elf-header-only", folder / "missing", folder, folder / "pipe"}) {
     EXPECT_EQ(VersionOf(path.c_str()), "Undefined") << path;
   }
-  fs::remove_all(folder);
 }
 
 TEST_F(FileVersionOfACopyTest, PrintsEachPartInFullUnsigned16BitDecimal) {
@@ -139,4 +122,4 @@ TEST_F(FileVersionOfACopyTest, ATruncatedProgramGivesUndefined) {
 }
 
 }  // namespace
-}  // namespace halyard
+}  // namespace halyard::test

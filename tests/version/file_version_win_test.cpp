@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-namespace halyard {
+#include "common/scratch_folder.h"
+
+namespace halyard::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,24 +29,10 @@ std::string ProgramFile() {
   return std::string(path, n);
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class FileVersionWinTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("halyard-version-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  ScratchFolder scratch_{"version"};
+  const fs::path folder_ = scratch_.Path();
 };
 
 TEST_F(FileVersionWinTest, ReadsTheProjectVersionFromTheRunningProgramAndFromItsFile) {
@@ -58,8 +44,8 @@ TEST_F(FileVersionWinTest, ReadsTheProjectVersionFromTheRunningProgramAndFromIts
 }
 
 TEST_F(FileVersionWinTest, FilesWithoutAVersionGiveUndefined) {
-  WriteAll(folder_ / "text.exe", "not a program\r\n");
-  WriteAll(folder_ / "empty.exe", "");
+  WriteBytes(folder_ / "text.exe", "not a program\r\n");
+  WriteBytes(folder_ / "empty.exe", "");
   for (const fs::path& path : {fs::path(HALYARD_UNSTAMPED_PROGRAM), folder_ / "text.exe",
                                folder_ / "empty.exe", folder_ / "missing.exe", folder_}) {
     EXPECT_EQ(VersionOf(path.string()), "Undefined") << path;
@@ -68,7 +54,7 @@ TEST_F(FileVersionWinTest, FilesWithoutAVersionGiveUndefined) {
 
 // A copy of this program whose fixed file information says another version.
 TEST_F(FileVersionWinTest, PrintsEachPartInFullUnsigned16BitDecimal) {
-  std::string bytes = ReadAll(ProgramFile());
+  std::string bytes = ReadBytes(ProgramFile());
   // The resource's key, in UTF-16, then VS_FIXEDFILEINFO, whose first field is its signature.
   const std::wstring key = L"VS_VERSION_INFO";
   const std::size_t resource =
@@ -90,10 +76,10 @@ TEST_F(FileVersionWinTest, PrintsEachPartInFullUnsigned16BitDecimal) {
                 4);  // dwFileVersionMS, after signature and struct version
     std::memcpy(bytes.data() + at + 12, &least, 4);
     const fs::path copy = folder_ / "copy.exe";
-    WriteAll(copy, bytes);
+    WriteBytes(copy, bytes);
     EXPECT_EQ(VersionOf(copy.string()), c.text);
   }
 }
 
 }  // namespace
-}  // namespace halyard
+}  // namespace halyard::test

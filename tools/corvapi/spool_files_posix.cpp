@@ -8,27 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/os.h"
+
 namespace corvapi {
 namespace {
 
 const char* NonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
-}
-
-// Writes all of `bytes` to the open `fd` and closes it; false when any step fails.
-bool WriteAndClose(int fd, std::string_view bytes) {
-  bool ok = true;
-  while (ok && !bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-    } else {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -65,9 +52,12 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 }
 
 NewFile CreateNewFile(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? NewFile::kTaken : NewFile::kFailed;
-  if (WriteAndClose(fd, bytes)) return NewFile::kWritten;
+  halyard::FileDescriptor file =
+      halyard::OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (!file) return errno == EEXIST ? NewFile::kTaken : NewFile::kFailed;
+  const bool written = halyard::WriteAll(file.Get(), bytes);
+  const bool closed = file.Close();
+  if (written && closed) return NewFile::kWritten;
   ::unlink(path.c_str());
   return NewFile::kFailed;
 }

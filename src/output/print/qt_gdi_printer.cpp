@@ -47,14 +47,14 @@ std::string Destination(const QPrinter& printer) {
 
 }  // namespace
 
-QtGdiPrinter::QtGdiPrinter(PrintSetupDialog* dialog) : dialog_(dialog) {}
+QtGdiPrinter::QtGdiPrinter(PrintSetupDialog dialog) : dialog_(std::move(dialog)) {}
 QtGdiPrinter::~QtGdiPrinter() = default;
 
 std::int32_t QtGdiPrinter::LastJobNumber() {
   return printJobCounter;
 }
 
-GdiPrinter::Prepared QtGdiPrinter::Prepare(const std::string& printerName, std::string& message) {
+Outcome QtGdiPrinter::Prepare(const std::string& printerName) {
   printer_.reset();
   std::unique_ptr<QPrinter> printer;
   if (pdf_) {
@@ -64,19 +64,16 @@ GdiPrinter::Prepared QtGdiPrinter::Prepare(const std::string& printerName, std::
     // queue's rather than those of the default printer.
     const QPrinterInfo info =
         QPrinterInfo::printerInfo(QString::fromStdString(Cp1253ToUtf8(printerName)));
-    if (info.isNull()) {
-      message = "Printer \"" + printerName + "\" not found";
-      return Prepared::kFailed;
-    }
+    if (info.isNull()) return Failure{"Printer \"" + printerName + "\" not found"};
     printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
-  if (dialog_ && !dialog_->Exec(*printer)) return Prepared::kCancelled;
+  if (dialog_ && !dialog_(*printer)) return kCancelled;
   printer_ = std::move(printer);
-  return Prepared::kReady;
+  return {};
 }
 
 Delivery QtGdiPrinter::Print(const Batch& batch) {
-  if (!printer_) return Delivery::Failed("No printer has been prepared");
+  if (!printer_) return Failure{"No printer has been prepared"};
   const QImage logo(QString::fromLatin1(kLogoFile), "BMP");  // null when missing or unreadable
   std::string title = kTitlePrefix;
   title += std::to_string(NextJobNumber());
@@ -84,27 +81,25 @@ Delivery QtGdiPrinter::Print(const Batch& batch) {
 
   QPainter painter;
   if (!painter.begin(printer_.get())) {
-    return Delivery::Failed("Could not begin the print job \"" + title + "\" on " +
-                            Destination(*printer_));
+    return Failure{"Could not begin the print job \"" + title + "\" on " + Destination(*printer_)};
   }
   for (std::size_t i = 0; i < batch.size(); ++i) {
     if (i > 0 && !printer_->newPage()) {
       painter.end();
-      return Delivery::Failed("Could not start a new page of the print job \"" + title + "\"");
+      return Failure{"Could not start a new page of the print job \"" + title + "\""};
     }
     // The printable area, in dots from its own top left corner, read anew for every page.
     const QRectF printable(0, 0, printer_->width(), printer_->height());
     DrawDocumentPage(painter, printable, logo, batch[i]);
   }
   if (!painter.end()) {
-    return Delivery::Failed("Could not end the print job \"" + title + "\" on " +
-                            Destination(*printer_));
+    return Failure{"Could not end the print job \"" + title + "\" on " + Destination(*printer_)};
   }
   if (printer_->outputFormat() == QPrinter::NativeFormat) {
     const std::string refusal = RefusalOfLastJob();
     if (!refusal.empty()) {
-      return Delivery::Failed("Printer " + Destination(*printer_) + " refused the print job \"" +
-                              title + "\": " + Utf8ToCp1253(refusal));
+      return Failure{"Printer " + Destination(*printer_) + " refused the print job \"" + title +
+                     "\": " + Utf8ToCp1253(refusal)};
     }
   }
   return {};

@@ -3,6 +3,7 @@
 // process-wide job number, one page per document.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,11 +11,14 @@
 #include <QMarginsF>
 
 #include "output/gdi_printer.h"
-#include "output/print/print_setup_dialog.h"
 
 class QPrinter;
 
 namespace halyard {
+
+// The print dialog the tester sees before the first batch: shown for `printer`, which it may
+// change; true when the tester accepted it.
+using PrintSetupDialog = std::function<bool(QPrinter& printer)>;
 
 // A PDF file standing in for a print queue: A4 at the given resolution and margins. Each job
 // replaces the file.
@@ -27,7 +31,7 @@ struct PdfFileTarget {
 // Needs a running QGuiApplication.
 class QtGdiPrinter final : public GdiPrinter {
  public:
-  explicit QtGdiPrinter(PrintSetupDialog* dialog);  // null: no dialog (the command line)
+  explicit QtGdiPrinter(PrintSetupDialog dialog = {});  // none: no dialog (the command line)
   ~QtGdiPrinter() override;
   QtGdiPrinter(const QtGdiPrinter&) = delete;
   QtGdiPrinter& operator=(const QtGdiPrinter&) = delete;
@@ -37,7 +41,7 @@ class QtGdiPrinter final : public GdiPrinter {
 
   // Binds the named print queue at its own resolution and margins (a name the print system
   // does not know is an error), then shows the dialog, if there is one.
-  Prepared Prepare(const std::string& printerName, std::string& message) override;
+  Outcome Prepare(const std::string& printerName) override;
   // Reports a job the print system refused with the print system's own message.
   Delivery Print(const Batch& batch) override;
 
@@ -45,7 +49,7 @@ class QtGdiPrinter final : public GdiPrinter {
   static std::int32_t LastJobNumber();
 
  private:
-  PrintSetupDialog* dialog_;
+  PrintSetupDialog dialog_;
   std::optional<PdfFileTarget> pdf_;
   std::unique_ptr<QPrinter> printer_;
 };

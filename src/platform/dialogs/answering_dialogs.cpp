@@ -24,7 +24,7 @@ void AnsweringDialogs::Message(QWidget*, const QString& caption, const QString& 
 }
 
 bool AnsweringDialogs::Confirm(QWidget*, const QString& caption, const QString& text) {
-  Record({Kind::kConfirm, caption, text});
+  Record({Kind::kConfirm, caption, text, Icon::kQuestion});
   return Take(confirms_, true);
 }
 
@@ -33,8 +33,9 @@ bool AnsweringDialogs::PrintSetup(QWidget*, QPrinter&) {
   return Take(printSetups_, true);
 }
 
-std::optional<QString> AnsweringDialogs::ChooseFolder(QWidget*, const QString& caption) {
-  Record({Kind::kChooseFolder, caption, {}});
+std::optional<QString> AnsweringDialogs::ChooseFolder(QWidget*, const QString& caption,
+                                                      const QString& startFolder) {
+  Record({Kind::kChooseFolder, caption, startFolder});
   if (folders_.empty()) return std::nullopt;
   const FolderAnswer answer = folders_.front();
   folders_.pop_front();
@@ -42,8 +43,9 @@ std::optional<QString> AnsweringDialogs::ChooseFolder(QWidget*, const QString& c
   return answer.folder;
 }
 
-void AnsweringDialogs::OpenAddress(const QString& address) {
+bool AnsweringDialogs::OpenAddress(const QString& address) {
   Record({Kind::kOpenAddress, {}, address});
+  return Take(opens_, true);
 }
 
 void AnsweringDialogs::Beep() {

@@ -16,23 +16,25 @@ class AnsweringDialogs final : public Dialogs {
   struct Request {
     Kind kind;
     QString caption;  // the box's caption, or the folder chooser's
-    QString text;     // the message, the question or the address
+    QString text;     // the message, the question, the address or the chooser's start folder
     Icon icon = Icon::kInformation;
   };
 
   void Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) override;
   bool Confirm(QWidget* owner, const QString& caption, const QString& text) override;
   bool PrintSetup(QWidget* owner, QPrinter& printer) override;
-  std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption) override;
-  void OpenAddress(const QString& address) override;
+  std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption,
+                                      const QString& startFolder) override;
+  bool OpenAddress(const QString& address) override;
   void Beep() override;
 
   // Answers, used up in order; once they run out, a confirmation is OK, the print dialog is
-  // confirmed and the folder chooser is cancelled.
+  // confirmed, the folder chooser is cancelled and the desktop opens what it is asked to.
   void AnswerConfirm(bool ok) { confirms_.push_back(ok); }
   void AnswerPrintSetup(bool ok) { printSetups_.push_back(ok); }
   void AnswerFolder(const QString& folder) { folders_.push_back({true, folder}); }
   void AnswerFolderCancelled() { folders_.push_back({false, {}}); }
+  void AnswerOpenAddress(bool opened) { opens_.push_back(opened); }
 
   // Runs after every request is recorded, before it is answered: lets a test act while a
   // dialog would be open.
@@ -50,6 +52,7 @@ class AnsweringDialogs final : public Dialogs {
   std::vector<Request> requests_;
   std::deque<bool> confirms_;
   std::deque<bool> printSetups_;
+  std::deque<bool> opens_;
   struct FolderAnswer {
     bool chosen;
     QString folder;

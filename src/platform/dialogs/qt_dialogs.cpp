@@ -19,21 +19,38 @@ QString ForDisplay(const QString& text) {
   return shown;
 }
 
+QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
+  switch (icon) {
+    case Dialogs::Icon::kError:
+      return QMessageBox::Critical;
+    case Dialogs::Icon::kQuestion:
+      return QMessageBox::Question;
+    case Dialogs::Icon::kInformation:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+// A box whose plain text the tester can select and copy: an error's path, an address to open
+// by hand.
+int ShowBox(QWidget* owner, Dialogs::Icon icon, const QString& caption, const QString& text,
+            QMessageBox::StandardButtons buttons) {
+  QMessageBox box(BoxIcon(icon), caption, ForDisplay(text), buttons, owner);
+  box.setTextFormat(Qt::PlainText);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.setDefaultButton(QMessageBox::Ok);
+  return box.exec();
+}
+
 }  // namespace
 
 void QtDialogs::Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
-  QMessageBox box(icon == Icon::kError ? QMessageBox::Critical : QMessageBox::Information, caption,
-                  ForDisplay(text), QMessageBox::Ok, owner);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  ShowBox(owner, icon, caption, text, QMessageBox::Ok);
 }
 
 bool QtDialogs::Confirm(QWidget* owner, const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Question, caption, ForDisplay(text),
-                  QMessageBox::Ok | QMessageBox::Cancel, owner);
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(QMessageBox::Ok);
-  return box.exec() == QMessageBox::Ok;
+  return ShowBox(owner, Icon::kQuestion, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+         QMessageBox::Ok;
 }
 
 bool QtDialogs::PrintSetup(QWidget* owner, QPrinter& printer) {
@@ -41,16 +58,17 @@ bool QtDialogs::PrintSetup(QWidget* owner, QPrinter& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-std::optional<QString> QtDialogs::ChooseFolder(QWidget* owner, const QString& caption) {
-  const QString folder =
-      QFileDialog::getExistingDirectory(owner, caption, QString(), QFileDialog::ShowDirsOnly);
+std::optional<QString> QtDialogs::ChooseFolder(QWidget* owner, const QString& caption,
+                                               const QString& startFolder) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      owner, caption, QDir::fromNativeSeparators(startFolder), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(folder);
 }
 
-void QtDialogs::OpenAddress(const QString& address) {
+bool QtDialogs::OpenAddress(const QString& address) {
   const QUrl url = QFileInfo(address).isAbsolute() ? QUrl::fromLocalFile(address) : QUrl(address);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 void QtDialogs::Beep() {

@@ -10,8 +10,9 @@ class QtDialogs final : public Dialogs {
   void Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) override;
   bool Confirm(QWidget* owner, const QString& caption, const QString& text) override;
   bool PrintSetup(QWidget* owner, QPrinter& printer) override;
-  std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption) override;
-  void OpenAddress(const QString& address) override;
+  std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption,
+                                      const QString& startFolder) override;
+  bool OpenAddress(const QString& address) override;
   void Beep() override;
 };
 

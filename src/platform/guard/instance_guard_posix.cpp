@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/os.h"
+
 namespace halyard {
 namespace {
 
@@ -39,35 +41,30 @@ const char* RuntimeFolder() {
   return folder;
 }
 
-int Retrying(int fd, int operation) {
-  int rc;
-  do {
-    rc = ::flock(fd, operation);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
-}
-
-// Opens (creating) one of the guard's files; -1 with errno set when it cannot, or when the file
-// found there is not a plain file of this user.
-int OpenOwnFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return -1;
+// Opens (creating) one of the guard's files; empty with errno set when it cannot, or when the
+// file found there is not a plain file of this user.
+FileDescriptor OpenOwnFile(const std::string& path) {
+  FileDescriptor file = OpenFile(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (!file) return file;
   struct stat st {};
   int error = 0;
-  if (::fstat(fd, &st) != 0)
+  if (::fstat(file.Get(), &st) != 0)
     error = errno;
   else if (!S_ISREG(st.st_mode))
     error = EINVAL;
   else if (st.st_uid != ::geteuid())
     error = EPERM;
   if (error != 0) {
-    ::close(fd);
     errno = error;
-    return -1;
+    return {};
   }
   // Keeps a periodic clean-up of the runtime folder from removing it under a running copy.
-  ::fchmod(fd, S_ISVTX | S_IRUSR | S_IWUSR);
-  return fd;
+  ::fchmod(file.Get(), S_ISVTX | S_IRUSR | S_IWUSR);
+  return file;
+}
+
+int Lock(const FileDescriptor& file, int operation) {
+  return RetryInterrupted(::flock, file.Get(), operation);
 }
 
 }  // namespace
@@ -85,41 +82,21 @@ std::unique_ptr<InstanceGuard> InstanceGuard::Acquire(const std::string& name) {
   };
   const std::string presencePath = InstancePresencePath(name);
 
-  const int gate = OpenOwnFile(presencePath + ".gate");
-  if (gate < 0) return failed(errno);
-  if (Retrying(gate, LOCK_EX) != 0) {
-    const int error = errno;
-    ::close(gate);
-    return failed(error);
-  }
+  const FileDescriptor gate = OpenOwnFile(presencePath + ".gate");
+  if (!gate || Lock(gate, LOCK_EX) != 0) return failed(errno);
 
   // Only the holder of the gate gets here, so no other copy decides between the two locks.
-  const int presence = OpenOwnFile(presencePath);
-  if (presence < 0) {
-    const int error = errno;
-    ::close(gate);
-    return failed(error);
-  }
+  FileDescriptor presence = OpenOwnFile(presencePath);
+  if (!presence) return failed(errno);
   State state = State::kFirst;
   std::uint32_t code = 0;
-  if (Retrying(presence, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) {
-      const int error = errno;
-      ::close(presence);
-      ::close(gate);
-      return failed(error);
-    }
+  if (Lock(presence, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) return failed(errno);
     state = State::kAlreadyRunning;
     code = EEXIST;
   }
-  if (Retrying(presence, LOCK_SH) != 0) {
-    const int error = errno;
-    ::close(presence);
-    ::close(gate);
-    return failed(error);
-  }
-  ::close(gate);
-  return std::unique_ptr<InstanceGuard>(new InstanceGuard(state, code, presence));
+  if (Lock(presence, LOCK_SH) != 0) return failed(errno);
+  return std::unique_ptr<InstanceGuard>(new InstanceGuard(state, code, presence.Release()));
 }
 
 InstanceGuard::~InstanceGuard() {

@@ -1,9 +1,6 @@
 #include "platform/library/library_search.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
 
 namespace halyard {
 namespace {
@@ -32,17 +29,6 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
-
-std::string ExecutableFolder() {
-  std::array<char, 4096> buffer{};
-  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
-  std::string path(buffer.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  path.resize(slash == 0 ? 1 : slash);
-  return path;
-}
 
 std::optional<LibraryCandidate> LibraryToOpen(const std::string& libraryFile,
                                               const std::string& programFolder) {

@@ -8,9 +8,6 @@
 
 namespace halyard {
 
-// The folder of the running program (from /proc/self/exe); empty when it cannot be read.
-std::string ExecutableFolder();
-
 // How to open `libraryFile`: the file beside the program when it is there, else the bare name for
 // the system's own search. A path with a folder in it is never searched for: an absolute one
 // stands as it is, a relative one is taken from the program's folder only. None for an empty

@@ -8,7 +8,8 @@
 
 #include "platform/library/library_search.h"
 #include "support/cp1253.h"
-#include "support/error_text.h"
+#include "support/errors.h"
+#include "support/os.h"
 
 namespace halyard {
 namespace {
@@ -46,9 +47,10 @@ class DlSpoolerLoader final : public SpoolerLoader {
  public:
   explicit DlSpoolerLoader(std::string libraryFile) : file_(std::move(libraryFile)) {}
 
-  std::unique_ptr<SpoolerLibrary> Load(std::string& message) override {
+  Result<std::unique_ptr<SpoolerLibrary>> Load() override {
+    std::string message;
     void* handle = Open(message);
-    if (!handle) return nullptr;
+    if (!handle) return halyard::Failure{std::move(message)};
 
     ::dlerror();
     errno = 0;
@@ -57,14 +59,14 @@ class DlSpoolerLoader final : public SpoolerLoader {
       const int code = errno;
       message = Failure("GetProcAddress error ", code, LoaderText(code));
       ::dlclose(handle);
-      return nullptr;
+      return halyard::Failure{std::move(message)};
     }
     return std::make_unique<DlSpoolerLibrary>(handle, reinterpret_cast<Maicomm4Fn>(symbol));
   }
 
  private:
   void* Open(std::string& message) const {
-    const std::optional<LibraryCandidate> candidate = LibraryToOpen(file_, ExecutableFolder());
+    const std::optional<LibraryCandidate> candidate = LibraryToOpen(file_, ProgramFolder());
     if (!candidate) {
       message = Failure("LoadLibrary error ", ENOENT, file_ + ": " + std::strerror(ENOENT));
       return nullptr;

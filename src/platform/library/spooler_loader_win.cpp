@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "support/error_text.h"
+#include "support/errors.h"
+#include "support/os.h"
 
 namespace halyard {
 namespace {
@@ -33,39 +34,28 @@ bool IsAbsolute(const std::string& file) {
           (file[1] == '\\' || file[1] == '/'));
 }
 
-// The folder of the running program, with its closing backslash; empty when it cannot be had.
-std::string ProgramFolder() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// `file` in the running program's folder; as it stands when that folder is not known.
+std::string BesideProgram(const std::string& file) {
+  std::string folder = ProgramFolder();
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder + file;
 }
 
 class WinSpoolerLoader final : public SpoolerLoader {
  public:
   explicit WinSpoolerLoader(std::string libraryFile) : file_(std::move(libraryFile)) {}
 
-  std::unique_ptr<SpoolerLibrary> Load(std::string& message) override {
+  Result<std::unique_ptr<SpoolerLibrary>> Load() override {
     const HMODULE module = Open();
     if (!module) {
       const DWORD code = GetLastError();
-      message = "LoadLibrary error " + ErrorCodeText(code);
-      return nullptr;
+      return Failure{"LoadLibrary error " + ErrorCodeText(code)};
     }
     const FARPROC symbol = GetProcAddress(module, kEntryName);
     if (!symbol) {
       const DWORD code = GetLastError();
-      message = "GetProcAddress error " + ErrorCodeText(code);
       FreeLibrary(module);
-      return nullptr;
+      return Failure{"GetProcAddress error " + ErrorCodeText(code)};
     }
     // FARPROC stands for any exported function; the library's own type goes through void (*)().
     const auto entry = reinterpret_cast<Maicomm4Fn>(reinterpret_cast<void (*)()>(symbol));
@@ -83,7 +73,7 @@ class WinSpoolerLoader final : public SpoolerLoader {
     if (file_.find_first_of("\\/:") == std::string::npos) {
       return LoadLibraryExA(file_.c_str(), nullptr, kSafeSearch);
     }
-    std::string path = IsAbsolute(file_) ? file_ : ProgramFolder() + file_;
+    std::string path = IsAbsolute(file_) ? file_ : BesideProgram(file_);
     for (char& c : path) c = c == '/' ? '\\' : c;
     return LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | kSafeSearch);
   }

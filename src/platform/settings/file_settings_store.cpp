@@ -3,21 +3,20 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/settings/settings_file.h"
 #include "platform/settings/stored_text.h"
-#include "support/error.h"
-#include "support/system_error_text.h"
+#include "support/errors.h"
 #include "support/text_compare.h"
 
 namespace halyard {
 namespace {
 
-using json::Value;
+using settings_file::Document;
 using settings_file::Lock;
 using settings_file::Status;
 
@@ -62,21 +61,30 @@ class WriterClaim {
   bool held_;
 };
 
-template <typename Members>
-auto FindMember(Members& members, const std::string& cp1253Name) -> decltype(&members.front()) {
-  for (auto& member : members) {
+// The member whose name matches without regard to case, of an object; null when there is none.
+template <typename Object>
+auto FindMember(Object& object, const std::string& cp1253Name) -> decltype(&*object.begin()) {
+  for (auto& member : object) {
     if (TextEqualNoCase(TextFromStore(member.first), cp1253Name)) return &member;
   }
   return nullptr;
 }
 
-std::optional<std::int32_t> AsInteger(const Value& value) {
-  if (value.kind != Value::Kind::kNumber) return std::nullopt;
-  const std::string& text = value.text;
-  if (text.find_first_of(".eE") != std::string::npos) return std::nullopt;
-  std::int64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+Document::object_t& Members(Document& object) {
+  return object.get_ref<Document::object_t&>();
+}
+const Document::object_t& Members(const Document& object) {
+  return object.get_ref<const Document::object_t&>();
+}
+
+std::optional<std::int32_t> AsInteger(const Document& value) {
+  if (!value.is_number_integer()) return std::nullopt;  // 5.0 and 5e0 are not
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(number);
+  }
+  const auto number = value.get<std::int64_t>();
   if (number < INT32_MIN || number > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(number);
 }
@@ -90,24 +98,24 @@ class StoredKey : public SettingsKey {
  public:
   std::vector<std::string> ValueNames() const override {
     std::vector<std::string> names;
-    for (const auto& member : Values().members) names.push_back(TextFromStore(member.first));
+    for (const auto& member : Members(Values())) names.push_back(TextFromStore(member.first));
     return names;
   }
 
   bool ValueExists(const std::string& name) const override {
-    return FindMember(Values().members, name) != nullptr;
+    return FindMember(Members(Values()), name) != nullptr;
   }
 
   std::string ReadString(const std::string& name) const override {
-    const auto* member = FindMember(Values().members, name);
+    const auto* member = FindMember(Members(Values()), name);
     if (!member) return {};
-    if (!member->second.IsString())
+    if (!member->second.is_string())
       throw HalyardError("The setting " + Quoted(name) + " is not a text");
-    return TextFromStore(member->second.text);
+    return TextFromStore(member->second.get_ref<const std::string&>());
   }
 
   std::int32_t ReadInteger(const std::string& name) const override {
-    const auto* member = FindMember(Values().members, name);
+    const auto* member = FindMember(Members(Values()), name);
     if (!member) throw HalyardError("The setting " + Quoted(name) + " does not exist");
     const auto number = AsInteger(member->second);
     if (!number) throw HalyardError("The setting " + Quoted(name) + " is not an integer");
@@ -115,28 +123,30 @@ class StoredKey : public SettingsKey {
   }
 
  protected:
-  virtual const Value& Values() const = 0;
+  // The key's object.
+  virtual const Document& Values() const = 0;
 };
 
 class ReadOnlyKey final : public StoredKey {
  public:
-  explicit ReadOnlyKey(Value values) : values_(std::move(values)) {}
+  explicit ReadOnlyKey(Document values) : values_(std::move(values)) {}
 
   void WriteString(const std::string& name, const std::string&) override { Refuse(name); }
   void WriteInteger(const std::string& name, std::int32_t) override { Refuse(name); }
 
  private:
-  const Value& Values() const override { return values_; }
+  const Document& Values() const override { return values_; }
   [[noreturn]] static void Refuse(const std::string& name) {
     throw HalyardError("Could not save the setting " + Quoted(name) +
                        ": the settings are open for reading only");
   }
-  Value values_;
+  Document values_;
 };
 
 class WritableKey final : public StoredKey {
  public:
-  WritableKey(std::string path, std::string keyPath, WriterClaim claim, Lock lock, Value document)
+  WritableKey(std::string path, std::string keyPath, WriterClaim claim, Lock lock,
+              Document document)
       : path_(std::move(path)),
         keyPath_(std::move(keyPath)),
         claim_(std::move(claim)),
@@ -148,26 +158,26 @@ class WritableKey final : public StoredKey {
   }
 
   void WriteString(const std::string& name, const std::string& value) override {
-    Write(name, Value::String(StoredText(value)));
+    Write(name, StoredText(value));
   }
-  void WriteInteger(const std::string& name, std::int32_t value) override {
-    Write(name, Value::Integer(value));
-  }
+  void WriteInteger(const std::string& name, std::int32_t value) override { Write(name, value); }
 
  private:
-  const Value& Values() const override { return FindMember(document_.members, keyPath_)->second; }
+  const Document& Values() const override {
+    return FindMember(Members(document_), keyPath_)->second;
+  }
 
   // The whole file is replaced for each value, so that what is on the disk is always whole.
-  void Write(const std::string& name, Value value) {
-    Value next = document_;
-    auto& members = FindMember(next.members, keyPath_)->second.members;
+  void Write(const std::string& name, Document value) {
+    Document next = document_;
+    auto& members = Members(FindMember(Members(next), keyPath_)->second);
     if (auto* member = FindMember(members, name)) {
       member->second = std::move(value);
     } else {
       members.emplace_back(StoredText(name), std::move(value));
     }
     try {
-      settings_file::Replace(path_, json::Write(next));
+      settings_file::Replace(path_, next);
     } catch (const HalyardError& error) {
       throw HalyardError("Could not save the setting " + Quoted(name) + ": " + error.what());
     }
@@ -179,22 +189,16 @@ class WritableKey final : public StoredKey {
   std::string keyPath_;
   WriterClaim claim_;
   Lock lock_;
-  Value document_;
+  Document document_;
   bool wrote_ = false;
 };
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
 std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string& keyPath) {
   WriterClaim claim(path_);
   if (!claim) return nullptr;
-  if (!settings_file::MakeParentFolders(path_)) return nullptr;
-  if (::access(FolderOf(path_).c_str(), W_OK | X_OK) != 0) return nullptr;
+  if (!settings_file::MakeWritableFolder(path_)) return nullptr;
   Lock lock(path_, Lock::Mode::kExclusive);
   if (!lock.Held() || settings_file::IsReadOnly(path_)) return nullptr;
   settings_file::RemoveLeftTemporaries(path_);
@@ -204,22 +208,22 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string
     case Status::kRead:
       break;
     case Status::kMissing:
-      contents.document = Value::Object();
+      contents.document = Document::object();
       break;
     case Status::kCorrupt:
       if (!settings_file::SetAside(path_)) return nullptr;
-      contents.document = Value::Object();
+      contents.document = Document::object();
       break;
     case Status::kUnreadable:
       return nullptr;
   }
-  Value& document = contents.document;
-  if (const auto* key = FindMember(document.members, keyPath)) {
-    if (!key->second.IsObject()) return nullptr;  // not ours to replace
+  Document& document = contents.document;
+  if (const auto* key = FindMember(Members(document), keyPath)) {
+    if (!key->second.is_object()) return nullptr;  // not ours to replace
   } else {
-    document.members.emplace_back(StoredText(keyPath), Value::Object());
+    Members(document).emplace_back(StoredText(keyPath), Document::object());
     try {
-      settings_file::Replace(path_, json::Write(document));
+      settings_file::Replace(path_, document);
     } catch (const HalyardError&) {
       return nullptr;
     }
@@ -244,8 +248,8 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenReadOnly(const std::string& 
     }
   }
   if (contents.status != Status::kRead) return nullptr;
-  const auto* key = FindMember(contents.document.members, keyPath);
-  if (!key || !key->second.IsObject()) return nullptr;
+  const auto* key = FindMember(Members(contents.document), keyPath);
+  if (!key || !key->second.is_object()) return nullptr;
   return std::make_unique<ReadOnlyKey>(key->second);
 }
 

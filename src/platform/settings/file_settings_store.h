@@ -1,8 +1,9 @@
 #pragma once
 // The settings store as one JSON file per user. Each key is a member object of the file named
-// by its path; texts are JSON strings, integers JSON numbers. A key open for writing holds the
-// file's exclusive lock until it is closed, and every write replaces the file at once, so
-// copies running side by side never corrupt it and one whole save follows the other.
+// by its path; texts are JSON strings, integers JSON numbers; the file's other members are kept
+// as the JSON values they are. A key open for writing holds the file's exclusive lock until it
+// is closed, and every write replaces the file at once, so copies running side by side never
+// corrupt it and one whole save follows the other.
 //
 //   {
 //     "SOFTWARE\\Orvane\\Halyard": {

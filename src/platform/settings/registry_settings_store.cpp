@@ -7,8 +7,7 @@
 #include <map>
 
 #include "platform/settings/stored_text.h"
-#include "support/error.h"
-#include "support/error_text.h"
+#include "support/errors.h"
 #include "support/text_compare.h"
 
 namespace halyard {

@@ -8,13 +8,22 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
-#include "support/error.h"
-#include "support/system_error_text.h"
+#include "support/errors.h"
 
 namespace halyard::settings_file {
 namespace {
+
+constexpr int kMaxDepth = 64;
+
+// Makes the call again for as long as a signal interrupts it.
+template <typename Call>
+auto Retrying(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
 
 std::string ParentOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -23,37 +32,46 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int OpenLockFile(const std::string& path, bool mayCreate) {
-  const std::string lockPath = path + ".lock";
-  int fd = -1;
-  if (mayCreate) fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  return fd;
-}
-
-int FlockRetrying(int fd, int operation) {
-  int rc;
-  do {
-    rc = ::flock(fd, operation);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    const ssize_t n = Retrying([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    if (n < 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
 
-bool Exists(const std::string& path) {
+// The whole of a regular file; false when it is something else or cannot be read.
+bool ReadAll(int fd, std::string& bytes) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  char chunk[8192];
+  for (;;) {
+    const ssize_t n = Retrying([&] { return ::read(fd, chunk, sizeof chunk); });
+    if (n < 0) return false;  // a folder in its place, an I/O error
+    if (n == 0) return true;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+bool MakeParentFolders(const std::string& path) {
+  const std::string folder = ParentOf(path);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (folder != ParentOf(folder) && !MakeParentFolders(folder)) return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The lock file, opened for reading only when it cannot be created, and locked; -1 when it
+// cannot be opened or locked.
+int TakeLock(const std::string& path, int operation) {
+  const std::string lockPath = path + ".lock";
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  if (Retrying([&] { return ::flock(fd, operation); }) == 0) return fd;
+  ::close(fd);
+  return -1;
 }
 
 }  // namespace
@@ -65,43 +83,36 @@ Contents Read(const std::string& path) {
     contents.status = errno == ENOENT ? Status::kMissing : Status::kUnreadable;
     return contents;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  std::string bytes;
+  const bool read = ReadAll(fd, bytes);
+  ::close(fd);
+  if (!read) {
     contents.status = Status::kUnreadable;
     return contents;
   }
-  std::string bytes;
-  std::vector<char> chunk(8192);
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      contents.status = Status::kUnreadable;  // a folder in its place, an I/O error
-      return contents;
-    }
-    if (n == 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(n));
-  }
-  ::close(fd);
 
-  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
-    contents.status = Status::kRead;  // nothing written yet (or lost before it reached the disk)
-    contents.document = json::Value::Object();
-    return contents;
-  }
-  auto document = json::Parse(bytes);
-  if (!document || !document->IsObject()) {
-    contents.status = Status::kCorrupt;
-    return contents;
-  }
   contents.status = Status::kRead;
-  contents.document = std::move(*document);
+  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+    contents.document = Document::object();  // nothing written yet (or lost before the disk)
+    return contents;
+  }
+  bool tooDeep = false;
+  contents.document = Document::parse(
+      bytes,
+      [&](int depth, Document::parse_event_t, Document&) {
+        tooDeep = tooDeep || depth > kMaxDepth;
+        return !tooDeep;
+      },
+      /*allow_exceptions=*/false);
+  if (tooDeep || !contents.document.is_object()) {  // a parse error leaves it discarded
+    contents.status = Status::kCorrupt;
+    contents.document = Document();
+  }
   return contents;
 }
 
-void Replace(const std::string& path, std::string_view bytes) {
+void Replace(const std::string& path, const Document& document) {
+  const std::string bytes = document.dump(2, ' ', /*ensure_ascii=*/false) + '\n';
   std::string temp = path + ".tmp-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) throw HalyardError(SystemErrorText(errno));
@@ -137,7 +148,8 @@ void SyncFolder(const std::string& path) {
 bool SetAside(const std::string& path) {
   for (int n = 1; n < 10000; ++n) {
     const std::string aside = path + ".corrupt-" + std::to_string(n);
-    if (Exists(aside)) continue;
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;
     return ::rename(path.c_str(), aside.c_str()) == 0;
   }
   return false;
@@ -149,33 +161,16 @@ bool IsReadOnly(const std::string& path) {
   return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-bool MakeParentFolders(const std::string& path) {
-  const std::string folder = ParentOf(path);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (folder != ParentOf(folder) && !MakeParentFolders(folder)) return false;
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+bool MakeWritableFolder(const std::string& path) {
+  return MakeParentFolders(path) && ::access(ParentOf(path).c_str(), W_OK | X_OK) == 0;
 }
 
-Lock::Lock(const std::string& path, Mode mode) {
-  const int fd = OpenLockFile(path, true);
-  if (fd < 0) return;
-  if (FlockRetrying(fd, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH) != 0) {
-    ::close(fd);
-    return;
-  }
-  fd_ = fd;
-}
+Lock::Lock(const std::string& path, Mode mode)
+    : fd_(TakeLock(path, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH)) {}
 
 Lock Lock::TryExclusive(const std::string& path) {
   Lock lock;
-  const int fd = OpenLockFile(path, true);
-  if (fd < 0) return lock;
-  if (FlockRetrying(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return lock;
-  }
-  lock.fd_ = fd;
+  lock.fd_ = TakeLock(path, LOCK_EX | LOCK_NB);
   return lock;
 }
 

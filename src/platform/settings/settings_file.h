@@ -2,25 +2,29 @@
 // The settings file on disk: reading it, replacing it whole, keeping a damaged one aside, and
 // the lock that running copies take around their use of it. Paths are native (UTF-8).
 
+#include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
-
-#include "platform/settings/json.h"
 
 namespace halyard::settings_file {
+
+// The file's JSON, its members in the order of the text.
+using Document = nlohmann::ordered_json;
 
 enum class Status { kRead, kMissing, kUnreadable, kCorrupt };
 
 struct Contents {
   Status status = Status::kMissing;
-  json::Value document;  // an object when read; an empty file reads as an empty object
+  Document document;  // an object when read; an empty file reads as an empty object
 };
 
+// A file is corrupt when it is not one JSON object (surrounding white space allowed), nests
+// deeper than 64 levels, or holds malformed UTF-8 in a string.
 Contents Read(const std::string& path);
 
-// Puts `bytes` in place of the file at once: a temporary file in the same folder, written,
-// flushed to the disk, then renamed over it. Throws HalyardError with the system's reason.
-void Replace(const std::string& path, std::string_view bytes);
+// Puts the document in place of the file at once, as JSON text with one member a line: a
+// temporary file in the same folder, written, flushed to the disk, then renamed over it. Throws
+// HalyardError with the system's reason.
+void Replace(const std::string& path, const Document& document);
 
 // Removes the temporary files that a copy which ended in the middle of Replace left beside the
 // file. Only under the exclusive lock, when no Replace can be under way.
@@ -36,8 +40,9 @@ bool SetAside(const std::string& path);
 // Whether the file exists and its owner has given up writing it (or this process cannot).
 bool IsReadOnly(const std::string& path);
 
-// Creates the folders of `path` that are missing; false when it cannot.
-bool MakeParentFolders(const std::string& path);
+// Creates the folders of `path` that are missing; false when it cannot, or when this process
+// may not create and rename files in the file's folder.
+bool MakeWritableFolder(const std::string& path);
 
 // A lock on `path` + ".lock", released when destroyed. Exclusive locks are taken by writers
 // for as long as their key is open, shared ones by readers for one read.

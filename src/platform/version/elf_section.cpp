@@ -1,11 +1,11 @@
 #include "platform/version/elf_section.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "support/os.h"
 
 namespace halyard {
 namespace {
@@ -15,19 +15,6 @@ constexpr unsigned kLittle = 1, kBig = 2;
 constexpr std::uint32_t kNoBits = 8;  // SHT_NOBITS: no contents in the file
 constexpr std::uint32_t kExtendedIndex = 0xFFFF;
 constexpr std::uint64_t kMostSections = 1u << 20;
-
-bool ReadExactly(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
-  auto* out = static_cast<char*>(buffer);
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
 
 // Fields of the file's headers, in the file's byte order.
 class Fields {
@@ -71,7 +58,7 @@ std::optional<FileSection> FindElfSection(int fd, std::string_view name) {
   const auto fileSize = static_cast<std::uint64_t>(st.st_size);
 
   unsigned char header[64] = {};
-  if (fileSize < 52 || !ReadExactly(fd, header, fileSize < 64 ? 52 : 64, 0)) return std::nullopt;
+  if (fileSize < 52 || !ReadExactlyAt(fd, header, fileSize < 64 ? 52 : 64, 0)) return std::nullopt;
   if (header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F')
     return std::nullopt;
   if ((header[4] != kClass32 && header[4] != kClass64) ||
@@ -92,7 +79,7 @@ std::optional<FileSection> FindElfSection(int fd, std::string_view name) {
   auto readHeader = [&](std::uint64_t index, SectionHeader& out) {
     const std::uint64_t at = shoff + index * entrySize;
     if (at > fileSize || fileSize - at < entrySize ||
-        !ReadExactly(fd, entry.data(), entry.size(), at))
+        !ReadExactlyAt(fd, entry.data(), entry.size(), at))
       return false;
     const Fields fields(entry.data(), header[5] == kBig);
     out.name = static_cast<std::uint32_t>(fields.Get(layout.name, 4));
@@ -116,7 +103,7 @@ std::optional<FileSection> FindElfSection(int fd, std::string_view name) {
     return std::nullopt;
   }
   std::string nameTable(names.size, '\0');
-  if (!ReadExactly(fd, nameTable.data(), nameTable.size(), names.offset)) return std::nullopt;
+  if (!ReadExactlyAt(fd, nameTable.data(), nameTable.size(), names.offset)) return std::nullopt;
 
   for (std::uint64_t index = 1; index < count; ++index) {
     SectionHeader section;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,27 +9,11 @@
 
 #include "platform/version/elf_section.h"
 #include "platform/version/version_record.h"
-#include "support/error_text.h"
+#include "support/errors.h"
+#include "support/os.h"
 
 namespace halyard {
 namespace {
-
-constexpr const char* kRunningProgram = "/proc/self/exe";
-
-class File {
- public:
-  // Never waits for a writer of a named pipe; only plain files are read further.
-  explicit File(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads the section's contents; errno (EIO for a file shorter than its headers say) when not.
 bool ReadSection(int fd, const FileSection& section, std::string& buffer) {
@@ -42,18 +25,7 @@ bool ReadSection(int fd, const FileSection& section, std::string& buffer) {
     return false;
   }
   buffer.assign(section.size, '\0');
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done,
-                              static_cast<off_t>(section.offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return ReadExactlyAt(fd, buffer.data(), buffer.size(), section.offset);
 }
 
 std::uint32_t DoubleWord(const std::string& record, std::size_t at) {
@@ -67,13 +39,15 @@ std::uint32_t DoubleWord(const std::string& record, std::size_t at) {
 
 void FileVersionText(const char* fileName, std::string& text) {
   text = "Undefined";
-  const File file(fileName ? fileName : kRunningProgram);
-  if (file.Fd() < 0) return;
-  const auto section = FindElfSection(file.Fd(), version_record::kSectionName);
-  if (!section || section->size == 0) return;
   try {
+    // Never waits for a writer of a named pipe; only plain files are read further.
+    const FileDescriptor file =
+        OpenFile(fileName ? fileName : kProgramLink, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (!file) return;
+    const auto section = FindElfSection(file.Get(), version_record::kSectionName);
+    if (!section || section->size == 0) return;
     std::string record;
-    if (!ReadSection(file.Fd(), *section, record)) {
+    if (!ReadSection(file.Get(), *section, record)) {
       text += ", error " + ErrorCodeText(static_cast<std::uint32_t>(errno));
       return;
     }

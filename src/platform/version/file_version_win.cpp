@@ -5,21 +5,11 @@
 #include <exception>
 #include <vector>
 
-#include "support/error_text.h"
+#include "support/errors.h"
+#include "support/os.h"
 
 namespace halyard {
 namespace {
-
-// The running program's own file.
-std::string ProgramFile() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) return path.substr(0, n);
-    path.resize(path.size() * 2);
-  }
-}
 
 std::string ErrorSuffix(DWORD code) {
   return ", error " + ErrorCodeText(code);
@@ -28,7 +18,7 @@ std::string ErrorSuffix(DWORD code) {
 }  // namespace
 
 void FileVersionText(const char* fileName, std::string& text) {
-  const std::string file = fileName ? std::string(fileName) : ProgramFile();
+  const std::string file = fileName ? std::string(fileName) : ProgramPath();
   text = "Undefined";
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeA(file.c_str(), &handle);

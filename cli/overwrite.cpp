@@ -1,0 +1,67 @@
+#include "overwrite.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "generation/tables.h"
+#include "support/integers.h"
+
+namespace halyard::cli {
+namespace {
+
+// The number of a name "N.txt" as the run forms it (no sign, no leading zero), 0 for another
+// name. The extension is matched without regard to case where the file system does so.
+std::int64_t FileNumber(std::string name) {
+#ifdef _WIN32
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+  if (!name.ends_with(".txt")) return 0;
+  name.resize(name.size() - 4);
+  if (name.empty() || name.size() > 10 || name[0] == '0') return 0;
+  std::int64_t n = 0;
+  for (const char c : name) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+std::string Utf8Name(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+}  // namespace
+
+std::int64_t PlannedBatches(const FormView& form) {
+  if (form.Checked(Control::DOCENUM1)) {
+    const bool negative = form.Checked(Control::NEGATIVEDOC);
+    const auto& entries = DocTypeTable::Instance().Entries();
+    return std::count_if(entries.begin(), entries.end(),
+                         [&](const DocType& type) { return type.code > 0 || negative; });
+  }
+  if (form.Checked(Control::DOCENUM2)) return std::max(WholeInteger(form.Text(Control::OFDOCS)), 0);
+  if (form.Checked(Control::DOCENUM3)) return 1;
+  return 0;
+}
+
+std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::int64_t batches) {
+  std::error_code ec;
+  std::optional<Clash> clash;
+  std::int64_t lowest = 0;
+  for (auto it = std::filesystem::directory_iterator(folder, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::int64_t n = FileNumber(Utf8Name(it->path()));
+    if (n < 1 || n > batches) continue;
+    if (!clash) clash.emplace();
+    ++clash->count;
+    if (lowest == 0 || n < lowest) {
+      lowest = n;
+      clash->name = Utf8Name(it->path());
+    }
+  }
+  return clash;
+}
+
+}  // namespace halyard::cli

@@ -1,0 +1,43 @@
+#pragma once
+// The settings the main form remembers between runs: the output channel, the ASCII folders
+// used so far, the printer and the four ESEND values, read into and taken from the form's
+// controls through the form seam.
+
+#include <cstdint>
+#include <functional>
+
+#include "generation/form_view.h"
+#include "platform/settings/settings_store.h"
+
+namespace halyard {
+
+inline constexpr const char* kRegistryKeyPath = "SOFTWARE\\Orvane\\Halyard";
+inline constexpr const char* kFolderValuePrefix = "AsciiFolder";
+
+// Puts the remembered folders into OUTPRINTER's items and the last folder into its text, and
+// the four ESEND values into their controls. A remembered folder, "OutPrinter", "SEPARAT" or
+// "ISSUERVATNR" stored as another type throws HalyardError and ends the load there; an item
+// index stored as another type is ignored.
+void LoadSettings(FormView& form, SettingsStore& store);
+
+// Writes the form's channel, its target and the four ESEND values. Does nothing when the key
+// cannot be opened; a failing "Protocol" is ignored; any other failure throws HalyardError.
+void SaveSettings(FormView& form, SettingsStore& store);
+
+// The channel index remembered as "Protocol": 0 when the key or the value is missing or the
+// value is not an integer.
+std::int32_t ReadProtocol(SettingsStore& store);
+
+// The form's click handlers of the four remembered channels.
+struct ChannelHandlers {
+  std::function<void()> asciiClick, winPrintClick, virtualClick, dosPortClick;
+};
+
+// Start-up: brings back the channel remembered as "Protocol". 0 (and any index but 1 to 3)
+// runs the "Ascii file" click handler and nothing else. 1, 2 and 3 first load the remembered
+// settings, as 0 does, then select that channel's radio and run its click handler as a click
+// would, so its target replaces the folder; for 1 the printer saved as "WinPrinter" becomes
+// the target when it is among the printers the handler listed.
+void RestoreChannel(FormView& form, SettingsStore& store, const ChannelHandlers& handlers);
+
+}  // namespace halyard

@@ -1,0 +1,163 @@
+// Ctrl-C and SIGTERM in a real run, and the progress line on a real terminal.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "cli_fixture.h"
+
+extern char** environ;
+
+namespace halyard::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The command line started in the background, its output in files and its errors in a file
+// or on a terminal.
+class Started {
+ public:
+  Started(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+          int errFd = -1) {
+    std::vector<char*> argv{const_cast<char*>(HALYARD_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errFd >= 0)
+      posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    else
+      posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    if (posix_spawn(&pid_, HALYARD_CLI, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Started() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  void Signal(int signal) const { kill(pid_, signal); }
+  // The raw wait status.
+  int Wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    waited_ = true;
+    return status;
+  }
+  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+};
+
+bool WaitFor(const fs::path& file) {
+  for (int k = 0; k < 500 && !fs::exists(file); ++k) std::this_thread::sleep_for(10ms);
+  return fs::exists(file);
+}
+
+// A slow random run: a pause after each batch, so that a signal lands between batches.
+std::vector<std::string> SlowRun(const fs::path& target) {
+  return {"--seed",     "31",  "--now",    "2026-12-18 09:05:07", "--count", "200", "--batch", "3",
+          "--interval", "100", "--target", target.string()};
+}
+
+// The first signal stops the run after the batch under way: every file whole, the summary
+// printed, the exit status 128 plus the signal.
+TEST_F(CliTest, SigintAndSigtermStopAfterTheBatchUnderWay) {
+  std::vector<std::string> reference = SlowRun(dir_ / "reference");
+  reference[9] = "0";  // the pause draws nothing: the same documents, without waiting
+  ASSERT_EQ(Run(reference).exitCode, 0);
+
+  for (const auto& [signal, name, status] :
+       {std::tuple{SIGINT, "SIGINT", 130}, std::tuple{SIGTERM, "SIGTERM", 143}}) {
+    SCOPED_TRACE(name);
+    const fs::path target = dir_ / name;
+    Started run(SlowRun(target), dir_ / "stdout", dir_ / "stderr");
+    ASSERT_TRUE(WaitFor(target / "2.txt"));
+    run.Signal(signal);
+    const int waited = run.Wait();
+    ASSERT_TRUE(WIFEXITED(waited)) << "ended by signal " << WTERMSIG(waited);
+    EXPECT_EQ(WEXITSTATUS(waited), status);
+
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(target)) {
+      ++files;
+      EXPECT_EQ(Slurp(entry.path()), Slurp(dir_ / "reference" / entry.path().filename()))
+          << entry.path();
+    }
+    EXPECT_GE(files, 2u);
+    EXPECT_LT(files, 200u);
+    const std::string out = Slurp(dir_ / "stdout");
+    EXPECT_EQ(
+        out.rfind(std::to_string(files * 3) + " documents, " + std::to_string(files) + " batches, ",
+                  0),
+        0u)
+        << out;
+    EXPECT_EQ(Slurp(dir_ / "stderr"), "halyard-cli: stopped by " + std::string(name) + " after " +
+                                          std::to_string(files) + " batches of 200\n");
+  }
+}
+
+// A second Ctrl-C ends the program at once, and the file it was writing goes with it. The file
+// here is a pipe nobody reads, so the program waits in the middle of its hand-over.
+TEST_F(CliTest, SecondSigintEndsAtOnceRemovingThePartialFile) {
+  fs::create_directories(dir_ / "out");
+  const fs::path stuck = dir_ / "out" / "1.txt";
+  ASSERT_EQ(mkfifo(stuck.c_str(), 0600), 0);
+  Started run({"--count", "3", "--overwrite", "--target", (dir_ / "out").string()}, dir_ / "stdout",
+              dir_ / "stderr");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(run.Running());
+  run.Signal(SIGINT);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(run.Running());  // the first waits for the batch under way
+  run.Signal(SIGINT);
+  const int waited = run.Wait();
+  ASSERT_TRUE(WIFSIGNALED(waited));
+  EXPECT_EQ(WTERMSIG(waited), SIGINT);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(stuck)));
+  EXPECT_EQ(Slurp(dir_ / "stdout"), "");
+}
+
+// On a terminal the progress shows done/total, the share, the rate and the time left, and is
+// gone before the summary.
+TEST_F(CliTest, ProgressOnATerminalIsClearedBeforeTheSummary) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::vector<std::string> args = SlowRun(dir_ / "out");
+  args[5] = "8";  // count
+  Started run(args, dir_ / "stdout", {}, slave);
+  close(slave);
+  std::string screen;
+  char buffer[512];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+  close(master);
+  const int waited = run.Wait();
+  ASSERT_TRUE(WIFEXITED(waited));
+  EXPECT_EQ(WEXITSTATUS(waited), 0);
+
+  EXPECT_TRUE(std::regex_search(screen, std::regex("\r[0-9]+/24 documents, [0-9]+%, [0-9]+/s, "
+                                                   "0:0[0-9] left")))
+      << screen;
+  // Blanked and the cursor back at the start of the line: nothing of it stays.
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(screen.back(), '\r');
+  const std::size_t blank = screen.find_last_not_of(' ', screen.size() - 2);
+  EXPECT_EQ(screen[blank], '\r');
+  EXPECT_EQ(Slurp(dir_ / "stdout").rfind("24 documents, 8 batches, ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace halyard::test
