@@ -435,11 +435,12 @@ void ApplyToForm(const Options& options, FormView& form) {
     return std::any_of(options.formSettings.begin(), options.formSettings.end(),
                        [&](const auto& s) { return s.first == name; });
   };
-  for (const auto& [name, value] : options.formSettings) {
+  for (const auto& setting : options.formSettings) {
+    const std::string& name = setting.first;
     const auto& all = FormOptions();
     const auto it =
         std::find_if(all.begin(), all.end(), [&](const FormOption& f) { return name == f.name; });
-    it->set(form, name, value);
+    it->set(form, name, setting.second);
     if (name == "--type" && !given("--mode")) form.SetChecked(Control::DOCENUM3, true);
   }
 }
