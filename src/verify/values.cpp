@@ -1,0 +1,218 @@
+#include "verify/values.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <chrono>
+#include <cstring>
+
+#include "support/cp1253.h"
+#include "verify/document_text.h"
+
+namespace halyard::verify {
+
+std::string LineNumber(std::size_t lineIndex) {
+  return std::to_string(lineIndex + 1);
+}
+
+// A document's text for a reason: UTF-8, quoted, long texts cut.
+std::string Quoted(std::string_view cp1253) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown = "\"" + Cp1253ToUtf8(cp1253.substr(0, kLongest));
+  if (cp1253.size() > kLongest) shown += "...";
+  return shown + "\"";
+}
+
+namespace {
+
+bool IsSeriesLetter(unsigned char byte) {
+  // Capital alpha to omega of Windows-1253, the final sigma's place 0xD2 left out.
+  return byte >= 0xC1 && byte <= 0xD9 && byte != 0xD2;
+}
+
+}  // namespace
+
+bool IsSeries(std::string_view text) {
+  return text.size() == 2 && IsSeriesLetter(static_cast<unsigned char>(text[0])) &&
+         IsSeriesLetter(static_cast<unsigned char>(text[1]));
+}
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+namespace {
+
+int TwoDigits(std::string_view text, std::size_t at) {
+  if (at + 2 > text.size() || !IsDigits(text.substr(at, 2))) return -1;
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+}  // namespace
+
+namespace {
+
+bool IsDate(int year, int month, int day) {
+  if (year < 0 || month < 1 || day < 1) return false;
+  return std::chrono::year_month_day{std::chrono::year{year},
+                                     std::chrono::month{static_cast<unsigned>(month)},
+                                     std::chrono::day{static_cast<unsigned>(day)}}
+      .ok();
+}
+
+}  // namespace
+
+// "dd-mm-yyyy hh:mm:ss", a real date and time.
+bool IsTimestamp(std::string_view t) {
+  if (t.size() != 19 || t[2] != '-' || t[5] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+    return false;
+  const int century = TwoDigits(t, 6), year = TwoDigits(t, 8);
+  if (century < 0 || year < 0) return false;
+  const int hour = TwoDigits(t, 11), minute = TwoDigits(t, 14), second = TwoDigits(t, 17);
+  return IsDate(century * 100 + year, TwoDigits(t, 3), TwoDigits(t, 0)) && hour >= 0 && hour < 24 &&
+         minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+// "yyyymmdd", a real date.
+bool IsDocDate(std::string_view t) {
+  if (t.size() != 8 || !IsDigits(t)) return false;
+  return IsDate(TwoDigits(t, 0) * 100 + TwoDigits(t, 2), TwoDigits(t, 4), TwoDigits(t, 6));
+}
+
+// Bytes that Windows-1253 leaves undefined.
+const std::array<bool, 256>& UndefinedBytes() {
+  static const auto table = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = Cp1253ToUnicode(static_cast<unsigned char>(b)) == 0xFFFD;
+    return t;
+  }();
+  return table;
+}
+
+// Whether any byte is undefined. All of them but 0xD2 and 0xFF lie in 0x80 to 0xBF, bytes that
+// documents seldom hold, so eight bytes at a time are tested for those three kinds at once, and
+// only a word that has one is looked at byte by byte: this is the one pass over every byte.
+bool HasUndefinedByte(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  auto hasByte = [](std::uint64_t word, std::uint64_t value) {
+    const std::uint64_t x = word ^ (kOnes * value);
+    return ((x - kOnes) & ~x & kHigh) != 0;
+  };
+  const auto& undefined = UndefinedBytes();
+  auto anyIn = [&](std::string_view part) {
+    for (const char c : part) {
+      if (undefined[static_cast<unsigned char>(c)]) return true;
+    }
+    return false;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    const bool suspect = (word & ~(word << 1) & kHigh) != 0 || hasByte(word, 0xD2) ||
+                         hasByte(word, 0xFF);  // 10xxxxxx, 0xD2, 0xFF
+    if (suspect && anyIn(bytes.substr(i, 8))) return true;
+  }
+  return anyIn(bytes.substr(i));
+}
+
+const Customer* CustomerByVat(std::string_view vat) {
+  for (const Customer& c : Customers()) {
+    if (c.vatNumber == vat) return &c;
+  }
+  return nullptr;
+}
+
+const Item* ItemByCode(std::string_view code) {
+  for (const Item& item : Items()) {
+    if (item.code == code) return &item;
+  }
+  return nullptr;
+}
+
+std::int64_t PriceCents(const Item& item) {
+  return static_cast<std::int64_t>(item.price * 100 + 0.5);
+}
+
+bool IsCurrency(std::string_view code) {
+  // Every ISO 4217 code is three capital letters: one bit for each such text.
+  static const std::bitset<26 * 26 * 26> codes = [] {
+    std::bitset<26 * 26 * 26> bits;
+    for (const Currency& c : Currencies())
+      bits.set(static_cast<std::size_t>(((c.code[0] - 'A') * 26 + (c.code[1] - 'A')) * 26 +
+                                        (c.code[2] - 'A')));
+    return bits;
+  }();
+  if (code.size() != 3) return false;
+  for (char c : code) {
+    if (c < 'A' || c > 'Z') return false;
+  }
+  return codes.test(
+      static_cast<std::size_t>(((code[0] - 'A') * 26 + (code[1] - 'A')) * 26 + (code[2] - 'A')));
+}
+
+bool IsFuelType(std::int32_t code) {
+  for (const std::string& item : FuelTypeItems()) {
+    const auto blank = item.find(' ');
+    if (blank != std::string::npos && ParseInt32(std::string_view(item).substr(0, blank)) == code)
+      return true;
+  }
+  return false;
+}
+
+// The document type whose name, followed by a blank, begins the line: the longest such name.
+const DocType* TypeNamedIn(std::string_view line) {
+  const DocType* found = nullptr;
+  for (const DocType& t : DocTypeTable::Instance().Entries()) {
+    if (line.size() > t.name.size() && line.starts_with(t.name) && line[t.name.size()] == ' ' &&
+        (!found || t.name.size() > found->name.size()))
+      found = &t;
+  }
+  return found;
+}
+
+std::optional<std::int64_t> Decimal::In(int wanted) const {
+  if (scale > wanted) return std::nullopt;
+  std::int64_t v = digits;
+  for (int k = scale; k < wanted; ++k) v *= 10;
+  return v;
+}
+
+// A number with exactly `decimals` decimals after a full stop ("%.2lf", "%.3lf").
+std::optional<Decimal> ReadFixed(std::string_view text, int decimals) {
+  const std::size_t point = text.find('.');
+  if (point == 0 || point == std::string_view::npos ||
+      text.size() - point - 1 != static_cast<std::size_t>(decimals) ||
+      !IsDigits(text.substr(0, point)) || !IsDigits(text.substr(point + 1)) || point > 15)
+    return std::nullopt;
+  Decimal d;
+  for (char c : text) {
+    if (c != '.') d.digits = d.digits * 10 + (c - '0');
+  }
+  d.scale = decimals;
+  return d;
+}
+
+// The general number form: digits, and a decimal mark with digits that do not end in 0.
+std::optional<Decimal> ReadGeneral(std::string_view text, std::optional<char> mark) {
+  std::size_t point = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') continue;
+    const bool markHere = mark ? text[i] == *mark : (text[i] == '.' || text[i] == ',');
+    if (!markHere || point != std::string_view::npos) return std::nullopt;
+    point = i;
+  }
+  if (text.empty() || point == 0 || text.size() > 16) return std::nullopt;
+  if (point != std::string_view::npos && (point + 1 == text.size() || text.back() == '0'))
+    return std::nullopt;
+  if (text.size() > 1 && text[0] == '0' && point != 1) return std::nullopt;
+  Decimal d;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != point) d.digits = d.digits * 10 + (text[i] - '0');
+  }
+  d.scale = point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  return d;
+}
+
+}  // namespace halyard::verify
