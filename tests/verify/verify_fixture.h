@@ -1,6 +1,6 @@
 #pragma once
 // Documents for verify to read: composed by the real composer, as text lines that a test can
-// spoil one fault at a time, and helpers to run the checks on them.
+// spoil one fault at a time, and the checks run on them.
 
 #include <cstdint>
 #include <functional>
