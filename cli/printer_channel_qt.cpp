@@ -35,7 +35,10 @@ class CommandLinePrinter final : public GdiPrinter {
     }
     return printer_.Prepare(printerName);
   }
-  Delivery Print(const Batch& batch) override { return printer_.Print(batch); }
+  void Begin(const std::string& target) override { printer_.Begin(target); }
+  void Add(const cPRDOC& document) override { printer_.Add(document); }
+  Delivery Finish() override { return printer_.Finish(); }
+  void Abandon() override { printer_.Abandon(); }
 
  private:
   static inline int argc_ = 3;

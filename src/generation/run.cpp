@@ -2,12 +2,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
-#include "output/ascii_out.h"
+#include "output/file_channel.h"
 #include "support/ansi_str_split.h"
 #include "support/errors.h"
 #include "support/integers.h"
@@ -52,6 +53,48 @@ bool EnsureFolder(const std::string& folder) {
   std::filesystem::create_directories(path, ec);
   return std::filesystem::is_directory(path, ec);
 }
+
+// One batch's hand-over to its channel, each step guarded: an error raised by a step (an error
+// of the toolkit, no memory) is the batch's failure; the batch is then abandoned and its later
+// steps are skipped, while the run goes on.
+class GuardedBatch {
+ public:
+  explicit GuardedBatch(BatchSink& sink) : sink_(sink) {}
+  void Begin(const std::string& target) {
+    Step([&] { sink_.Begin(target); });
+  }
+  void Add(const cPRDOC& document) {
+    Step([&] { sink_.Add(document); });
+  }
+  Delivery Finish() {
+    Delivery delivery;
+    Step([&] { delivery = sink_.Finish(); });
+    if (raised_) return Failure{*raised_};
+    return delivery;
+  }
+  void Abandon() {
+    try {
+      sink_.Abandon();
+    } catch (const std::exception&) {
+      // nothing more can be done for a batch that is given up
+    }
+  }
+
+ private:
+  template <typename StepFn>
+  void Step(StepFn step) {
+    if (raised_) return;
+    try {
+      step();
+    } catch (const std::exception& error) {
+      raised_ = error.what();
+      Abandon();
+    }
+  }
+
+  BatchSink& sink_;
+  std::optional<std::string> raised_;
+};
 
 // Disables Stop however the run ends.
 struct StopButtonGuard {
@@ -167,28 +210,64 @@ RunSummary GenerationRun::RunGeneration() {
   state.civilCard = form.Text(Control::CIVILCARD);
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
-  Batch batch;
+  std::unique_ptr<BatchSink> ownSink;  // the file channels' and the virtual printer's
+  DocumentFileSink* files = nullptr;   // the file channels, which name each file at its end
+  BatchSink* sink = nullptr;
+  switch (channel) {
+    case Channel::kAscii:
+    case Channel::kSap:
+      ownSink = std::make_unique<DocumentFileSink>(channel == Channel::kSap);
+      files = static_cast<DocumentFileSink*>(ownSink.get());
+      break;
+    case Channel::kPort:
+      ownSink = std::make_unique<PortSink>();
+      break;
+    case Channel::kVirtual:
+      ownSink = std::make_unique<VirtualPrinterSink>(library->Entry());
+      break;
+    case Channel::kPrinter:
+      sink = services_.printer;
+      break;
+    case Channel::kNone:
+      break;
+  }
+  if (ownSink) sink = ownSink.get();
+
   for (const std::int32_t code : list) {
-    batch.clear();
     if (state.stopRequested) break;
     state.series = TwoLetters(random);
     state.relSeries = TwoLetters(random);
     const std::int32_t storeNumber = random(300) + 101;
+
+    // The target of the moment: the folder, the port, the virtual printer's address.
+    const std::string target = form.Text(Control::OUTPRINTER);
+    if (channel == Channel::kPort) ShowTarget(target);
+    GuardedBatch batch(*sink);
+    batch.Begin(target);
     for (std::int32_t k = 0; k < batchSize; ++k) {
-      ++summary.documents;
       state.docNumber = NextCounter(state.docNumber);
       state.relDocNumber = NextCounter(state.relDocNumber);
-      batch.push_back(gen_.ComposeDocument(code, storeNumber));
+      // A document that cannot be made (no memory for its lines) ends the run: every later one
+      // would fail alike.
+      cPRDOC document;
+      try {
+        document = gen_.ComposeDocument(code, storeNumber);
+      } catch (const std::exception& error) {
+        batch.Abandon();
+        ++summary.batches;
+        ++summary.failedBatches;
+        form.ShowMessage(error.what());
+        return summary;
+      }
+      ++summary.documents;
+      batch.Add(document);
     }
-
-    // A channel reports its own errors; whatever else goes wrong in one batch's hand-over is
-    // that batch's failure, and the run goes on.
-    Delivery delivery;
-    try {
-      delivery = HandOver(channel, batch, library.get());
-    } catch (const std::exception& error) {
-      delivery = Failure{error.what()};
+    if (files) {
+      const std::string name = FileTarget(channel, target);
+      ShowTarget(name);
+      files->Name(name);
     }
+    const Delivery delivery = batch.Finish();
     ++summary.batches;
     summary.bytes += delivery.bytes;
     if (!delivery.Ok()) {
@@ -236,38 +315,26 @@ GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
   return nullptr;
 }
 
-Delivery GenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library) {
-  FormView& form = gen_.Form();
+std::string GenerationRun::FileTarget(Channel channel, const std::string& folder) {
   Random& random = gen_.Rng();
-  const std::string text = form.Text(Control::OUTPRINTER);
-  switch (channel) {
-    case Channel::kAscii:
-    case Channel::kSap:
-    case Channel::kPort:
-      target_ = text;
-      if (channel == Channel::kAscii) {
-        fileCounter_ = NextCounter(fileCounter_);
-        target_ += channel_defaults::kPathSeparator;
-        AppendInt(target_, fileCounter_);
-        target_ += ".txt";
-      } else if (channel == Channel::kSap) {
-        target_ += channel_defaults::kPathSeparator;
-        AppendInt(target_, random.Value15());
-        target_ += '-';
-        AppendInt(target_, random.Value15());
-        target_ += ".SAP";
-      }
-      label_.assign("Ascii out on ").append(target_);
-      form.SetText(Control::LabelStatus, label_);
-      return AsciiOut(target_, batch, channel == Channel::kSap);
-    case Channel::kPrinter:
-      return services_.printer->Print(batch);
-    case Channel::kVirtual:
-      return VirtualPrinterOut(library->Entry(), text, batch);
-    case Channel::kNone:
-      break;
+  std::string target = folder;
+  target += channel_defaults::kPathSeparator;
+  if (channel == Channel::kAscii) {
+    fileCounter_ = NextCounter(fileCounter_);
+    AppendInt(target, fileCounter_);
+    target += ".txt";
+  } else {
+    AppendInt(target, random.Value15());
+    target += '-';
+    AppendInt(target, random.Value15());
+    target += ".SAP";
   }
-  return {};
+  return target;
+}
+
+void GenerationRun::ShowTarget(const std::string& target) {
+  label_.assign("Ascii out on ").append(target);
+  gen_.Form().SetText(Control::LabelStatus, label_);
 }
 
 }  // namespace halyard

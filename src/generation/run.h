@@ -59,8 +59,11 @@ class GenerationRun {
   // end. An empty folder text is raised, as the folder creation raises it.
   using Prepared = Result<std::unique_ptr<SpoolerLibrary>>;
   Prepared Prepare(Channel channel);
-  // Forms the batch's target, when the channel has one, and hands the batch over.
-  Delivery HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library);
+  // The name of a batch's file in `folder`: "%s\%d.txt" with the next file number, or
+  // "%s\%d-%d.SAP" with two draws of the 15-bit value.
+  std::string FileTarget(Channel channel, const std::string& folder);
+  // "Ascii out on " and the target, on the status label.
+  void ShowTarget(const std::string& target);
   void AutoReset();
 
   Generator& gen_;
