@@ -195,7 +195,8 @@ RunSummary GenerationRun::RunGeneration() {
     if (prepared.Failed()) form.ShowMessage(prepared.Message());
     return summary;  // a cancelled print dialog ends the run without a message
   }
-  const std::unique_ptr<SpoolerLibrary> library = std::move(*prepared);
+  // Released when the run ends: the library, when this run loaded one, and the folder's claim.
+  const Held held = std::move(*prepared);
   summary.started = true;
 
   const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
@@ -223,7 +224,7 @@ RunSummary GenerationRun::RunGeneration() {
       ownSink = std::make_unique<PortSink>();
       break;
     case Channel::kVirtual:
-      ownSink = std::make_unique<VirtualPrinterSink>(library->Entry());
+      ownSink = std::make_unique<VirtualPrinterSink>(held.library->Entry());
       break;
     case Channel::kPrinter:
       sink = services_.printer;
@@ -282,17 +283,22 @@ RunSummary GenerationRun::RunGeneration() {
     if (randomMode && pause > 0) gen_.Time().SleepMs(pause);
     form.ProcessPendingEvents();
   }
-  return summary;  // the library, when this run loaded one, is released here
+  return summary;
 }
 
 GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
   FormView& form = gen_.Form();
   const std::string text = form.Text(Control::OUTPRINTER);
+  Held held;
   switch (channel) {
     case Channel::kAscii:
-    case Channel::kSap:
+    case Channel::kSap: {
       if (!EnsureFolder(text)) return Failure{"Could not create " + text};
+      Result<OutputFolder> claimed = OutputFolder::Claim(text);
+      if (!claimed.Ok()) return Prepared(claimed);
+      held.folder.emplace(std::move(*claimed));
       break;
+    }
     case Channel::kPrinter:
       if (!services_.printer) return Failure{"The printer channel is not available in this build"};
       // An error raised by the selection or the dialog is the preparation's failure.
@@ -307,12 +313,17 @@ GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
       if (!services_.spooler) {
         return Failure{"The virtual printer channel is not available in this build"};
       }
-      return services_.spooler->Load();
+      {
+        Result<std::unique_ptr<SpoolerLibrary>> loaded = services_.spooler->Load();
+        if (!loaded.Ok()) return Prepared(loaded);
+        held.library = std::move(*loaded);
+      }
+      break;
     case Channel::kPort:
     case Channel::kNone:
       break;
   }
-  return nullptr;
+  return held;
 }
 
 std::string GenerationRun::FileTarget(Channel channel, const std::string& folder) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "generation/generator.h"
 #include "output/gdi_printer.h"
+#include "output/output_folder.h"
 #include "output/virtual_printer.h"
 #include "support/outcome.h"
 
@@ -54,10 +56,15 @@ class GenerationRun {
 
  private:
   RunSummary RunGeneration();
-  // Prepares the channel with the target text of this moment. Done, it gives the spooler
-  // library when the channel is the virtual printer (null for the others), held to the run's
-  // end. An empty folder text is raised, as the folder creation raises it.
-  using Prepared = Result<std::unique_ptr<SpoolerLibrary>>;
+  // What a run holds from its preparation to its end: the spooler library of the virtual
+  // printer, the claim on the file channels' output folder.
+  struct Held {
+    std::unique_ptr<SpoolerLibrary> library;
+    std::optional<OutputFolder> folder;
+  };
+  // Prepares the channel with the target text of this moment. An empty folder text is raised,
+  // as the folder creation raises it.
+  using Prepared = Result<Held>;
   Prepared Prepare(Channel channel);
   // The name of a batch's file in `folder`: "%s\%d.txt" with the next file number, or
   // "%s\%d-%d.SAP" with two draws of the 15-bit value.
