@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "generation/channel_defaults.h"
+#include "generation/document_list.h"
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
 #include "output/file_channel.h"
@@ -148,31 +149,6 @@ void GenerationRun::AutoReset() {
   }
 }
 
-std::vector<std::int32_t> GenerationRun::DocumentList() {
-  FormView& form = gen_.Form();
-  const DocTypeTable& table = DocTypeTable::Instance();
-  const bool negative = form.Checked(Control::NEGATIVEDOC);
-  std::vector<std::int32_t> list;
-  if (form.Checked(Control::DOCENUM1)) {
-    for (const DocType& type : table.Entries()) {
-      if (type.code > 0 || negative) list.push_back(type.code);
-    }
-  } else if (form.Checked(Control::DOCENUM2)) {
-    const std::int32_t n = WholeInteger(form.Text(Control::OFDOCS));
-    list.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (std::int32_t k = 0; k < n; ++k) {
-      std::int32_t code;
-      do {
-        code = negative ? gen_.Rng()(1527) - 763 : gen_.Rng()(764);
-      } while (!table.Contains(code));
-      list.push_back(code);
-    }
-  } else if (form.Checked(Control::DOCENUM3)) {
-    list.push_back(LeadingInteger(form.Text(Control::SPECIFIC)));
-  }
-  return list;
-}
-
 RunSummary GenerationRun::RunGeneration() {
   FormView& form = gen_.Form();
   GenerationState& state = gen_.State();
@@ -182,7 +158,7 @@ RunSummary GenerationRun::RunGeneration() {
   form.SetText(Control::LabelStatus, "");
   form.RedrawNow(Control::LabelStatus);
 
-  const std::vector<std::int32_t> list = DocumentList();
+  DocumentList list(form, random);
   const bool randomMode = form.Checked(Control::DOCENUM2);
   const std::int32_t pause = randomMode ? WholeInteger(form.Text(Control::INTERVAL)) : 0;
 
@@ -234,7 +210,7 @@ RunSummary GenerationRun::RunGeneration() {
   }
   if (ownSink) sink = ownSink.get();
 
-  for (const std::int32_t code : list) {
+  for (std::int32_t code = 0; list.Next(code);) {
     if (state.stopRequested) break;
     state.series = TwoLetters(random);
     state.relSeries = TwoLetters(random);

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "generation/generator.h"
 #include "output/gdi_printer.h"
@@ -50,9 +49,6 @@ class GenerationRun {
   RunSummary ButtonCreateClick();
   void ButtonStopClick() { gen_.State().stopRequested = true; }
   bool Running() const { return running_; }
-
-  // The document type codes of the run, one batch each, by the form's mode.
-  std::vector<std::int32_t> DocumentList();
 
  private:
   RunSummary RunGeneration();
