@@ -187,6 +187,40 @@ TEST(FileChannelsRunTest, PortThatDoesNotExistIsReportedForEachBatchAndNeverMade
   EXPECT_TRUE(fs::is_empty(w.folder.Path()));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(FileChannelsRunTest, DocumentBeyondMemoryEndsTheRunWithTheLineCountNamedAndLeavesNoFile) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs no limit on memory";
+  RunWorld w;
+  w.form.SetText(Control::OFDOCS, "3");
+  w.form.SetText(Control::OFLINES, "20000000");  // 1.2 GB
+  const auto outcome = InChild([&] {
+    constexpr rlim_t kMemory = rlim_t{512} << 20;
+    const rlimit limit{kMemory, kMemory};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("cannot limit the memory");
+    const RunSummary summary = w.run.ButtonCreateClick();
+    return Joined(w.form.Messages()) + "batches " + std::to_string(summary.batches) + ", failed " +
+           std::to_string(summary.failedBatches) + ", documents " +
+           std::to_string(summary.documents) + ", label \"" + w.form.Text(Control::LabelStatus) +
+           "\"";
+  });
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome,
+            "Not enough memory for a document of 20000000 item lines\n"
+            "batches 1, failed 1, documents 0, label \"\"");
+  EXPECT_TRUE(fs::is_empty(w.folder.Path())) << "the batch's own file is removed";
+}
+
 // A run in a process of its own, started with fork: it shares nothing with the test process
 // but what was made before, and ends without running the test's destructors.
 class RunProcess {
