@@ -220,7 +220,7 @@ RunSummary GenerationRun::RunGeneration() {
     const std::string target = form.Text(Control::OUTPRINTER);
     if (channel == Channel::kPort) ShowTarget(target);
     GuardedBatch batch(*sink);
-    batch.Begin(target);
+    batch.Begin(files ? target + channel_defaults::kPathSeparator : target);
     for (std::int32_t k = 0; k < batchSize; ++k) {
       state.docNumber = NextCounter(state.docNumber);
       state.relDocNumber = NextCounter(state.relDocNumber);

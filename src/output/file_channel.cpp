@@ -76,10 +76,10 @@ std::string PartName() {
 
 // A new file of a name no other has; a name left by an earlier process of the same id is
 // passed over.
-FileDescriptor CreatePart(const std::filesystem::path& folder, std::filesystem::path& part) {
+FileDescriptor CreatePart(const std::string& folderPrefix, std::filesystem::path& part) {
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    part = folder / PartName();
+    part = NativePath(folderPrefix + PartName());
     FileDescriptor file = OpenFile(part, kNewFileFlags, kNewFileMode);
     if (file || errno != EEXIST) return file;
   }
@@ -115,10 +115,10 @@ Delivery BatchWriter::FailureAt(const std::string& target) const {
   return Failure{failedStep_ + " \"" + target + "\": " + reason_};
 }
 
-void DocumentFileSink::Begin(const std::string& folder) {
+void DocumentFileSink::Begin(const std::string& folderPrefix) {
   Abandon();
   target_.clear();
-  FileDescriptor file = CreatePart(NativePath(folder), temporary_);
+  FileDescriptor file = CreatePart(folderPrefix, temporary_);
   if (!file) {
     const int error = errno;
     temporary_.clear();

@@ -54,12 +54,13 @@ class DocumentFileSink final : public BatchSink {
   DocumentFileSink(const DocumentFileSink&) = delete;
   DocumentFileSink& operator=(const DocumentFileSink&) = delete;
 
-  // `folder` is the output folder's text; the batch's own file is made there at once, the SAP
-  // header first in it for a SAP file.
-  void Begin(const std::string& folder) override;
+  // `folderPrefix` is what the names of the batch's files begin with: the output folder's text
+  // and the separator that joins a name to it. The batch's own file is made there at once, the
+  // SAP header first in it for a SAP file.
+  void Begin(const std::string& folderPrefix) override;
   void Add(const cPRDOC& document) override { writer_.Add(document); }
-  // The document's name: a path in the folder given to Begin, formed once the documents are
-  // made (a SAP name is drawn after them).
+  // The document's name, the folder prefix given to Begin and a file name, formed once the
+  // documents are made (a SAP name is drawn after them).
   void Name(std::string target) { target_ = std::move(target); }
   // Closes the batch's file and renames it to the name given.
   Delivery Finish() override;

@@ -16,10 +16,15 @@ inline const cPRDOC kSecond{"B body\r\n", "B totals\r\n", "~~~ESEND~~~\r\nB esen
 inline const std::string kFirstText = "A body\r\nA totals\r\n";
 inline const std::string kSecondText = "B body\r\nB totals\r\n~~~ESEND~~~\r\nB esend";
 
+// The target's folder with its separator: what the run begins a file batch with.
+inline std::string FolderPrefix(const std::string& target) {
+  return target.substr(0, target.find_last_of("/\\") + 1);
+}
+
 // One batch into the document file `target`, begun in the target's folder, named at the end.
 inline Delivery WriteDocument(const std::string& target, const Batch& batch, bool sapHeader) {
   DocumentFileSink file(sapHeader);
-  file.Begin(ParentFolder(target));
+  file.Begin(FolderPrefix(target));
   for (const cPRDOC& doc : batch) file.Add(doc);
   file.Name(target);
   return file.Finish();

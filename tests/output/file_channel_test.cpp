@@ -67,7 +67,7 @@ TEST(DocumentFileTest, ReplacesWhatTheNameHeldOrFailsLeavingNothingBehind) {
 TEST(DocumentFileTest, AbandonedBatchLeavesNoFileAndTheNextBatchStartsAfresh) {
   ScratchFolder folder;
   DocumentFileSink file(true);
-  file.Begin(folder.Text());
+  file.Begin(FolderPrefix(folder / "1.SAP"));
   file.Add(kFirst);
   ASSERT_EQ(NamesIn(folder.Path()).size(), 1u) << "the batch's own file";
   const std::string part = NamesIn(folder.Path())[0];
@@ -75,9 +75,9 @@ TEST(DocumentFileTest, AbandonedBatchLeavesNoFileAndTheNextBatchStartsAfresh) {
   file.Abandon();
   EXPECT_TRUE(fs::is_empty(folder.Path()));
 
-  file.Begin(folder.Text());
+  file.Begin(FolderPrefix(folder / "1.SAP"));
   file.Add(kFirst);
-  file.Begin(folder.Text());  // again, the first left unfinished
+  file.Begin(FolderPrefix(folder / "1.SAP"));  // again, the first left unfinished
   file.Add(kSecond);
   file.Name(folder / "1.SAP");
   ASSERT_TRUE(file.Finish().Ok());
