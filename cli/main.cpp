@@ -73,7 +73,7 @@ int Run(const Options& options) {
   try {
     summary = run.ButtonCreateClick();
   } catch (const std::exception& error) {
-    // An error that ends the run itself (the folder text, memory): reported as the window's
+    // An error that ends the run itself (the folder text, the settings): reported as the window's
     // error report would show it.
     std::cerr << Cp1253ToUtf8(error.what()) << '\n';
     return batches > 0 ? 1 : 3;
