@@ -86,6 +86,27 @@ FileDescriptor CreatePart(const std::string& folderPrefix, std::filesystem::path
   return {};
 }
 
+#ifdef O_TMPFILE
+// A new file without a name in the folder, where the system has them: no reader can see it
+// before it is given its name, and nothing of it is left when the process is killed. Giving
+// it the document's name costs no more than a rename, where a named part costs a rename more.
+FileDescriptor CreateUnnamed(const std::string& folderPrefix, bool& unsupported) {
+  FileDescriptor file =
+      OpenFile(NativePath(folderPrefix), O_WRONLY | O_TMPFILE | O_CLOEXEC, kNewFileMode);
+  unsupported = !file && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+  return file;
+}
+
+// Gives the unnamed file `fd` the name `name`, which must be free. Without the privilege to
+// link a descriptor itself the system links the file through its entry in /proc.
+bool NameUnnamed(int fd, const std::filesystem::path& name) {
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+#endif
+
 }  // namespace
 
 void BatchWriter::Restart(FileDescriptor file) {
@@ -118,10 +139,18 @@ Delivery BatchWriter::FailureAt(const std::string& target) const {
 void DocumentFileSink::Begin(const std::string& folderPrefix) {
   Abandon();
   target_.clear();
-  FileDescriptor file = CreatePart(folderPrefix, temporary_);
+  prefix_ = folderPrefix;
+  FileDescriptor file;
+#ifdef O_TMPFILE
+  bool unsupported = false;
+  file = CreateUnnamed(folderPrefix, unsupported);
+  unnamed_ = static_cast<bool>(file);
+  if (unsupported)
+#endif
+    file = CreatePart(folderPrefix, part_);
   if (!file) {
     const int error = errno;
-    temporary_.clear();
+    part_.clear();
     writer_.Restart({});
     writer_.Fail("Cannot create file", SystemErrorText(error));
     return;
@@ -133,29 +162,52 @@ void DocumentFileSink::Begin(const std::string& folderPrefix) {
   }
 }
 
-// No flush to the disk: the rename makes the document appear whole to every reader, which is
-// what a reader can see; waiting for the disk as well would cost about a millisecond a document.
+// No flush to the disk: the new name makes the document appear whole to every reader, which
+// is what a reader can see; waiting for the disk as well would cost about a millisecond a
+// document.
 Delivery DocumentFileSink::Finish() {
+  const std::filesystem::path target = NativePath(target_);
+  bool named = false;  // the document has its name already
+#ifdef O_TMPFILE
+  // An unnamed file takes the document's name at once when the name is free; otherwise it is
+  // named as a part first and renamed over what has the name (a file, a link).
+  if (!writer_.Failed() && unnamed_) {
+    const int fd = writer_.File().Get();
+    named = NameUnnamed(fd, target);
+    if (!named && errno == EEXIST) {
+      bool partNamed = false;
+      for (int attempt = 0; attempt < 100 && !partNamed; ++attempt) {
+        part_ = NativePath(prefix_ + PartName());
+        partNamed = NameUnnamed(fd, part_);
+        if (!partNamed && errno != EEXIST) break;
+      }
+      if (!partNamed) part_.clear();
+    }
+    if (!named && part_.empty()) writer_.Fail("Cannot create file", SystemErrorText(errno));
+  }
+#endif
   if (!writer_.Failed() && !writer_.File().Close()) {
     writer_.Fail("Error closing", SystemErrorText(errno));
+    if (named) RemoveFile(target);
   }
   std::string reason;
-  if (!writer_.Failed() && !ReplaceWith(temporary_, NativePath(target_), reason)) {
+  if (!writer_.Failed() && !named && !ReplaceWith(part_, target, reason)) {
     writer_.Fail("Cannot create file", std::move(reason));
   }
   if (writer_.Failed()) {
     Abandon();
     return writer_.FailureAt(target_);
   }
-  temporary_.clear();
+  part_.clear();
   return Delivery(writer_.Bytes());
 }
 
 void DocumentFileSink::Abandon() {
   const int error = errno;
   writer_.File().Close();
-  if (!temporary_.empty()) RemoveFile(temporary_);
-  temporary_.clear();
+  if (!part_.empty()) RemoveFile(part_);
+  part_.clear();
+  unnamed_ = false;
   errno = error;
 }
 

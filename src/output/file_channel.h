@@ -42,11 +42,11 @@ class BatchWriter {
 };
 
 // An ASCII or SAP file, which appears whole or not at all: the batch is written to a new file
-// of its own in the output folder, under a name that no reader takes for a document (a dot
-// name without the .txt or .SAP ending), and once it is all written that file is renamed over
-// the document's name, replacing whatever had that name (a link too: nothing is ever written
-// through one). A batch that fails removes its file; one that a killed process leaves behind
-// keeps its dot name.
+// of its own in the output folder, without a name where the system allows one (Linux), else
+// under a name that no reader takes for a document (a dot name without the .txt or .SAP
+// ending). Once it is all written the file takes the document's name, replacing whatever had
+// that name (a link too: nothing is ever written through one). A batch that fails removes its
+// file; one that a killed process leaves behind is gone with it, or keeps its dot name.
 class DocumentFileSink final : public BatchSink {
  public:
   explicit DocumentFileSink(bool sapHeader) : sapHeader_(sapHeader) {}
@@ -70,8 +70,9 @@ class DocumentFileSink final : public BatchSink {
  private:
   bool sapHeader_;
   BatchWriter writer_;
-  std::filesystem::path temporary_;
-  std::string target_;
+  std::string prefix_, target_;
+  bool unnamed_ = false;        // the batch's file has no name yet
+  std::filesystem::path part_;  // or the dot name it has
 };
 
 // A printer port, a device that must exist: opened for writing, never created (a port name that

@@ -32,6 +32,26 @@ TEST(DocumentFilePosixTest, PlantedLinkIsReplacedByTheDocumentAndItsFileIsLeftAl
   EXPECT_EQ(ReadBytes(linked), kSecondText);
 }
 
+// Without root's privilege a file is given its name another way; a new name and a name taken
+// both work.
+TEST(DocumentFilePosixTest, UnprivilegedUserHasItsDocumentsNamedAndReplacedToo) {
+  ScratchFolder folder;
+  const std::string open = folder / "open";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms::all);
+  const std::string target = open + "/1.txt";
+  const auto outcome = InChild([&] {
+    if (std::string failure = BecomeUnprivileged(); !failure.empty()) return "skip: " + failure;
+    const Delivery made = WriteDocument(target, {kFirst}, false);
+    const Delivery replaced = WriteDocument(target, {kSecond}, false);
+    return made.Message() + "|" + replaced.Message() + "|" + ReadBytes(target);
+  });
+  ASSERT_TRUE(outcome.has_value());
+  if (outcome->starts_with("skip: ")) GTEST_SKIP() << outcome->substr(6);
+  EXPECT_EQ(*outcome, "||" + kSecondText);
+  EXPECT_EQ(NamesIn(open), std::vector<std::string>{"1.txt"});
+}
+
 TEST(DocumentFilePosixTest, NewFileTakesTheUsualPermissionsLessTheUmask) {
   ScratchFolder folder;
   const mode_t before = ::umask(027);

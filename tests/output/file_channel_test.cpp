@@ -64,21 +64,29 @@ TEST(DocumentFileTest, ReplacesWhatTheNameHeldOrFailsLeavingNothingBehind) {
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"1.txt"});
 }
 
+// While a batch is under way the folder shows no document of it: its file has no name yet (on
+// Linux) or a dot name of its own.
+bool NoDocumentIn(const fs::path& folder) {
+  const std::vector<std::string> names = NamesIn(folder);
+  return names.empty() ||
+         (names.size() == 1 && names[0].starts_with(".halyard-") && names[0].ends_with(".part"));
+}
+
 TEST(DocumentFileTest, AbandonedBatchLeavesNoFileAndTheNextBatchStartsAfresh) {
   ScratchFolder folder;
+  const std::string prefix = FolderPrefix(folder / "1.SAP");
   DocumentFileSink file(true);
-  file.Begin(FolderPrefix(folder / "1.SAP"));
+  file.Begin(prefix);
   file.Add(kFirst);
-  ASSERT_EQ(NamesIn(folder.Path()).size(), 1u) << "the batch's own file";
-  const std::string part = NamesIn(folder.Path())[0];
-  EXPECT_TRUE(part.starts_with(".halyard-") && part.ends_with(".part")) << part;
+  EXPECT_TRUE(NoDocumentIn(folder.Path()));
   file.Abandon();
   EXPECT_TRUE(fs::is_empty(folder.Path()));
 
-  file.Begin(FolderPrefix(folder / "1.SAP"));
+  file.Begin(prefix);
   file.Add(kFirst);
-  file.Begin(FolderPrefix(folder / "1.SAP"));  // again, the first left unfinished
+  file.Begin(prefix);  // again, the first left unfinished
   file.Add(kSecond);
+  EXPECT_TRUE(NoDocumentIn(folder.Path()));
   file.Name(folder / "1.SAP");
   ASSERT_TRUE(file.Finish().Ok());
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"1.SAP"});

@@ -235,6 +235,7 @@ class RunProcess {
     }
   }
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Kill() { ::kill(pid_, SIGKILL); }
   // The exit code, or 128 and the signal that ended it.
   int Wait() {
@@ -248,6 +249,21 @@ class RunProcess {
   pid_t pid_;
   bool waited_ = false;
 };
+
+// How far process `pid` has written into a file it holds open in `folder` (with a name or
+// without one); 0 when it holds none.
+std::int64_t WrittenIntoFolder(pid_t pid, const fs::path& folder) {
+  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fds, ec)) {
+    const fs::path file = fs::read_symlink(entry.path(), ec);
+    if (ec || file.parent_path() != folder) continue;
+    const std::string info =
+        ReadBytes("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
+    if (info.starts_with("pos:")) return std::stoll(info.substr(4));
+  }
+  return 0;
+}
 
 // Large batches: 20 documents of 20,000 item lines, 24 MB a file.
 void LargeBatches(RunWorld& w, const char* batches) {
@@ -265,16 +281,13 @@ TEST(FileChannelsRunTest, RunKilledInTheMiddleOfABatchLeavesOnlyWholeDocumentsUn
   });
   ASSERT_TRUE(child.Started());
 
-  // Killed once two batches are done and the third is well under way.
+  // Killed once two batches are done and the third is well under way: its file, open in the
+  // child, holds more than 4 MB.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   bool inTheMiddle = false;
   while (!inTheMiddle && std::chrono::steady_clock::now() < deadline) {
-    std::error_code ec;
-    const bool twoDone = fs::exists(w.folder / "2.txt", ec);
-    for (const auto& entry : fs::directory_iterator(w.folder.Path(), ec)) {
-      const std::string name = entry.path().filename().string();
-      if (twoDone && name.starts_with(".") && entry.file_size(ec) > 4'000'000) inTheMiddle = true;
-    }
+    inTheMiddle = fs::exists(w.folder / "2.txt") &&
+                  WrittenIntoFolder(child.Pid(), w.folder.Path()) > 4'000'000;
     if (!inTheMiddle) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   child.Kill();
@@ -286,9 +299,11 @@ TEST(FileChannelsRunTest, RunKilledInTheMiddleOfABatchLeavesOnlyWholeDocumentsUn
     (name.ends_with(".txt") ? documents : parts).push_back(name);
   }
   ASSERT_GE(documents.size(), 2u);
-  ASSERT_EQ(parts.size(), 1u) << "the batch under way, and nothing else";
-  EXPECT_TRUE(std::regex_match(parts[0], std::regex(R"(\.halyard-[0-9]+-[0-9]+\.part)")))
-      << parts[0];
+  // The batch under way is gone with the process, or has a dot name.
+  ASSERT_LE(parts.size(), 1u);
+  for (const std::string& part : parts) {
+    EXPECT_TRUE(std::regex_match(part, std::regex(R"(\.halyard-[0-9]+-[0-9]+\.part)"))) << part;
+  }
 
   // The same run, stopped after as many batches as the killed one finished.
   RunWorld twin;
