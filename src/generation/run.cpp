@@ -97,6 +97,34 @@ class GuardedBatch {
   std::optional<std::string> raised_;
 };
 
+// The channel's side of every batch of a run: its own sink for the file channels and the
+// virtual printer, the printer service's for the printer.
+struct ChannelSink {
+  ChannelSink(Channel channel, GdiPrinter* printer, SpoolerLibrary* library) {
+    switch (channel) {
+      case Channel::kAscii:
+      case Channel::kSap:
+        own = std::make_unique<DocumentFileSink>(channel == Channel::kSap);
+        files = static_cast<DocumentFileSink*>(own.get());
+        break;
+      case Channel::kPort:
+        own = std::make_unique<PortSink>();
+        break;
+      case Channel::kVirtual:
+        own = std::make_unique<VirtualPrinterSink>(library->Entry());
+        break;
+      case Channel::kPrinter:
+      case Channel::kNone:
+        break;
+    }
+    sink = own ? own.get() : printer;
+  }
+
+  std::unique_ptr<BatchSink> own;
+  BatchSink* sink = nullptr;
+  DocumentFileSink* files = nullptr;  // the file channels, which name each file at its end
+};
+
 // Disables Stop however the run ends.
 struct StopButtonGuard {
   FormView& form;
@@ -187,28 +215,9 @@ RunSummary GenerationRun::RunGeneration() {
   state.civilCard = form.Text(Control::CIVILCARD);
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
-  std::unique_ptr<BatchSink> ownSink;  // the file channels' and the virtual printer's
-  DocumentFileSink* files = nullptr;   // the file channels, which name each file at its end
-  BatchSink* sink = nullptr;
-  switch (channel) {
-    case Channel::kAscii:
-    case Channel::kSap:
-      ownSink = std::make_unique<DocumentFileSink>(channel == Channel::kSap);
-      files = static_cast<DocumentFileSink*>(ownSink.get());
-      break;
-    case Channel::kPort:
-      ownSink = std::make_unique<PortSink>();
-      break;
-    case Channel::kVirtual:
-      ownSink = std::make_unique<VirtualPrinterSink>(held.library->Entry());
-      break;
-    case Channel::kPrinter:
-      sink = services_.printer;
-      break;
-    case Channel::kNone:
-      break;
-  }
-  if (ownSink) sink = ownSink.get();
+  ChannelSink channelSink(channel, services_.printer, held.library.get());
+  BatchSink& sink = *channelSink.sink;
+  DocumentFileSink* const files = channelSink.files;
 
   for (std::int32_t code = 0; list.Next(code);) {
     if (state.stopRequested) break;
@@ -219,7 +228,7 @@ RunSummary GenerationRun::RunGeneration() {
     // The target of the moment: the folder, the port, the virtual printer's address.
     const std::string target = form.Text(Control::OUTPRINTER);
     if (channel == Channel::kPort) ShowTarget(target);
-    GuardedBatch batch(*sink);
+    GuardedBatch batch(sink);
     batch.Begin(files ? target + channel_defaults::kPathSeparator : target);
     for (std::int32_t k = 0; k < batchSize; ++k) {
       state.docNumber = NextCounter(state.docNumber);
