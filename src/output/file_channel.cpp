@@ -145,9 +145,10 @@ void DocumentFileSink::Begin(const std::string& folderPrefix) {
   bool unsupported = false;
   file = CreateUnnamed(folderPrefix, unsupported);
   unnamed_ = static_cast<bool>(file);
-  if (unsupported)
+#else
+  const bool unsupported = true;
 #endif
-    file = CreatePart(folderPrefix, part_);
+  if (unsupported) file = CreatePart(folderPrefix, part_);
   if (!file) {
     const int error = errno;
     part_.clear();
