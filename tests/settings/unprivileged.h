@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "forked_child.h"
+#include "common/forked_child.h"
 
 namespace halyard::test {
 
