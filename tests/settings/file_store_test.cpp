@@ -10,16 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "common/environment.h"
+#include "common/forked_child.h"
+#include "common/scratch_folder.h"
 #include "support/errors.h"
 #include "temp_config.h"
-#include "unprivileged.h"
 
 namespace halyard {
 namespace {
 
 namespace fs = std::filesystem;
 using test::AsOrdinaryUser;
+using test::FileNamesIn;
+using test::ReadBytes;
 using test::TempConfig;
+using test::WriteBytes;
 
 const std::string kKey = "SOFTWARE\\Orvane\\Halyard";
 
@@ -27,12 +32,10 @@ class FileStoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<SettingsKey> Writing() { return store.OpenForWriting(kKey); }
   std::unique_ptr<SettingsKey> Reading() { return store.OpenReadOnly(kKey); }
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(config.Folder()))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+  // Gives the configuration folder and all it holds to the unprivileged user a root test runs
+  // its pieces as.
+  bool GivenToOrdinaryUser() const {
+    return !test::RunningAsRoot() || test::GiveToUser(config.Root(), test::kNobody);
   }
 
   TempConfig config;
@@ -44,7 +47,7 @@ TEST_F(FileStoreTest, TheUsersFileLiesInTheXdgConfigFolderElseInDotConfigOfHome)
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
   for (const char* unusable : {"", "relative/config"}) {
-    ::setenv("XDG_CONFIG_HOME", unusable, 1);
+    test::SetEnv("XDG_CONFIG_HOME", unusable);
     EXPECT_EQ(UserSettingsPath(), std::string(home) + "/.config/Orvane/Halyard.json") << unusable;
   }
 }
@@ -187,18 +190,19 @@ TEST_F(FileStoreTest, ADamagedFileIsKeptAsideAndCountsAsHavingNoKey) {
       EXPECT_EQ(Reading(), nullptr) << k;
     }
     const fs::path aside = config.Folder() / ("Halyard.json.corrupt-" + std::to_string(k + 1));
-    EXPECT_EQ(config.Read(aside), damaged[k]) << k;
+    EXPECT_EQ(ReadBytes(aside), damaged[k]) << k;
     EXPECT_EQ(fs::exists(config.File()), forWriting) << k;
   }
 }
 
 TEST_F(FileStoreTest, AnEmptyFileHoldsNoKeyAndIsSimplyReplacedAsAreTemporariesLeftBehind) {
   config.Write("");
-  std::ofstream(config.Folder() / "Halyard.json.tmp-Ab12Cd") << "{\"half\": ";
+  WriteBytes(config.Folder() / "Halyard.json.tmp-Ab12Cd", "{\"half\": ");
   EXPECT_EQ(Reading(), nullptr);
   Writing()->WriteInteger("Protocol", 2);
   EXPECT_EQ(Reading()->ReadInteger("Protocol"), 2);
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Halyard.json", "Halyard.json.lock"}));
+  EXPECT_EQ(FileNamesIn(config.Folder()),
+            (std::vector<std::string>{"Halyard.json", "Halyard.json.lock"}));
 }
 
 TEST_F(FileStoreTest, AFileMadeReadOnlyIsReadButNeverReplaced) {
@@ -227,7 +231,7 @@ TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}";
   config.Write(file);
   ASSERT_EQ(::chmod(config.File().c_str(), 0200), 0);
-  ASSERT_TRUE(!test::RunningAsRoot() || config.GiveTo(test::kNobody));
+  ASSERT_TRUE(GivenToOrdinaryUser());
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());
     return std::string(asUser.OpenReadOnly(kKey) ? "read" : "-") +
@@ -241,14 +245,15 @@ TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
 
 TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
   // The folder cannot even be made: a file stands where it would go.
-  std::ofstream(config.Root() / "blocked") << "a file";
-  ::setenv("XDG_CONFIG_HOME", (config.Root() / "blocked").c_str(), 1);
-  EXPECT_EQ(FileSettingsStore(UserSettingsPath()).OpenForWriting(kKey), nullptr);
-  ::setenv("XDG_CONFIG_HOME", config.Root().c_str(), 1);
+  WriteBytes(config.Root() / "blocked", "a file");
+  {
+    const test::ScopedEnv blocked("XDG_CONFIG_HOME", (config.Root() / "blocked").string());
+    EXPECT_EQ(FileSettingsStore(UserSettingsPath()).OpenForWriting(kKey), nullptr);
+  }
 
   // A folder without write permission, as an ordinary user meets it; the file is still read.
   config.Write("{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}");
-  ASSERT_TRUE(!test::RunningAsRoot() || config.GiveTo(test::kNobody));
+  ASSERT_TRUE(GivenToOrdinaryUser());
   ASSERT_EQ(::chmod(config.Folder().c_str(), 0500), 0);
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());

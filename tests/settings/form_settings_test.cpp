@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +14,7 @@
 
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
+#include "common/scratch_folder.h"
 #include "generation/run.h"
 #include "settings_tester.h"
 #include "support/errors.h"
@@ -351,7 +351,7 @@ TEST_F(FormSettingsTest, ADamagedStoreReadsAsAFreshAccountIsKeptAsideAndTheNextR
   config.Write(damaged);
   tester->Start();
   EXPECT_EQ(Target(), kFolder);
-  EXPECT_EQ(config.Read(config.Folder() / "Halyard.json.corrupt-1"), damaged);
+  EXPECT_EQ(test::ReadBytes(config.Folder() / "Halyard.json.corrupt-1"), damaged);
   tester->Type(Control::OUTPRINTER, "/data/new");
   tester->Run();
   EXPECT_EQ(Stored().at("AsciiFolder1"), "\"/data/new\"");
@@ -409,7 +409,7 @@ TEST_F(FormSettingsTest, TheRunSavesTheSettingsBeforeItPreparesItsChannelEvenWhe
   tester->Start();
   const std::string folder = (config.Root() / "file" / "out").string();
   config.Write("");
-  std::ofstream(config.Root() / "file") << "a file where the folder would be";
+  test::WriteBytes(config.Root() / "file", "a file where the folder would be");
   tester->Type(Control::OUTPRINTER, folder);
   GenerationRun run(tester->Gen(), RunServices{[&] { SaveSettings(tester->form, tester->store); }});
   const RunSummary summary = run.ButtonCreateClick();
