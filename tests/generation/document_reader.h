@@ -34,9 +34,9 @@ inline bool IsRule(std::string_view line) {
 }
 
 inline const std::string& ColumnTitles() {
-  static const std::string titles =
+  static const std::string kTitles =
       Utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ");
-  return titles;
+  return kTitles;
 }
 
 // One printed item line, "%-6s %-29s %4d %7.2lf %8.2lf".
