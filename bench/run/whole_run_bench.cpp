@@ -139,7 +139,7 @@ void WholeRun(benchmark::State& state) {
 
 // The files of one run, read back: what the floor writes.
 const std::vector<std::string>& RunFiles() {
-  static const std::vector<std::string> files = [] {
+  static const std::vector<std::string> kFiles = [] {
     const std::string folder = FreshFolder();
     RunInto(folder, "100000", "2");
     std::vector<std::string> contents(kDocuments);
@@ -155,7 +155,7 @@ const std::vector<std::string>& RunFiles() {
     fs::remove_all(folder);
     return contents;
   }();
-  return files;
+  return kFiles;
 }
 
 void WriteFloor(const std::string& folder);

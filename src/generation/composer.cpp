@@ -92,9 +92,9 @@ struct Layout {
   std::array<std::array<std::string, kMaxQuantity>, kItemCount> itemLines;
 };
 
-const Layout& layout() {
-  static const Layout l;
-  return l;
+const Layout& SharedLayout() {
+  static const Layout kLayout;
+  return kLayout;
 }
 
 enum Position { kBeginning = 0, kMiddle = 1, kEnd = 2 };
@@ -161,7 +161,7 @@ void AppendTotalLine(std::string& out, std::string_view label, double amount) {
 }  // namespace
 
 cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
-  const Layout& l = layout();
+  const Layout& l = SharedLayout();
   const auto& items = Items();
 
   // The customer: "Random" and a list without a selection both draw one.
