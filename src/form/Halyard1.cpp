@@ -199,7 +199,9 @@ bool TForm5::GuardInstance() {
     case InstanceGuard::State::kFailed:
       break;
   }
-  ShowMessage(kGuardFailureText + ErrorCodeText(instanceMutex_->ErrorCode()));
+  std::string text = kGuardFailureText + ErrorCodeText(instanceMutex_->ErrorCode());
+  if (!instanceMutex_->Reason().empty()) text += "\n" + instanceMutex_->Reason();
+  ShowMessage(text);
   return false;
 }
 
