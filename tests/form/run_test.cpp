@@ -165,6 +165,21 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
   EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
 }
 
+TEST_F(RunTest, SettingsThatCannotBeSavedAreReportedOnceAndTheRunGoesOn) {
+  const std::string folder = home / "config/Orvane";
+  fs::create_directories(home / "config");
+  WriteBytes(folder, "a file where the settings folder would be");
+  Click("ButtonCreate");
+  const auto reported = dialogs.RequestsOf(Kind::kMessage);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
+  EXPECT_EQ(reported[0].caption, "Quillmark Halyard maker");
+  EXPECT_EQ(reported[0].text.toStdString(), "The settings cannot be saved in " + folder +
+                                                "/Halyard.json: the folder " + folder +
+                                                " cannot be made: Not a directory");
+  EXPECT_EQ(FileNamesIn(out).size(), 1u) << "the run went on";
+}
+
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
   auto now = std::chrono::steady_clock::now();
   form->Status().SetTicks([&] { return now; });

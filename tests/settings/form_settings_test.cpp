@@ -276,8 +276,7 @@ class FailingWrites final : public SettingsStore {
   FailingWrites(SettingsStore& inner, std::set<std::string> failing)
       : inner_(inner), failing_(std::move(failing)) {}
   std::unique_ptr<SettingsKey> OpenForWriting(const std::string& keyPath) override {
-    auto key = inner_.OpenForWriting(keyPath);
-    return key ? std::make_unique<Key>(std::move(key), failing_) : nullptr;
+    return std::make_unique<Key>(inner_.OpenForWriting(keyPath), failing_);
   }
   std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) override {
     return inner_.OpenReadOnly(keyPath);
@@ -320,7 +319,7 @@ class FailingWrites final : public SettingsStore {
 TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAndEndsTheSave) {
   tester->Type(Control::OUTPRINTER, "/data/out");
   FailingWrites protocolFails(tester->store, {"Protocol"});
-  SaveSettings(tester->form, protocolFails);
+  EXPECT_TRUE(SaveSettings(tester->form, protocolFails).Ok());
   Values stored = Stored();
   EXPECT_EQ(stored.count("Protocol"), 0u);
   EXPECT_EQ(stored.at("ISSUERVATNR"), Quoted(kIssuerVat));
@@ -334,7 +333,7 @@ TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAn
 }
 
 #ifndef _WIN32  // the settings file's own cases
-TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingMakesTheRunSaveNothingSilently) {
+TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingSavesNothingAndTellsWhereAndWhy) {
   const std::string saved = FileWith({{"OutPrinter", "\"/data/out\""}, {"SEPARAT", "\"<<ES>>\""}});
   config.Write(saved);
   ASSERT_EQ(::chmod(config.File().c_str(), 0444), 0);
@@ -343,6 +342,9 @@ TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingMakesTheRunSaveNothin
   EXPECT_EQ(tester->form.Text(Control::SEPARAT), "<<ES>>");
   tester->Type(Control::OUTPRINTER, "/data/new");
   EXPECT_NO_THROW(tester->Run());
+  EXPECT_TRUE(tester->saved.Failed());
+  EXPECT_EQ(tester->saved.Message(), "The settings cannot be saved in " + config.File().string() +
+                                         ": the file is read-only");
   EXPECT_EQ(config.Read(), saved);
 }
 
@@ -411,7 +413,7 @@ TEST_F(FormSettingsTest, TheRunSavesTheSettingsBeforeItPreparesItsChannelEvenWhe
   config.Write("");
   std::ofstream(config.Root() / "file") << "a file where the folder would be";
   tester->Type(Control::OUTPRINTER, folder);
-  GenerationRun run(tester->Gen(), RunServices{[&] { SaveSettings(tester->form, tester->store); }});
+  GenerationRun run(tester->Gen(), RunServices{[&] { tester->Run(); }});
   const RunSummary summary = run.ButtonCreateClick();
   EXPECT_FALSE(summary.started);
   EXPECT_EQ(tester->store.OpenReadOnly(kRegistryKeyPath)->ReadString("OutPrinter"), folder);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/cp1253.h"
 #include "support/errors.h"
 
 namespace halyard::settings_file {
@@ -41,10 +42,14 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The whole of a regular file; false when it is something else or cannot be read.
+// The whole of a regular file; false when it is something else (errno 0) or cannot be read.
 bool ReadAll(int fd, std::string& bytes) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = 0;
+    return false;
+  }
   char chunk[8192];
   for (;;) {
     const ssize_t n = Retrying([&] { return ::read(fd, chunk, sizeof chunk); });
@@ -54,23 +59,32 @@ bool ReadAll(int fd, std::string& bytes) {
   }
 }
 
-bool MakeParentFolders(const std::string& path) {
+// False with errno set, `failed` the folder that could not be made.
+bool MakeParentFolders(const std::string& path, std::string& failed) {
   const std::string folder = ParentOf(path);
   struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (folder != ParentOf(folder) && !MakeParentFolders(folder)) return false;
+  failed = folder;
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  if (folder != ParentOf(folder) && !MakeParentFolders(folder, failed)) return false;
+  failed = folder;
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The lock file, opened for reading only when it cannot be created, and locked; -1 when it
-// cannot be opened or locked.
+// The lock file, opened for reading only when it cannot be created, and locked; -1 with errno
+// set when it cannot be opened or locked.
 int TakeLock(const std::string& path, int operation) {
   const std::string lockPath = path + ".lock";
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return -1;
   if (Retrying([&] { return ::flock(fd, operation); }) == 0) return fd;
+  const int error = errno;
   ::close(fd);
+  errno = error;
   return -1;
 }
 
@@ -81,13 +95,16 @@ Contents Read(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe never stalls it
   if (fd < 0) {
     contents.status = errno == ENOENT ? Status::kMissing : Status::kUnreadable;
+    contents.reason = SystemErrorText(errno);
     return contents;
   }
   std::string bytes;
   const bool read = ReadAll(fd, bytes);
+  const int error = errno;
   ::close(fd);
   if (!read) {
     contents.status = Status::kUnreadable;
+    contents.reason = error == 0 ? "it is not a plain file" : SystemErrorText(error);
     return contents;
   }
 
@@ -161,20 +178,33 @@ bool IsReadOnly(const std::string& path) {
   return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-bool MakeWritableFolder(const std::string& path) {
-  return MakeParentFolders(path) && ::access(ParentOf(path).c_str(), W_OK | X_OK) == 0;
+void MakeWritableFolder(const std::string& path) {
+  std::string folder;
+  if (!MakeParentFolders(path, folder)) {
+    const int error = errno;
+    throw HalyardError("the folder " + Utf8ToCp1253(folder) +
+                       " cannot be made: " + SystemErrorText(error));
+  }
+  folder = ParentOf(path);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    const int error = errno;
+    throw HalyardError("the folder " + Utf8ToCp1253(folder) +
+                       " cannot be written: " + SystemErrorText(error));
+  }
 }
 
 Lock::Lock(const std::string& path, Mode mode)
-    : fd_(TakeLock(path, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH)) {}
+    : fd_(TakeLock(path, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH)),
+      error_(fd_ < 0 ? errno : 0) {}
 
 Lock Lock::TryExclusive(const std::string& path) {
   Lock lock;
   lock.fd_ = TakeLock(path, LOCK_EX | LOCK_NB);
+  lock.error_ = lock.fd_ < 0 ? errno : 0;
   return lock;
 }
 
-Lock::Lock(Lock&& other) noexcept : fd_(other.fd_) {
+Lock::Lock(Lock&& other) noexcept : fd_(other.fd_), error_(other.error_) {
   other.fd_ = -1;
 }
 
