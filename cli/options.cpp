@@ -435,10 +435,12 @@ void ApplyToForm(const Options& options, FormView& form) {
     return std::any_of(options.formSettings.begin(), options.formSettings.end(),
                        [&](const auto& s) { return s.first == name; });
   };
-  for (const auto& [name, value] : options.formSettings) {
+  for (const auto& setting : options.formSettings) {
+    const auto& [name, value] = setting;
     const auto& all = FormOptions();
-    const auto it =
-        std::find_if(all.begin(), all.end(), [&](const FormOption& f) { return name == f.name; });
+    // The lambda names the pair, not its binding, which clang 14 cannot capture.
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [&](const FormOption& f) { return setting.first == f.name; });
     it->set(form, name, value);
     if (name == "--type" && !given("--mode")) form.SetChecked(Control::DOCENUM3, true);
   }
