@@ -326,7 +326,7 @@ TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAn
 
   config.Clear();
   FailingWrites separatorFails(tester->store, {"SEPARAT"});
-  EXPECT_THROW(SaveSettings(tester->form, separatorFails), HalyardError);
+  EXPECT_THROW(static_cast<void>(SaveSettings(tester->form, separatorFails)), HalyardError);
   stored = Stored();
   EXPECT_EQ(stored.at("ESLOCATION"), "2");
   EXPECT_EQ(stored.count("ORGANOSIS") + stored.count("ISSUERVATNR"), 0u);
