@@ -194,6 +194,13 @@ bool MakeFolders(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// MakeFolders, failed with the folder and the system's reason.
+Outcome CreateFolders(const std::string& path) {
+  if (MakeFolders(path)) return {};
+  const int error = errno;
+  return FolderFailure(path, error, "cannot be created: " + SystemErrorText(error));
+}
+
 // An absolute path from the environment; null for an unset, empty or relative one.
 const char* AbsoluteVariable(const char* name) {
   const char* value = std::getenv(name);
@@ -229,22 +236,16 @@ Outcome CheckPrivateFolder(const std::string& path) {
 }
 
 Outcome MakePrivateFolder(const std::string& path) {
-  if (!MakeFolders(path)) {
-    const int error = errno;
-    return FolderFailure(path, error, "cannot be created: " + SystemErrorText(error));
-  }
-  return CheckPrivateFolder(path);
+  const Outcome made = CreateFolders(path);
+  return made.Ok() ? CheckPrivateFolder(path) : made;
 }
 
 Result<std::string> FirstPrivateFolder(std::initializer_list<std::string> folders) {
   Outcome last = Failure{"no folder of this user's can be had"};
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
-    if (!MakeFolders(folder)) {
-      const int error = errno;
-      last = FolderFailure(folder, error, "cannot be created: " + SystemErrorText(error));
-      continue;
-    }
+    last = CreateFolders(folder);
+    if (!last.Ok()) continue;
     const Outcome checked = CheckPrivateFolder(folder);
     if (!checked.Ok()) return Result<std::string>(checked);
     return folder;
