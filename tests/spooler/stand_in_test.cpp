@@ -112,6 +112,7 @@ TEST_F(DefaultRoot, IsTheRuntimeFolderElseTheCacheElseAFolderOfTheUsersOwnInTmp)
   fs::create_directories(tmp_);
   const fs::path runtimeFolder = place_.Path() / "runtime";
   fs::create_directory(runtimeFolder);
+  fs::permissions(runtimeFolder, fs::perms::owner_all, fs::perm_options::replace);
   const struct {
     std::optional<std::string> runtime, cache, home;
     fs::path root;

@@ -279,6 +279,7 @@ TEST(UserFoldersTest, EachIsItsVariableWhenAbsoluteElseInTheHomeOfTheVariableOrT
   }
 
   // The runtime folder only when it is the user's alone; it is never made.
+  ASSERT_EQ(::chmod(scratch.Path().c_str(), 0700), 0);
   fs::create_directory(scratch.Path() / "open");
   ::chmod((scratch.Path() / "open").c_str(), 0777);
   for (const auto& [runtime, want] :
