@@ -89,8 +89,7 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   if (mark.size() == 1 && mark[0].unicode() < 0x80)
     generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
   run_ = std::make_unique<GenerationRun>(
-      *generator_, RunServices{[this] { SaveSettings(*this, services_.settings); }, &printer_,
-                               services_.spooler});
+      *generator_, RunServices{[this] { SaveSettingsOfRun(); }, &printer_, services_.spooler});
 
   FormCreate();
 }
@@ -160,6 +159,13 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// Settings that cannot be saved at all are reported, and the run goes on without them; a value
+// that fails on the way ends the run, reaching the standard error report from the handler.
+void TForm5::SaveSettingsOfRun() {
+  const Outcome saved = SaveSettings(*this, services_.settings);
+  if (saved.Failed()) ShowErrorReport(services_.dialogs, this, saved.Message());
+}
+
 // Start-up, after the constructor body.
 
 void TForm5::FormCreate() {
@@ -199,7 +205,9 @@ bool TForm5::GuardInstance() {
     case InstanceGuard::State::kFailed:
       break;
   }
-  ShowMessage(kGuardFailureText + ErrorCodeText(instanceMutex_->ErrorCode()));
+  std::string text = kGuardFailureText + ErrorCodeText(instanceMutex_->ErrorCode());
+  if (!instanceMutex_->Reason().empty()) text += "\n" + instanceMutex_->Reason();
+  ShowMessage(text);
   return false;
 }
 

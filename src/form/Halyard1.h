@@ -91,6 +91,7 @@ class TForm5 final : public QWidget, public WidgetView {
   void Terminate() { terminateRequested_ = true; }
 
   bool GuardInstance();
+  void SaveSettingsOfRun();
   // Opens a web address or a folder on the desktop; when it cannot, says so with the address.
   void OpenOnDesktop(const QString& address, const char* failure);
   void Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);

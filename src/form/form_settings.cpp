@@ -92,9 +92,13 @@ void LoadSettings(FormView& form, SettingsStore& store) {
     form.AddItem(Control::OUTPRINTER, folder);
 }
 
-void SaveSettings(FormView& form, SettingsStore& store) {
-  auto key = store.OpenForWriting(kRegistryKeyPath);
-  if (!key) return;
+Outcome SaveSettings(FormView& form, SettingsStore& store) {
+  std::unique_ptr<SettingsKey> key;
+  try {
+    key = store.OpenForWriting(kRegistryKeyPath);
+  } catch (const HalyardError& error) {
+    return Failure{error.what()};
+  }
 
   for (std::size_t index = 0; index < kIndexedChannels.size(); ++index) {
     if (!form.Checked(kIndexedChannels[index])) continue;
@@ -114,6 +118,7 @@ void SaveSettings(FormView& form, SettingsStore& store) {
   key->WriteString(kSeparator, form.Text(Control::SEPARAT));
   key->WriteInteger(kOrganosis, form.ItemIndex(Control::ORGANOSIS));
   key->WriteString(kIssuerVat, form.Text(Control::ISSUERVATNR));
+  return {};
 }
 
 std::int32_t ReadProtocol(SettingsStore& store) {

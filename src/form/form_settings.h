@@ -8,6 +8,7 @@
 
 #include "generation/form_view.h"
 #include "platform/settings/settings_store.h"
+#include "support/outcome.h"
 
 namespace halyard {
 
@@ -20,9 +21,11 @@ inline constexpr const char* kFolderValuePrefix = "AsciiFolder";
 // index stored as another type is ignored.
 void LoadSettings(FormView& form, SettingsStore& store);
 
-// Writes the form's channel, its target and the four ESEND values. Does nothing when the key
-// cannot be opened; a failing "Protocol" is ignored; any other failure throws HalyardError.
-void SaveSettings(FormView& form, SettingsStore& store);
+// Writes the form's channel, its target and the four ESEND values. When the key cannot be
+// opened for writing nothing is saved and the result is failed, with the store's reason for the
+// caller to report (the run goes on); a failing "Protocol" is ignored; any other failure throws
+// HalyardError.
+Outcome SaveSettings(FormView& form, SettingsStore& store);
 
 // The channel index remembered as "Protocol": 0 when the key or the value is missing or the
 // value is not an integer.

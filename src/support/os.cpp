@@ -9,8 +9,16 @@
 #else
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/cp1253.h"
+#include "support/errors.h"
 #endif
 
 namespace halyard {
@@ -158,6 +166,119 @@ bool ReadExactlyAt(int fd, void* buffer, std::size_t size, std::uint64_t offset)
     offset += static_cast<std::uint64_t>(n);
   }
   return true;
+}
+#endif
+
+#ifndef _WIN32
+namespace {
+
+// A failure that names the folder, with errno set to `error`; Windows-1253, as every message.
+Failure FolderFailure(const std::string& path, int error, const std::string& why) {
+  Failure failure{Utf8ToCp1253(path) + ": " + why};
+  errno = error;
+  return failure;
+}
+
+Failure NotPrivate(const std::string& path, int error, const std::string& why) {
+  return FolderFailure(path, error, "not a folder of this user's alone: " + why);
+}
+
+// Creates the folder and the missing ones above it, each 0700; false with errno set when one
+// cannot be made. One that is there already is left as it is.
+bool MakeFolders(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
+  if (errno == EEXIST) return true;  // whatever it is, the check tells
+  if (errno != ENOENT) return false;
+  const std::string parent = ParentFolder(path);
+  if (parent == path || parent == "." || !MakeFolders(parent)) return false;
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// MakeFolders, failed with the folder and the system's reason.
+Outcome CreateFolders(const std::string& path) {
+  if (MakeFolders(path)) return {};
+  const int error = errno;
+  return FolderFailure(path, error, "cannot be created: " + SystemErrorText(error));
+}
+
+// An absolute path from the environment; null for an unset, empty or relative one.
+const char* AbsoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? value : nullptr;
+}
+
+// An XDG base folder: the variable when it is absolute, else `inHome` in the home.
+std::string BaseFolder(const char* variable, const char* inHome) {
+  if (const char* folder = AbsoluteVariable(variable)) return folder;
+  const std::string home = UserHomeFolder();
+  return home.empty() ? std::string() : home + (home.back() == '/' ? "" : "/") + inHome;
+}
+
+}  // namespace
+
+Outcome CheckPrivateFolder(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    return FolderFailure(path, error, SystemErrorText(error));
+  }
+  if (S_ISLNK(st.st_mode)) return NotPrivate(path, ELOOP, "it is a symbolic link");
+  if (!S_ISDIR(st.st_mode)) return NotPrivate(path, ENOTDIR, "it is not a folder");
+  if (st.st_uid != ::geteuid()) {
+    return NotPrivate(path, EPERM, "it belongs to user " + std::to_string(st.st_uid));
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return NotPrivate(path, EPERM, std::string("others may write in it (mode ") + mode + ")");
+  }
+  return {};
+}
+
+Outcome MakePrivateFolder(const std::string& path) {
+  const Outcome made = CreateFolders(path);
+  return made.Ok() ? CheckPrivateFolder(path) : made;
+}
+
+Result<std::string> FirstPrivateFolder(std::initializer_list<std::string> folders) {
+  Outcome last = Failure{"no folder of this user's can be had"};
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    last = CreateFolders(folder);
+    if (!last.Ok()) continue;
+    const Outcome checked = CheckPrivateFolder(folder);
+    if (!checked.Ok()) return Result<std::string>(checked);
+    return folder;
+  }
+  return Result<std::string>(last);
+}
+
+std::string UserRuntimeFolder() {
+  const char* folder = AbsoluteVariable("XDG_RUNTIME_DIR");
+  if (!folder || !CheckPrivateFolder(folder).Ok()) return {};
+  return folder;
+}
+
+std::string UserHomeFolder() {
+  if (const char* home = AbsoluteVariable("HOME")) return home;
+  const passwd* account = ::getpwuid(::geteuid());
+  if (account && account->pw_dir && account->pw_dir[0] == '/') return account->pw_dir;
+  return {};
+}
+
+std::string UserCacheFolder() {
+  return BaseFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string UserConfigFolder() {
+  return BaseFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string SharedTmpFolder(const std::string& stem) {
+  const char* tmp = AbsoluteVariable("TMPDIR");
+  std::string folder = tmp ? tmp : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder + stem + "-" + std::to_string(::geteuid());
 }
 #endif
 

@@ -11,9 +11,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "support/outcome.h"
 
 namespace halyard {
 
@@ -75,6 +78,41 @@ inline constexpr const char* kProgramLink = "/proc/self/exe";
 // The folder of `path`: what comes before its last separator ('/', on Windows '\\' too); the
 // root itself for a file in the root ("/", "C:\"), "." for a bare name.
 std::string ParentFolder(const std::string& path);
+
+#ifndef _WIN32
+// Folders of this user's alone, for what the program keeps per user where no other user may
+// put or read anything: a folder (not a link to one), owned by this user, that no one else may
+// write in (neither group nor others have write permission).
+
+// Whether `path` is such a folder. Failed, with errno set, with a message (Windows-1253, as all
+// messages) that names the folder and says why: the system's reason when it cannot be looked at
+// (ENOENT when it is missing), "it is a symbolic link" (ELOOP), "it is not a folder" (ENOTDIR), "it
+// belongs to user N" or "others may write in it (mode 0777)" (EPERM).
+Outcome CheckPrivateFolder(const std::string& path);
+
+// Creates `path` with mode 0700 when it is missing, together with the folders above it that are
+// missing (0700 too), then checks it as CheckPrivateFolder does.
+Outcome MakePrivateFolder(const std::string& path);
+
+// The first of `folders` that is, or can be made, a private folder (MakePrivateFolder), empty
+// texts passed over. A folder that cannot be created is passed over too, for the next; one that
+// is there but is not private ends the search with its failure, as does the last one.
+Result<std::string> FirstPrivateFolder(std::initializer_list<std::string> folders);
+
+// The user's own folders as the desktop names them. Each is absolute, or empty when there is
+// none; a variable that holds a relative path counts as unset.
+// $XDG_RUNTIME_DIR when it is a private folder (it is not created).
+std::string UserRuntimeFolder();
+// $HOME, else the home of this user's account.
+std::string UserHomeFolder();
+// $XDG_CACHE_HOME, else .cache in the home.
+std::string UserCacheFolder();
+// $XDG_CONFIG_HOME, else .config in the home.
+std::string UserConfigFolder();
+// The last resort for a program's per-user folder: "<stem>-<user id>" in $TMPDIR, else in /tmp,
+// where another user may have made it first, so it is only ever used through MakePrivateFolder.
+std::string SharedTmpFolder(const std::string& stem);
+#endif
 
 // The running program's own file, absolute (on Windows in the ANSI code page); empty when the
 // system does not tell.

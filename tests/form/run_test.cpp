@@ -165,6 +165,21 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
 }
 
+TEST_F(RunTest, SettingsThatCannotBeSavedAreReportedOnceAndTheRunGoesOn) {
+  const std::string folder = home_ / "config/Orvane";
+  fs::create_directories(home_ / "config");
+  WriteBytes(folder, "a file where the settings folder would be");
+  Click("ButtonCreate");
+  const auto reported = dialogs_.RequestsOf(Kind::kMessage);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
+  EXPECT_EQ(reported[0].caption, "Quillmark Halyard maker");
+  EXPECT_EQ(reported[0].text.toStdString(), "The settings cannot be saved in " + folder +
+                                                "/Halyard.json: the folder " + folder +
+                                                " cannot be made: Not a directory");
+  EXPECT_EQ(FileNamesIn(out_).size(), 1u) << "the run went on";
+}
+
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
   auto now = std::chrono::steady_clock::now();
   form_->Status().SetTicks([&] { return now; });

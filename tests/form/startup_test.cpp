@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QEvent>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "app/halyard_application.h"
 #include "platform/guard/instance_guard.h"
 #include "form/form_settings.h"
@@ -51,13 +55,16 @@ TEST_F(StartupTest, OnceEveryCopyHasEndedTheNextStartIsNotAsked) {
 
 TEST_F(StartupTest, AGuardThatCannotBeMadeIsReportedWithItsErrorAndEndsTheStart) {
   // The presence's place is taken by a folder, which cannot be opened as the guard's file.
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(InstancePresencePath(kInstanceName))));
+  const Result<std::string> presence = InstancePresencePath(kInstanceName);
+  ASSERT_TRUE(presence.Ok()) << presence.Message();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(*presence)));
   form_ = std::make_unique<TForm5>(Services());
   EXPECT_TRUE(form_->TerminateRequested());
   ASSERT_EQ(dialogs_.Messages().size(), 1);
-  EXPECT_TRUE(dialogs_.Messages()[0].startsWith(QStringLiteral("CreateMutex failure, error ")))
-      << dialogs_.Messages()[0].toStdString();
-  EXPECT_GT(dialogs_.Messages()[0].mid(27).toUInt(), 0u);
+  // The code, then the file and the system's reason on a line of their own.
+  EXPECT_EQ(dialogs_.Messages()[0].toStdString(), "CreateMutex failure, error " +
+                                                     std::to_string(EISDIR) + "\n" + *presence +
+                                                     ": " + std::strerror(EISDIR));
   EXPECT_EQ(dialogs_.Requests()[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(Height(), 687);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,8 +47,10 @@ class InstanceGuardTest : public testing::Test {
   }
 
 #ifndef _WIN32
-  // Each case gets a runtime folder of its own, so cases and parallel test runs never meet.
+  // Each case gets a runtime folder of its own, so cases and parallel test runs never meet;
+  // closed to others, as a runtime folder must be, whatever the umask.
   ScratchFolder runtime_{"guard"};
+  bool closed_ = ::chmod(runtime_.Path().c_str(), 0700) == 0;
   ScopedEnv runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.Text()};
 #endif
 };

@@ -1,12 +1,16 @@
 #include "platform/settings/file_settings_store.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +35,21 @@ const std::string kKey = "SOFTWARE\\Orvane\\Halyard";
 class FileStoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<SettingsKey> Writing() { return store_.OpenForWriting(kKey); }
+  // Why the key cannot be opened for writing: the error's message after the part that names
+  // the file; "" when it opens.
+  std::string WriteRefusal() { return Refusal(store_); }
+  static std::string Refusal(SettingsStore& of) {
+    try {
+      of.OpenForWriting(kKey);
+      return "";
+    } catch (const HalyardError& error) {
+      const std::string prefix = "The settings cannot be saved in " + UserSettingsPath() + ": ";
+      const std::string message = error.what();
+      return message.starts_with(prefix) ? message.substr(prefix.size()) : "(elsewhere) " + message;
+    }
+  }
   std::unique_ptr<SettingsKey> Reading() { return store_.OpenReadOnly(kKey); }
+  std::vector<std::string> FolderEntries() const { return test::FileNamesIn(config_.Folder()); }
   // Gives the configuration folder and all it holds to the unprivileged user a root test runs
   // its pieces as.
   bool GivenToOrdinaryUser() const {
@@ -167,7 +185,7 @@ TEST_F(FileStoreTest, AKeyThatIsNotAnObjectCannotBeOpenedAndIsLeftAlone) {
   const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": \"a text\"}";
   config_.Write(file);
   EXPECT_EQ(Reading(), nullptr);
-  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_EQ(WriteRefusal(), "it holds \"" + kKey + "\" as a value, not as a key of settings");
   EXPECT_EQ(config_.Read(), file);
 }
 
@@ -209,7 +227,7 @@ TEST_F(FileStoreTest, AFileMadeReadOnlyIsReadButNeverReplaced) {
   const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}";
   config_.Write(file);
   ASSERT_EQ(::chmod(config_.File().c_str(), 0444), 0);
-  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_EQ(WriteRefusal(), "the file is read-only");
   EXPECT_EQ(Reading()->ReadInteger("Protocol"), 1);
   EXPECT_EQ(config_.Read(), file);
 }
@@ -218,12 +236,12 @@ TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   // A folder, or a pipe that no one writes, where the file should be.
   fs::create_directories(config_.File());
   EXPECT_EQ(Reading(), nullptr);
-  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_EQ(WriteRefusal(), "the file cannot be read: it is not a plain file");
   EXPECT_TRUE(fs::is_directory(config_.File()));
   fs::remove(config_.File());
   ASSERT_EQ(::mkfifo(config_.File().c_str(), 0600), 0);
   EXPECT_EQ(Reading(), nullptr);
-  EXPECT_EQ(Writing(), nullptr);
+  EXPECT_EQ(WriteRefusal(), "the file cannot be read: it is not a plain file");
   EXPECT_TRUE(fs::is_fifo(config_.File()));
   fs::remove(config_.File());
 
@@ -234,10 +252,9 @@ TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   ASSERT_TRUE(GivenToOrdinaryUser());
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());
-    return std::string(asUser.OpenReadOnly(kKey) ? "read" : "-") +
-           (asUser.OpenForWriting(kKey) ? "written" : "-");
+    return std::string(asUser.OpenReadOnly(kKey) ? "read" : "-") + " / " + Refusal(asUser);
   });
-  EXPECT_EQ(seen, "--");
+  EXPECT_EQ(seen, "- / the file cannot be read: Permission denied");
   ASSERT_EQ(::chmod(config_.File().c_str(), 0600), 0);
   EXPECT_EQ(config_.Read(), file);
   EXPECT_FALSE(fs::exists(config_.Folder() / "Halyard.json.corrupt-1"));
@@ -245,11 +262,12 @@ TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
 
 TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
   // The folder cannot even be made: a file stands where it would go.
-  WriteBytes(config_.Root() / "blocked", "a file");
-  {
-    const test::ScopedEnv blocked("XDG_CONFIG_HOME", (config_.Root() / "blocked").string());
-    EXPECT_EQ(FileSettingsStore(UserSettingsPath()).OpenForWriting(kKey), nullptr);
-  }
+  test::WriteBytes(config_.Root() / "blocked", "a file");
+  ::setenv("XDG_CONFIG_HOME", (config_.Root() / "blocked").c_str(), 1);
+  FileSettingsStore blocked(UserSettingsPath());
+  EXPECT_EQ(Refusal(blocked), "the folder " + (config_.Root() / "blocked").string() +
+                                  " cannot be made: Not a directory");
+  ::setenv("XDG_CONFIG_HOME", config_.Root().c_str(), 1);
 
   // A folder without write permission, as an ordinary user meets it; the file is still read.
   config_.Write("{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}");
@@ -258,10 +276,11 @@ TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());
     auto reading = asUser.OpenReadOnly(kKey);
-    return std::string(asUser.OpenForWriting(kKey) ? "written" : "-") +
+    return Refusal(asUser) + " / " +
            (reading ? std::to_string(reading->ReadInteger("Protocol")) : "-");
   });
-  EXPECT_EQ(seen, "-1");
+  EXPECT_EQ(seen,
+            "the folder " + config_.Folder().string() + " cannot be written: Permission denied / 1");
 }
 
 TEST_F(FileStoreTest, AWriteThatFailsIsRaisedWithTheSettingAndTheSystemsReason) {
@@ -282,10 +301,80 @@ TEST_F(FileStoreTest, OneKeyOpenForWritingAtATimeAndReadingBesideItDoesNotWait) 
   auto writer = Writing();
   ASSERT_NE(writer, nullptr);
   writer->WriteString("SEPARAT", "x");
-  EXPECT_EQ(Writing(), nullptr) << "would wait for its own lock";
+  EXPECT_EQ(WriteRefusal(), "they are open for writing in this program already")
+      << "would wait for its own lock";
   EXPECT_EQ(Reading()->ReadString("SEPARAT"), "x");
   writer.reset();
   EXPECT_NE(Writing(), nullptr);
+}
+
+// Without a home the settings go to the temporary folder, where another user may have made their
+// folder first, to read or dictate them: such a folder is neither read nor written.
+class SettingsInTmpTest : public ::testing::Test {
+ protected:
+  void ExpectRefused(const std::string& why) {
+    const std::string planted =
+        "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"OutPrinter\": \"/theirs\"}}";
+    test::WriteBytes(file_, planted);
+    FileSettingsStore store(SettingsLocation{file_.string(), last_.string()});
+    EXPECT_EQ(store.OpenReadOnly(kKey), nullptr) << "what another user put there is not read";
+    try {
+      store.OpenForWriting(kKey);
+      ADD_FAILURE() << "opened for writing";
+    } catch (const HalyardError& error) {
+      EXPECT_EQ(std::string(error.what()), "The settings cannot be saved in " + file_.string() +
+                                               ": " + last_.string() +
+                                               ": not a folder of this user's alone: " + why);
+    }
+    EXPECT_EQ(test::ReadBytes(file_), planted);
+  }
+
+  const test::ScratchFolder tmp_{"settings-tmp"};
+  const fs::path last_ = tmp_.Path() / ".config-1000";
+  const fs::path file_ = last_ / "Orvane" / "Halyard.json";
+};
+
+TEST_F(SettingsInTmpTest, AFolderOpenToOthersIsRefused) {
+  fs::create_directories(file_.parent_path());
+  ASSERT_EQ(::chmod(last_.c_str(), 0777), 0);
+  ExpectRefused("others may write in it (mode 0777)");
+}
+
+TEST_F(SettingsInTmpTest, AFolderOfAnotherUserIsRefused) {
+  if (!test::RunningAsRoot()) GTEST_SKIP() << "making a folder another user's needs root";
+  fs::create_directories(file_.parent_path());
+  ASSERT_TRUE(test::GiveToUser(last_, test::kNobody));
+  ExpectRefused("it belongs to user " + std::to_string(test::kNobody));
+}
+
+TEST_F(SettingsInTmpTest, AFolderOfItsOwnMakingIsUsedAndIsTheLastResortOfAUserWithoutAHome) {
+  {
+    FileSettingsStore store(SettingsLocation{file_.string(), last_.string()});
+    store.OpenForWriting(kKey)->WriteInteger("Protocol", 3);
+    EXPECT_EQ(store.OpenReadOnly(kKey)->ReadInteger("Protocol"), 3);
+    EXPECT_EQ(fs::status(last_).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+
+  // A user without a home: only an account the system does not know has none, which only root
+  // can become.
+  if (!test::RunningAsRoot()) GTEST_SKIP() << "becoming a user without an account needs root";
+  uid_t stranger = 2000000000u + static_cast<uid_t>(::getpid() % 1000000);
+  while (::getpwuid(stranger)) ++stranger;
+  ASSERT_EQ(::chmod(tmp_.Path().c_str(), 01777), 0);
+  const std::optional<std::string> seen = test::InChild([&] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(stranger) != 0 || ::setuid(stranger) != 0)
+      return std::string("cannot become the stranger");
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("TMPDIR", tmp_.Text().c_str(), 1);
+    const SettingsLocation location = UserSettingsLocation();
+    auto store = MakeUserSettingsStore();
+    store->OpenForWriting(kKey)->WriteInteger("Protocol", 2);
+    return location.path + " | " + location.privateFolder + " | " +
+           std::to_string(store->OpenReadOnly(kKey)->ReadInteger("Protocol"));
+  });
+  const std::string last = tmp_.Text() + "/.config-" + std::to_string(stranger);
+  EXPECT_EQ(seen.value_or("the child failed"), last + "/Orvane/Halyard.json | " + last + " | 2");
 }
 
 }  // namespace

@@ -276,8 +276,7 @@ class FailingWrites final : public SettingsStore {
   FailingWrites(SettingsStore& inner, std::set<std::string> failing)
       : inner_(inner), failing_(std::move(failing)) {}
   std::unique_ptr<SettingsKey> OpenForWriting(const std::string& keyPath) override {
-    auto key = inner_.OpenForWriting(keyPath);
-    return key ? std::make_unique<Key>(std::move(key), failing_) : nullptr;
+    return std::make_unique<Key>(inner_.OpenForWriting(keyPath), failing_);
   }
   std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) override {
     return inner_.OpenReadOnly(keyPath);
@@ -320,21 +319,21 @@ class FailingWrites final : public SettingsStore {
 TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAndEndsTheSave) {
   tester_->Type(Control::OUTPRINTER, "/data/out");
   FailingWrites protocolFails(tester_->store, {"Protocol"});
-  SaveSettings(tester_->form, protocolFails);
+  EXPECT_TRUE(SaveSettings(tester_->form, protocolFails).Ok());
   Values stored = Stored();
   EXPECT_EQ(stored.count("Protocol"), 0u);
   EXPECT_EQ(stored.at("ISSUERVATNR"), Quoted(kIssuerVat));
 
   config_.Clear();
   FailingWrites separatorFails(tester_->store, {"SEPARAT"});
-  EXPECT_THROW(SaveSettings(tester_->form, separatorFails), HalyardError);
+  EXPECT_THROW(static_cast<void>(SaveSettings(tester_->form, separatorFails)), HalyardError);
   stored = Stored();
   EXPECT_EQ(stored.at("ESLOCATION"), "2");
   EXPECT_EQ(stored.count("ORGANOSIS") + stored.count("ISSUERVATNR"), 0u);
 }
 
 #ifndef _WIN32  // the settings file's own cases
-TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingMakesTheRunSaveNothingSilently) {
+TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingSavesNothingAndTellsWhereAndWhy) {
   const std::string saved = FileWith({{"OutPrinter", "\"/data/out\""}, {"SEPARAT", "\"<<ES>>\""}});
   config_.Write(saved);
   ASSERT_EQ(::chmod(config_.File().c_str(), 0444), 0);
@@ -343,6 +342,9 @@ TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingMakesTheRunSaveNothin
   EXPECT_EQ(tester_->form.Text(Control::SEPARAT), "<<ES>>");
   tester_->Type(Control::OUTPRINTER, "/data/new");
   EXPECT_NO_THROW(tester_->Run());
+  EXPECT_TRUE(tester_->saved.Failed());
+  EXPECT_EQ(tester_->saved.Message(), "The settings cannot be saved in " + config_.File().string() +
+                                         ": the file is read-only");
   EXPECT_EQ(config_.Read(), saved);
 }
 
@@ -411,8 +413,7 @@ TEST_F(FormSettingsTest, TheRunSavesTheSettingsBeforeItPreparesItsChannelEvenWhe
   config_.Write("");
   test::WriteBytes(config_.Root() / "file", "a file where the folder would be");
   tester_->Type(Control::OUTPRINTER, folder);
-  GenerationRun run(tester_->Gen(),
-                    RunServices{[&] { SaveSettings(tester_->form, tester_->store); }});
+  GenerationRun run(tester_->Gen(), RunServices{[&] { tester_->Run(); }});
   const RunSummary summary = run.ButtonCreateClick();
   EXPECT_FALSE(summary.started);
   EXPECT_EQ(tester_->store.OpenReadOnly(kRegistryKeyPath)->ReadString("OutPrinter"), folder);

@@ -107,7 +107,13 @@ TEST_F(RegistryStoreTest, AMissingKeyOpensOnlyForWritingAndOneKeyIsOpenForWritin
   ASSERT_NE(writer, nullptr);
   writer->WriteString("AsciiFolder1", "c:\\a");
   writer->WriteString("ASCIIFOLDER1", "c:\\b");
-  EXPECT_EQ(store_.OpenForWriting(kRegistryKeyPath), nullptr) << "would wait for its own lock";
+  try {
+    store_.OpenForWriting(kRegistryKeyPath);
+    ADD_FAILURE() << "would wait for its own lock";
+  } catch (const HalyardError& error) {
+    EXPECT_THAT(error.what(),
+                testing::EndsWith("Halyard: they are open for writing in this program already"));
+  }
   auto reader = store_.OpenReadOnly(kRegistryKeyPath);  // beside it, without waiting
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->ValueNames(), std::vector<std::string>{"AsciiFolder1"})

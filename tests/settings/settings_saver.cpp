@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
     form.SetText(halyard::Control::ISSUERVATNR, mark);
     form.SetItemIndex(halyard::Control::ESLOCATION, i % 4);
     form.SetItemIndex(halyard::Control::ORGANOSIS, i % 4);
-    halyard::SaveSettings(form, *store);
+    if (const halyard::Outcome saved = halyard::SaveSettings(form, *store); !saved.Ok()) {
+      std::printf("%s\n", saved.Message().c_str());
+      return 1;
+    }
   }
   std::puts("done");
   return 0;

@@ -73,8 +73,9 @@ class SettingsTester {
     }
   }
   void Type(Control control, const std::string& text) { form.SetText(control, text); }
-  // What a run saves as it starts.
-  void Run() { SaveSettings(form, store); }
+  // What a run saves as it starts; what became of it in `saved`.
+  void Run() { saved = SaveSettings(form, store); }
+  Outcome saved;
 
   Generator& Gen() { return generator_; }
 

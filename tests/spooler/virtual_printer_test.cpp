@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,23 @@ TEST(VirtualPrinterErrors, ErrorDuringTheCallIsTheBatchsFailure) {
   EXPECT_EQ(delivery.Message(), "spooler went away");
 }
 
+// The library reads `length` bytes; the zero after them is owed to it all the same.
+TEST(VirtualPrinterCall, TheTextGoesWithItsLengthAndItsTerminatingZero) {
+  static std::vector<std::pair<std::string, bool>> seen;  // the text, and the zero after it
+  const halyard::Maicomm4Fn recording = [](int, int, const char*, const char*, const char* text,
+                                           int length, char*, int*, int, int) -> int {
+    seen.emplace_back(std::string(text, static_cast<std::size_t>(length)), text[length] == '\0');
+    return 0;
+  };
+  const Batch twoDocuments = {{"one\r\n", "", ""}, {"two\r\n", "", ""}};
+  for (const Batch& batch : {kOneDocument, Batch{}, twoDocuments}) {
+    halyard::VirtualPrinterSink sink(recording);
+    EXPECT_TRUE(halyard::SendBatch(sink, "lane", batch).Ok());
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
+                      {"body\r\ntotals\r\n", true}, {"", true}, {"one\r\n\ftwo\r\n", true}}));
+}
+
 TEST_F(VirtualPrinter, SpoolThatCannotBeWrittenIsAFailure) {
   const ScopedEnv dir("CORVAPI_SPOOL_DIR", "/dev/null/spool");
   EXPECT_EQ(Send("lane@spool.host", kOneDocument).Message(), "Return from MAICOMM4=-1");
@@ -120,7 +138,6 @@ TEST_F(VirtualPrinter, AddressSplitsIntoNameAndHostWithTheLoopbackByDefault) {
     EXPECT_EQ(f.at("arg1"), "0");
     EXPECT_EQ(f.at("arg2"), "0");
     EXPECT_EQ(f.at("length"), std::to_string(text.size()));
-    EXPECT_EQ(f.at("terminated"), "yes");
     EXPECT_EQ(f.at("replySize"), "2048");
     EXPECT_EQ(f.at("arg9"), "120");
     EXPECT_EQ(f.at("arg10"), "0");
@@ -133,7 +150,6 @@ TEST_F(VirtualPrinter, EmptyBatchIsStillOneCallWithEmptyText) {
   const std::vector<SpoolCall> calls = ReadCalls(spool_.Root());
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fields.at("length"), "0");
-  EXPECT_EQ(calls[0].fields.at("terminated"), "yes");
   EXPECT_EQ(calls[0].text, "");
 }
 

@@ -2,6 +2,7 @@
 // the spool folder of its host and printer, and a short reply goes back in the reply area.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "answer.h"
 #include "export.h"
 #include "spool.h"
+#include "support/cp1253.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ void Reply(const std::string& text, char* reply, int* replySize) {
 }
 
 std::string CallRecord(int a1, int a2, std::string_view name, std::string_view host, int length,
-                       bool terminated, const int* replySize, int a9, int a10, int result) {
+                       const int* replySize, int a9, int a10, int result) {
   std::string record;
   const auto line = [&record](const char* key, const std::string& value) {
     record += key;
@@ -37,7 +39,6 @@ std::string CallRecord(int a1, int a2, std::string_view name, std::string_view h
   line("name", corvapi::LineText(name));
   line("host", corvapi::LineText(host));
   line("length", std::to_string(length));
-  line("terminated", terminated ? "yes" : "no");
   line("replySize", replySize ? std::to_string(*replySize) : std::string("null"));
   line("arg9", std::to_string(a9));
   line("arg10", std::to_string(a10));
@@ -45,8 +46,17 @@ std::string CallRecord(int a1, int a2, std::string_view name, std::string_view h
   return record;
 }
 
+// A call that spooled nothing: the reason (in the system's encoding of file names) goes to the
+// reply area and, for the tester who started the program, to its standard error.
+int CannotSpool(const std::string& reason, char* reply, int* replySize) {
+  std::fprintf(stderr, "corvapi: nothing spooled: %s\n", reason.c_str());
+  Reply("ERR cannot spool: " + reason, reply, replySize);
+  return corvapi::kCannotSpool;
+}
+
 }  // namespace
 
+// Reads exactly `length` bytes of `text`: the terminating zero the caller owes is its own.
 extern "C" CORVAPI_EXPORT int _maicomm4(int a1, int a2, const char* name, const char* host,
                                         const char* text, int length, char* reply, int* replySize,
                                         int a9, int a10) {
@@ -54,25 +64,23 @@ extern "C" CORVAPI_EXPORT int _maicomm4(int a1, int a2, const char* name, const 
     Reply("ERR bad arguments", reply, replySize);
     return corvapi::kBadArguments;
   }
-  const std::string root = corvapi::SpoolRoot();
-  const corvapi::Answer answer = corvapi::AskedResult(root);
+  const halyard::Result<std::string> root = corvapi::SpoolRoot();
+  if (!root.Ok()) return CannotSpool(halyard::Cp1253ToUtf8(root.Message()), reply, replySize);
+  const corvapi::Answer answer = corvapi::AskedResult(*root);
   const int result = answer.valid ? answer.result : corvapi::kBadResultSetting;
 
-  const std::string folder = corvapi::PrinterFolder(root, host, name);
+  const std::string folder = corvapi::PrinterFolder(*root, host, name);
   const std::string_view batch =
       text ? std::string_view(text, static_cast<std::size_t>(length)) : "";
   const long number = folder.empty() ? 0 : corvapi::StoreText(folder, batch);
-  if (number == 0) {
-    Reply("ERR cannot spool", reply, replySize);
-    return corvapi::kCannotSpool;
-  }
+  if (number == 0)
+    return CannotSpool("the spool folder " + *root + " cannot be written", reply, replySize);
   const std::string stem = corvapi::CallStem(number);
-  const bool terminated = !text || text[length] == '\0';
-  const std::string record =
-      CallRecord(a1, a2, name, host, length, terminated, replySize, a9, a10, result);
+  const std::string record = CallRecord(a1, a2, name, host, length, replySize, a9, a10, result);
   if (!corvapi::WriteNewFile(folder + '/' + stem + ".call", record)) {
-    Reply("ERR cannot spool", reply, replySize);
-    return corvapi::kCannotSpool;
+    corvapi::ForgetText(folder, number);  // half a call is none: nothing counts as spooled
+    return CannotSpool("the record " + folder + '/' + stem + ".call cannot be written", reply,
+                       replySize);
   }
   Reply(result == 0 ? "OK " + stem : "RESULT " + std::to_string(result) + ' ' + stem, reply,
         replySize);

@@ -50,8 +50,8 @@ std::map<std::string, long> nextNumber;
 
 }  // namespace
 
-std::string SpoolRoot() {
-  if (const char* dir = NonEmptyEnv("CORVAPI_SPOOL_DIR")) return dir;
+halyard::Result<std::string> SpoolRoot() {
+  if (const char* dir = NonEmptyEnv("CORVAPI_SPOOL_DIR")) return std::string(dir);
   return DefaultSpoolRoot();
 }
 
@@ -123,6 +123,14 @@ long StoreText(const std::string& folder, std::string_view text) {
         return 0;
     }
   }
+}
+
+bool ForgetText(const std::string& folder, long number) {
+  const std::lock_guard<std::mutex> lock(nextMutex);
+  if (!RemoveFile(folder + '/' + CallStem(number) + ".txt")) return false;
+  auto slot = nextNumber.find(folder);
+  if (slot != nextNumber.end() && slot->second > number) slot->second = number;
+  return true;
 }
 
 }  // namespace corvapi

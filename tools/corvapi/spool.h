@@ -5,11 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "support/outcome.h"
+
 namespace corvapi {
 
-// CORVAPI_SPOOL_DIR when set and not empty; else "corvapi" in $XDG_RUNTIME_DIR, in
-// $XDG_CACHE_HOME, in ~/.cache, or /tmp/corvapi-<uid>, the first that can be had.
-std::string SpoolRoot();
+// CORVAPI_SPOOL_DIR when set and not empty, taken as it is; else the default of the system
+// (DefaultSpoolRoot): on Windows "corvapi" in the local application data or the temporary
+// folder, elsewhere "corvapi" in $XDG_RUNTIME_DIR, in the cache folder ($XDG_CACHE_HOME, else
+// .cache in the home), or corvapi-<uid> in $TMPDIR or /tmp, the first that is or can be made this
+// user's alone. Failed, with the reason, when none can be had.
+halyard::Result<std::string> SpoolRoot();
 
 // A name from the caller as one safe folder name, the same on every system: letters, digits,
 // '-', '_' and '.' stay, every other byte (and a leading or closing '.') becomes %XX, and so does
@@ -30,6 +35,10 @@ bool WriteNewFile(const std::string& path, std::string_view bytes);
 // Reserves the next free call number in `folder` by creating its "<number>.txt" with `text`.
 // Gives the number (from 1), or 0 when nothing could be written.
 long StoreText(const std::string& folder, std::string_view text);
+
+// Takes back a call that StoreText spooled and that failed afterwards: removes its text file and
+// lets the number be taken again. False when the file cannot be removed.
+bool ForgetText(const std::string& folder, long number);
 
 // "000001": the call number as its files are named.
 std::string CallStem(long number);

@@ -5,10 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/outcome.h"
+
 namespace corvapi {
 
-// Where the calls go when no folder is named: see SpoolRoot.
-std::string DefaultSpoolRoot();
+// Where the calls go when no folder is named: see SpoolRoot. Failed, with the reason, when no
+// folder can be had.
+halyard::Result<std::string> DefaultSpoolRoot();
 
 // Creates the folder and every missing folder above it; true when it is a folder afterwards.
 bool MakeFolders(const std::string& path);
@@ -24,5 +27,8 @@ enum class NewFile { kWritten, kTaken, kFailed };
 // Creates `path`, which must not exist yet (kTaken when it does), and writes all of `bytes` to it
 // unchanged. On any other failure the file is removed again.
 NewFile CreateNewFile(const std::string& path, std::string_view bytes);
+
+// Removes the file; false when it cannot.
+bool RemoveFile(const std::string& path);
 
 }  // namespace corvapi

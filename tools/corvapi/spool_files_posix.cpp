@@ -6,26 +6,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "support/os.h"
 
 namespace corvapi {
-namespace {
 
-const char* NonEmptyEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : nullptr;
-}
-
-}  // namespace
-
-// "corvapi" in $XDG_RUNTIME_DIR, in $XDG_CACHE_HOME, in ~/.cache, or /tmp/corvapi-<uid>.
-std::string DefaultSpoolRoot() {
-  if (const char* dir = NonEmptyEnv("XDG_RUNTIME_DIR")) return std::string(dir) + "/corvapi";
-  if (const char* dir = NonEmptyEnv("XDG_CACHE_HOME")) return std::string(dir) + "/corvapi";
-  if (const char* home = NonEmptyEnv("HOME")) return std::string(home) + "/.cache/corvapi";
-  return "/tmp/corvapi-" + std::to_string(::getuid());
+// "corvapi" in the runtime folder, else in the cache folder, else /tmp/corvapi-<uid>: the first
+// that is, or can be made, this user's alone, so that no other user dictates the results or
+// reads the batches.
+halyard::Result<std::string> DefaultSpoolRoot() {
+  const auto under = [](const std::string& folder) {
+    return folder.empty() ? folder : folder + "/corvapi";
+  };
+  return halyard::FirstPrivateFolder({under(halyard::UserRuntimeFolder()),
+                                      under(halyard::UserCacheFolder()),
+                                      halyard::SharedTmpFolder("corvapi")});
 }
 
 bool MakeFolder(const std::string& path) {
@@ -60,6 +55,10 @@ NewFile CreateNewFile(const std::string& path, std::string_view bytes) {
   if (written && closed) return NewFile::kWritten;
   ::unlink(path.c_str());
   return NewFile::kFailed;
+}
+
+bool RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace corvapi

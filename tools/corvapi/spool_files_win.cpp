@@ -46,10 +46,10 @@ std::string Ansi(const wchar_t* wide) {
 }  // namespace
 
 // "corvapi" in the user's local application data, else in the temporary folder.
-std::string DefaultSpoolRoot() {
+halyard::Result<std::string> DefaultSpoolRoot() {
   if (const char* dir = NonEmptyEnv("LOCALAPPDATA")) return std::string(dir) + "\\corvapi";
   if (const char* dir = NonEmptyEnv("TEMP")) return std::string(dir) + "\\corvapi";
-  return "C:\\corvapi";
+  return std::string("C:\\corvapi");
 }
 
 bool MakeFolder(const std::string& path) {
@@ -98,6 +98,10 @@ NewFile CreateNewFile(const std::string& path, std::string_view bytes) {
   if (ok) return NewFile::kWritten;
   DeleteFileW(wide.c_str());
   return NewFile::kFailed;
+}
+
+bool RemoveFile(const std::string& path) {
+  return DeleteFileW(LongPath(path).c_str()) != 0;
 }
 
 }  // namespace corvapi

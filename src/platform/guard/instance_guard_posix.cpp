@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/cp1253.h"
+#include "support/errors.h"
 #include "support/os.h"
 
 namespace halyard {
@@ -32,30 +34,46 @@ std::string FileName(const std::string& name) {
   return out;
 }
 
-// The runtime folder when it is usable: absolute, a folder, and this user's own.
-const char* RuntimeFolder() {
-  const char* folder = std::getenv("XDG_RUNTIME_DIR");
-  if (!folder || folder[0] != '/') return nullptr;
-  struct stat st {};
-  if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
-  return folder;
+// The folder of the guard's files: the runtime folder, else "halyard" in the cache folder, else
+// halyard-<uid> in the temporary folder, which must be this user's alone.
+Result<std::string> PresenceFolder() {
+  if (std::string runtime = UserRuntimeFolder(); !runtime.empty()) return runtime;
+  const std::string cache = UserCacheFolder();
+  return FirstPrivateFolder(
+      {cache.empty() ? cache : cache + "/halyard", SharedTmpFolder("halyard")});
 }
 
-// Opens (creating) one of the guard's files; empty with errno set when it cannot, or when the
-// file found there is not a plain file of this user.
-FileDescriptor OpenOwnFile(const std::string& path) {
+// A failure of the guard: the errno of the failing step and what the tester is told.
+struct GuardFailure {
+  int error;
+  std::string reason;
+};
+
+// The file's name in a message, which is Windows-1253.
+std::string Named(const std::string& path) {
+  return Utf8ToCp1253(path);
+}
+
+GuardFailure SystemFailure(const std::string& path) {
+  const int error = errno;
+  return {error, Named(path) + ": " + SystemErrorText(error)};
+}
+
+// Opens (creating) one of the guard's files; empty when it cannot, or when the file found there
+// is not a plain file of this user, with the failure in `failure`.
+FileDescriptor OpenOwnFile(const std::string& path, GuardFailure& failure) {
   FileDescriptor file = OpenFile(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (!file) return file;
   struct stat st {};
-  int error = 0;
-  if (::fstat(file.Get(), &st) != 0)
-    error = errno;
-  else if (!S_ISREG(st.st_mode))
-    error = EINVAL;
-  else if (st.st_uid != ::geteuid())
-    error = EPERM;
-  if (error != 0) {
-    errno = error;
+  if (!file || ::fstat(file.Get(), &st) != 0) {
+    failure = SystemFailure(path);
+    return {};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    failure = {EINVAL, Named(path) + ": not a plain file"};
+    return {};
+  }
+  if (st.st_uid != ::geteuid()) {
+    failure = {EPERM, Named(path) + ": it belongs to user " + std::to_string(st.st_uid)};
     return {};
   }
   // Keeps a periodic clean-up of the runtime folder from removing it under a running copy.
@@ -69,34 +87,38 @@ int Lock(const FileDescriptor& file, int operation) {
 
 }  // namespace
 
-std::string InstancePresencePath(const std::string& name) {
-  if (const char* folder = RuntimeFolder())
-    return std::string(folder) + "/halyard-" + FileName(name);
-  return "/tmp/halyard-" + std::to_string(::geteuid()) + "-" + FileName(name);
+Result<std::string> InstancePresencePath(const std::string& name) {
+  Result<std::string> folder = PresenceFolder();
+  if (!folder.Ok()) return folder;
+  return *folder + "/halyard-" + FileName(name);
 }
 
 std::unique_ptr<InstanceGuard> InstanceGuard::Acquire(const std::string& name) {
-  auto failed = [](int error) {
-    return std::unique_ptr<InstanceGuard>(
-        new InstanceGuard(State::kFailed, static_cast<std::uint32_t>(error), -1));
+  auto failed = [](GuardFailure failure) {
+    return std::unique_ptr<InstanceGuard>(new InstanceGuard(
+        State::kFailed, static_cast<std::uint32_t>(failure.error), -1, std::move(failure.reason)));
   };
-  const std::string presencePath = InstancePresencePath(name);
+  const Result<std::string> presencePath = InstancePresencePath(name);
+  if (!presencePath.Ok()) return failed({errno, presencePath.Message()});
 
-  const FileDescriptor gate = OpenOwnFile(presencePath + ".gate");
-  if (!gate || Lock(gate, LOCK_EX) != 0) return failed(errno);
+  GuardFailure failure{};
+  const std::string gatePath = *presencePath + ".gate";
+  const FileDescriptor gate = OpenOwnFile(gatePath, failure);
+  if (!gate) return failed(failure);
+  if (Lock(gate, LOCK_EX) != 0) return failed(SystemFailure(gatePath));
 
   // Only the holder of the gate gets here, so no other copy decides between the two locks.
-  FileDescriptor presence = OpenOwnFile(presencePath);
-  if (!presence) return failed(errno);
+  FileDescriptor presence = OpenOwnFile(*presencePath, failure);
+  if (!presence) return failed(failure);
   State state = State::kFirst;
   std::uint32_t code = 0;
   if (Lock(presence, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) return failed(errno);
+    if (errno != EWOULDBLOCK) return failed(SystemFailure(*presencePath));
     state = State::kAlreadyRunning;
     code = EEXIST;
   }
-  if (Lock(presence, LOCK_SH) != 0) return failed(errno);
-  return std::unique_ptr<InstanceGuard>(new InstanceGuard(state, code, presence.Release()));
+  if (Lock(presence, LOCK_SH) != 0) return failed(SystemFailure(*presencePath));
+  return std::unique_ptr<InstanceGuard>(new InstanceGuard(state, code, presence.Release(), {}));
 }
 
 InstanceGuard::~InstanceGuard() {

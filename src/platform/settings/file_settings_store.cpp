@@ -1,16 +1,15 @@
 #include "platform/settings/file_settings_store.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <set>
 
 #include "platform/settings/settings_file.h"
 #include "platform/settings/stored_text.h"
+#include "support/cp1253.h"
 #include "support/errors.h"
+#include "support/os.h"
 #include "support/text_compare.h"
 
 namespace halyard {
@@ -196,14 +195,30 @@ class WritableKey final : public StoredKey {
 }  // namespace
 
 std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string& keyPath) {
-  WriterClaim claim(path_);
-  if (!claim) return nullptr;
-  if (!settings_file::MakeWritableFolder(path_)) return nullptr;
-  Lock lock(path_, Lock::Mode::kExclusive);
-  if (!lock.Held() || settings_file::IsReadOnly(path_)) return nullptr;
-  settings_file::RemoveLeftTemporaries(path_);
+  const std::string& path = location_.path;
+  const auto cannot = [&path](const std::string& why) {
+    return HalyardError("The settings cannot be saved in " + Utf8ToCp1253(path) + ": " + why);
+  };
+  WriterClaim claim(path);
+  if (!claim) throw cannot("they are open for writing in this program already");
+  if (!location_.privateFolder.empty()) {
+    const Outcome made = MakePrivateFolder(location_.privateFolder);
+    if (!made.Ok()) throw cannot(made.Message());
+  }
+  try {
+    settings_file::MakeWritableFolder(path);
+  } catch (const HalyardError& error) {
+    throw cannot(error.what());
+  }
+  Lock lock(path, Lock::Mode::kExclusive);
+  if (!lock.Held()) {
+    throw cannot("its lock file " + Utf8ToCp1253(path) +
+                 ".lock cannot be had: " + SystemErrorText(lock.Error()));
+  }
+  if (settings_file::IsReadOnly(path)) throw cannot("the file is read-only");
+  settings_file::RemoveLeftTemporaries(path);
 
-  settings_file::Contents contents = settings_file::Read(path_);
+  settings_file::Contents contents = settings_file::Read(path);
   switch (contents.status) {
     case Status::kRead:
       break;
@@ -211,40 +226,48 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string
       contents.document = Document::object();
       break;
     case Status::kCorrupt:
-      if (!settings_file::SetAside(path_)) return nullptr;
+      if (!settings_file::SetAside(path)) {
+        throw cannot("the damaged file cannot be put aside: " + SystemErrorText(errno));
+      }
       contents.document = Document::object();
       break;
     case Status::kUnreadable:
-      return nullptr;
+      throw cannot("the file cannot be read: " + contents.reason);
   }
   Document& document = contents.document;
   if (const auto* key = FindMember(Members(document), keyPath)) {
-    if (!key->second.is_object()) return nullptr;  // not ours to replace
+    if (!key->second.is_object()) {  // not ours to replace
+      throw cannot("it holds " + Quoted(keyPath) + " as a value, not as a key of settings");
+    }
   } else {
     Members(document).emplace_back(StoredText(keyPath), Document::object());
     try {
-      settings_file::Replace(path_, document);
-    } catch (const HalyardError&) {
-      return nullptr;
+      settings_file::Replace(path, document);
+    } catch (const HalyardError& error) {
+      throw cannot(error.what());
     }
   }
-  return std::make_unique<WritableKey>(path_, keyPath, std::move(claim), std::move(lock),
+  return std::make_unique<WritableKey>(path, keyPath, std::move(claim), std::move(lock),
                                        std::move(document));
 }
 
 std::unique_ptr<SettingsKey> FileSettingsStore::OpenReadOnly(const std::string& keyPath) {
-  const bool writingHere = Writers::Holds(path_);
+  const std::string& path = location_.path;
+  if (!location_.privateFolder.empty() && !CheckPrivateFolder(location_.privateFolder).Ok()) {
+    return nullptr;  // what another user may have put there is not read
+  }
+  const bool writingHere = Writers::Holds(path);
   settings_file::Contents contents;
   if (writingHere) {
-    contents = settings_file::Read(path_);
+    contents = settings_file::Read(path);
   } else {
-    Lock shared(path_, Lock::Mode::kShared);  // without a lock file the file is read as it is
-    contents = settings_file::Read(path_);
+    Lock shared(path, Lock::Mode::kShared);  // without a lock file the file is read as it is
+    contents = settings_file::Read(path);
   }
   if (contents.status == Status::kCorrupt && !writingHere) {
-    Lock exclusive = Lock::TryExclusive(path_);
-    if (exclusive.Held() && settings_file::Read(path_).status == Status::kCorrupt) {
-      settings_file::SetAside(path_);
+    Lock exclusive = Lock::TryExclusive(path);
+    if (exclusive.Held() && settings_file::Read(path).status == Status::kCorrupt) {
+      settings_file::SetAside(path);
     }
   }
   if (contents.status != Status::kRead) return nullptr;
@@ -253,22 +276,15 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenReadOnly(const std::string& 
   return std::make_unique<ReadOnlyKey>(key->second);
 }
 
-std::string UserSettingsPath() {
-  std::string base;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-    base = config;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.config";
-  } else if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir) {
-    base = std::string(account->pw_dir) + "/.config";
-  } else {
-    base = "/tmp/.config-" + std::to_string(::getuid());
-  }
-  return base + "/Orvane/Halyard.json";
+SettingsLocation UserSettingsLocation() {
+  constexpr const char* kFile = "/Orvane/Halyard.json";
+  if (const std::string config = UserConfigFolder(); !config.empty()) return {config + kFile, {}};
+  const std::string lastResort = SharedTmpFolder(".config");
+  return {lastResort + kFile, lastResort};
 }
 
 std::unique_ptr<SettingsStore> MakeUserSettingsStore() {
-  return std::make_unique<FileSettingsStore>(UserSettingsPath());
+  return std::make_unique<FileSettingsStore>(UserSettingsLocation());
 }
 
 }  // namespace halyard

@@ -22,22 +22,36 @@
 
 namespace halyard {
 
-class FileSettingsStore final : public SettingsStore {
- public:
-  explicit FileSettingsStore(std::string path) : path_(std::move(path)) {}
-
-  // Also null while this process already has a key of this file open for writing.
-  std::unique_ptr<SettingsKey> OpenForWriting(const std::string& keyPath) override;
-  std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) override;
-
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
+// Where a settings file lies: the file, and a folder above it that must be this user's alone
+// (support/os.h) before the file is read or written; none when the file lies in the user's own
+// configuration folder.
+struct SettingsLocation {
+  std::string path;
+  std::string privateFolder;
 };
 
-// $XDG_CONFIG_HOME/Orvane/Halyard.json; ~/.config stands for an unset, empty or relative
-// XDG_CONFIG_HOME.
-std::string UserSettingsPath();
+class FileSettingsStore final : public SettingsStore {
+ public:
+  explicit FileSettingsStore(std::string path) : location_{std::move(path), {}} {}
+  explicit FileSettingsStore(SettingsLocation location) : location_(std::move(location)) {}
+
+  // Also refused while this process already has a key of this file open for writing.
+  std::unique_ptr<SettingsKey> OpenForWriting(const std::string& keyPath) override;
+  // Null too while the private folder is not this user's alone.
+  std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) override;
+
+  const std::string& Path() const { return location_.path; }
+
+ private:
+  SettingsLocation location_;
+};
+
+// <config>/Orvane/Halyard.json, the configuration folder being $XDG_CONFIG_HOME, or .config in
+// the home ($HOME, else the account's) for an unset, empty or relative XDG_CONFIG_HOME. Without
+// a home, the last resort .config-<uid> in $TMPDIR or /tmp, which is then the private folder.
+SettingsLocation UserSettingsLocation();
+inline std::string UserSettingsPath() {
+  return UserSettingsLocation().path;
+}
 
 }  // namespace halyard

@@ -242,15 +242,19 @@ std::string TextFromRegistry(const std::wstring& text) {
 }
 
 std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenForWriting(const std::string& keyPath) {
-  if (writersHere > 0) return nullptr;  // would wait for its own lock
+  const std::string where = "HKEY_CURRENT_USER\\" + Path(keyPath);
+  const auto cannot = [&where](const std::string& why) {
+    return HalyardError("The settings cannot be saved in " + where + ": " + why);
+  };
+  // A second writer here would wait for its own lock.
+  if (writersHere > 0) throw cannot("they are open for writing in this program already");
   auto lock = std::make_unique<SettingsLock>(true);
-  if (!lock->Owned()) return nullptr;
+  if (!lock->Owned()) throw cannot("the lock " + std::string(kSettingsMutex) + " cannot be had");
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, RegistryText(Path(keyPath)).c_str(), 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return nullptr;
-  }
+  const LONG created =
+      RegCreateKeyExW(HKEY_CURRENT_USER, RegistryText(Path(keyPath)).c_str(), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+  if (created != ERROR_SUCCESS) throw cannot(SystemText(created));
   ++writersHere;
   return std::make_unique<WritableRegistryKey>(key, std::move(lock));
 }

@@ -8,8 +8,8 @@
 // the settings ("Local\iHalyard.settings"), so two copies saving at once never interleave their
 // saves nor take the same new folder number; a key open for reading takes it only while it reads
 // the key's values, which it then holds. Reading beside a key of this process open for writing
-// does not wait, and a second key for writing in this process is refused (null), as with the
-// settings file.
+// does not wait, and a second key for writing in this process is refused (HalyardError), as with
+// the settings file.
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/cp1253.h"
 #include "support/errors.h"
 #include "support/os.h"
 
@@ -17,30 +18,42 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-// The whole of a regular file; false when it is something else (a folder, a pipe) or cannot be
-// read.
+// The whole of a regular file; false when it is something else (a folder, a pipe: errno 0) or
+// cannot be read.
 bool ReadRegularFile(int fd, std::string& bytes) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = 0;
+    return false;
+  }
   return ReadAll(fd, bytes);
 }
 
-bool MakeParentFolders(const std::string& path) {
+// False with errno set, `failed` the folder that could not be made.
+bool MakeParentFolders(const std::string& path, std::string& failed) {
   const std::string folder = ParentFolder(path);
   struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (folder != ParentFolder(folder) && !MakeParentFolders(folder)) return false;
+  failed = folder;
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  if (folder != ParentFolder(folder) && !MakeParentFolders(folder, failed)) return false;
+  failed = folder;
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The lock file, opened for reading only when it cannot be created, and locked; empty when it
-// cannot be opened or locked.
+// The lock file, opened for reading only when it cannot be created, and locked; empty with
+// errno set when it cannot be opened or locked.
 FileDescriptor TakeLock(const std::string& path, int operation) {
   const std::string lockPath = path + ".lock";
   FileDescriptor fd = OpenFile(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (!fd) fd = OpenFile(lockPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd && RetryInterrupted(::flock, fd.Get(), operation) == 0) return fd;
-  return {};
+  if (!fd) return {};
+  if (RetryInterrupted(::flock, fd.Get(), operation) == 0) return fd;
+  return {};  // closing keeps errno
 }
 
 }  // namespace
@@ -51,11 +64,15 @@ Contents Read(const std::string& path) {
   const FileDescriptor fd = OpenFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (!fd) {
     contents.status = errno == ENOENT ? Status::kMissing : Status::kUnreadable;
+    contents.reason = SystemErrorText(errno);
     return contents;
   }
   std::string bytes;
-  if (!ReadRegularFile(fd.Get(), bytes)) {
+  const bool read = ReadRegularFile(fd.Get(), bytes);
+  const int error = errno;
+  if (!read) {
     contents.status = Status::kUnreadable;
+    contents.reason = error == 0 ? "it is not a plain file" : SystemErrorText(error);
     return contents;
   }
 
@@ -127,16 +144,29 @@ bool IsReadOnly(const std::string& path) {
   return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-bool MakeWritableFolder(const std::string& path) {
-  return MakeParentFolders(path) && ::access(ParentFolder(path).c_str(), W_OK | X_OK) == 0;
+void MakeWritableFolder(const std::string& path) {
+  std::string folder;
+  if (!MakeParentFolders(path, folder)) {
+    const int error = errno;
+    throw HalyardError("the folder " + Utf8ToCp1253(folder) +
+                       " cannot be made: " + SystemErrorText(error));
+  }
+  folder = ParentFolder(path);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    const int error = errno;
+    throw HalyardError("the folder " + Utf8ToCp1253(folder) +
+                       " cannot be written: " + SystemErrorText(error));
+  }
 }
 
 Lock::Lock(const std::string& path, Mode mode)
-    : fd_(TakeLock(path, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH)) {}
+    : fd_(TakeLock(path, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH)),
+      error_(fd_ ? 0 : errno) {}
 
 Lock Lock::TryExclusive(const std::string& path) {
   Lock lock;
   lock.fd_ = TakeLock(path, LOCK_EX | LOCK_NB);
+  lock.error_ = lock.fd_ ? 0 : errno;
   return lock;
 }
 

@@ -16,7 +16,8 @@ enum class Status { kRead, kMissing, kUnreadable, kCorrupt };
 
 struct Contents {
   Status status = Status::kMissing;
-  Document document;  // an object when read; an empty file reads as an empty object
+  Document document;   // an object when read; an empty file reads as an empty object
+  std::string reason;  // kUnreadable: why, in the system's words (Windows-1253)
 };
 
 // A file is corrupt when it is not one JSON object (surrounding white space allowed), nests
@@ -42,9 +43,10 @@ bool SetAside(const std::string& path);
 // Whether the file exists and its owner has given up writing it (or this process cannot).
 bool IsReadOnly(const std::string& path);
 
-// Creates the folders of `path` that are missing; false when it cannot, or when this process
-// may not create and rename files in the file's folder.
-bool MakeWritableFolder(const std::string& path);
+// Creates the folders of `path` that are missing. Throws HalyardError, naming the folder and the
+// system's reason, when it cannot, or when this process may not create and rename files in the
+// file's folder.
+void MakeWritableFolder(const std::string& path);
 
 // A lock on `path` + ".lock", released when destroyed. Exclusive locks are taken by writers
 // for as long as their key is open, shared ones by readers for one read.
@@ -59,10 +61,13 @@ class Lock {
   Lock& operator=(Lock&&) = delete;
 
   bool Held() const { return static_cast<bool>(fd_); }
+  // Not Held(): the errno of the step that failed.
+  int Error() const { return error_; }
 
  private:
   Lock() = default;
   FileDescriptor fd_;
+  int error_ = 0;
 };
 
 }  // namespace halyard::settings_file

@@ -28,7 +28,8 @@ class SettingsKey {
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
-  // Creates the key when missing; null when it cannot be opened for writing.
+  // Creates the key when missing; never null. Throws HalyardError when the key cannot be opened
+  // for writing, its message saying where the settings are and why they cannot be written.
   virtual std::unique_ptr<SettingsKey> OpenForWriting(const std::string& keyPath) = 0;
   // Null when the key is missing or cannot be read.
   virtual std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) = 0;
