@@ -126,6 +126,55 @@ void BM_RunOverPlainValues(benchmark::State& state) {
   Finish(state, documents);
 }
 
+// The pieces of the window's extra work, one at a time on a shown form: a turn of the event loop
+// with nothing to do, a document composed through the widgets beside one over plain values (the
+// difference is the reads of the controls), and the progress label's new text with its redraw.
+struct ShownForm {
+  ShownForm() : settings(MakeUserSettingsStore()) {
+    form = std::make_unique<TForm5>(FormServices{dialogs, random, clock, *settings, nullptr, {}});
+    form->show();
+    QApplication::processEvents();
+  }
+  AnsweringDialogs dialogs;
+  FixedClock clock{kNow};
+  Random random{kSeed};
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<TForm5> form;
+};
+
+void BM_TurnOfTheLoop(benchmark::State& state) {
+  ShownForm shown;
+  for (auto _ : state) shown.form->ProcessPendingEvents();
+}
+
+void BM_ComposeThroughWidgets(benchmark::State& state) {
+  ShownForm shown;
+  Generator generator(*shown.form, shown.random, shown.clock);
+  for (auto _ : state) benchmark::DoNotOptimize(generator.ComposeDocument(161, 1));
+}
+
+void BM_ComposeOverPlainValues(benchmark::State& state) {
+  FixedClock clock(kNow);
+  Random random(kSeed);
+  MemoryForm form;
+  Generator generator(form, random, clock);
+  for (auto _ : state) benchmark::DoNotOptimize(generator.ComposeDocument(161, 1));
+}
+
+void BM_ProgressLabel(benchmark::State& state) {
+  ShownForm shown;
+  std::int64_t count = 0;
+  for (auto _ : state) {
+    shown.form->SetText(Control::LabelStatus, std::to_string(++count));
+    shown.form->RedrawNow(Control::LabelStatus);
+  }
+}
+
+BENCHMARK(BM_TurnOfTheLoop);
+BENCHMARK(BM_ComposeThroughWidgets);
+BENCHMARK(BM_ComposeOverPlainValues);
+BENCHMARK(BM_ProgressLabel);
+
 constexpr std::int64_t kDocuments = 100000;
 BENCHMARK(BM_RunOverPlainValues)
     ->Arg(kDocuments)
