@@ -34,13 +34,19 @@ expect_installed_files() {
   [ -z "$beside" ] || fail "a spooler library is installed beside the programs: $beside"
 }
 
-# The installed halyard-cli needs no Qt library to start, and finds its printer module in its
-# private folder: a run that prints reaches the print system, which knows no such queue.
-expect_printer_module_on_demand() {
+# The libraries only printing needs are loaded when it prints: the installed halyard-cli needs no
+# Qt library to start and finds its printer module in its private folder (a run that prints
+# reaches the print system, which knows no such queue), and neither it nor the window needs
+# CUPS's library to start.
+expect_libraries_on_demand() {
   local cli=$1/bin/halyard-cli status
   readelf -d "$cli" | grep -q 'NEEDED.*libQt' &&
     fail "halyard-cli needs Qt libraries to start: $(readelf -d "$cli" | grep -o 'libQt[^]]*')"
   [ "$gui" = ON ] || return 0
+  local program
+  for program in "$cli" "$1/bin/halyard" "$1/$moduleDir/halyard-cli-printer.so"; do
+    readelf -d "$program" | grep -q 'NEEDED.*libcups' && fail "$program needs CUPS's library to start"
+  done
   CUPS_SERVER=$scratch/no-print-server "$cli" --channel printer --target halyard-no-queue \
     --quiet 2>"$scratch/printer-err"
   status=$?

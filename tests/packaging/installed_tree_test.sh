@@ -9,7 +9,7 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
   { cat "$scratch/install.log"; fail "cmake --install failed"; finish; }
 expect_installed_files "$prefix"
-expect_printer_module_on_demand "$prefix"
+expect_libraries_on_demand "$prefix"
 if [ "$gui" = ON ]; then
   # Its hints (two main categories, say) come with a success status.
   findings=$(desktop-file-validate "$prefix/share/applications/halyard.desktop" 2>&1)
