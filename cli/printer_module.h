@@ -10,8 +10,8 @@
 #define HALYARD_MODULE_ENTRY
 #endif
 
-// The module's one exported function: a new printer channel, which the caller owns. The module
-// stays loaded for as long as the channel lives.
+// The module's one exported function: a new printer channel, which the caller owns; its code is
+// the module's, which stays loaded to the program's end.
 extern "C" HALYARD_MODULE_ENTRY halyard::cli::PrinterChannel* HalyardCliPrinterChannel();
 
 namespace halyard::cli {
