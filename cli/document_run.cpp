@@ -174,7 +174,15 @@ int RunDocuments(const Options& options) {
   });
 
   const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
-  const auto printer = options.channel == Channel::kPrinter ? MakePrinterChannel() : nullptr;
+  std::unique_ptr<PrinterChannel> printer;
+  if (options.channel == Channel::kPrinter) {
+    Result<std::unique_ptr<PrinterChannel>> made = MakePrinterChannel();
+    if (!made.Ok()) {
+      Report(made.Message());
+      return 3;
+    }
+    printer = std::move(*made);
+  }
   GenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
   std::int64_t handedOver = 0;
   // Once per batch, where the window serves its Stop button.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "output/gdi_printer.h"
+#include "support/outcome.h"
 
 namespace halyard::cli {
 
@@ -28,7 +29,8 @@ class PrinterChannel : public GdiPrinter {
   std::int64_t pages_ = 0;
 };
 
-// Null when this build has no printer channel.
-std::unique_ptr<PrinterChannel> MakePrinterChannel();
+// Made only for a run that prints: null when this build has no printer channel, a failure that
+// says why when it has one that cannot be made.
+Result<std::unique_ptr<PrinterChannel>> MakePrinterChannel();
 
 }  // namespace halyard::cli

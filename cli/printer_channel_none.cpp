@@ -2,8 +2,8 @@
 
 namespace halyard::cli {
 
-std::unique_ptr<PrinterChannel> MakePrinterChannel() {
-  return nullptr;
+Result<std::unique_ptr<PrinterChannel>> MakePrinterChannel() {
+  return std::unique_ptr<PrinterChannel>();
 }
 
 }  // namespace halyard::cli

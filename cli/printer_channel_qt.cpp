@@ -1,4 +1,5 @@
-#include "printer_channel.h"
+// The printer channel's module: Qt's print support, printing without a window or a dialog.
+#include "printer_module.h"
 
 #include <cstdio>
 
@@ -63,10 +64,9 @@ class CommandLinePrinter final : public PrinterChannel {
 };
 
 }  // namespace
-
-std::unique_ptr<PrinterChannel> MakePrinterChannel() {
-  qInstallMessageHandler(QuietQtMessages);
-  return std::make_unique<CommandLinePrinter>();
-}
-
 }  // namespace halyard::cli
+
+halyard::cli::PrinterChannel* HalyardCliPrinterChannel() {
+  qInstallMessageHandler(halyard::cli::QuietQtMessages);
+  return new halyard::cli::CommandLinePrinter();
+}

@@ -62,8 +62,21 @@ void WidgetView::BindWidgets() {
     const auto control = static_cast<Control>(k);
     widgets_[static_cast<std::size_t>(k)] =
         form_.findChild<QWidget*>(QString::fromLatin1(ControlName(control)));
-    if (!widgets_[static_cast<std::size_t>(k)])
-      qFatal("The form has no control %s", ControlName(control));
+    QWidget* w = widgets_[static_cast<std::size_t>(k)];
+    if (!w) qFatal("The form has no control %s", ControlName(control));
+    Kind kind = Kind::kOther;
+    if (qobject_cast<QLineEdit*>(w)) {
+      kind = Kind::kLineEdit;
+    } else if (qobject_cast<QComboBox*>(w)) {
+      kind = Kind::kComboBox;
+    } else if (qobject_cast<QLabel*>(w)) {
+      kind = Kind::kLabel;
+    } else if (qobject_cast<QAbstractButton*>(w)) {
+      kind = Kind::kButton;
+    } else if (dynamic_cast<DatePicker*>(w)) {
+      kind = Kind::kDatePicker;
+    }
+    kinds_[static_cast<std::size_t>(k)] = kind;
   }
   status_ = std::make_unique<StatusLabel>(*static_cast<QLabel*>(Widget(Control::LabelStatus)));
 }
@@ -79,49 +92,70 @@ const std::string& WidgetView::Encoded(Control control, const QString& text) con
 
 std::string WidgetView::Text(Control control) const {
   if (control == Control::LabelStatus) return status_->Text();
-  QWidget* w = Widget(control);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) return Encoded(control, edit->text());
-  if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    if (combo->isEditable()) return Encoded(control, combo->currentText());
-    const int index = combo->currentIndex();
-    return index < 0 ? std::string() : ItemBytes(*combo, index);
+  switch (KindOf(control)) {
+    case Kind::kLineEdit:
+      return Encoded(control, As<QLineEdit>(control)->text());
+    case Kind::kComboBox: {
+      const auto* combo = As<QComboBox>(control);
+      if (combo->isEditable()) return Encoded(control, combo->currentText());
+      const int index = combo->currentIndex();
+      return index < 0 ? std::string() : ItemBytes(*combo, index);
+    }
+    case Kind::kLabel:
+      return Encode(As<QLabel>(control)->text());
+    case Kind::kButton:
+      return Encode(As<QAbstractButton>(control)->text());
+    case Kind::kDatePicker:
+    case Kind::kOther:
+      break;
   }
-  if (auto* label = qobject_cast<QLabel*>(w)) return Encode(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) return Encode(button->text());
   return {};
 }
 
 void WidgetView::SetText(Control control, std::string_view text) {
   if (control == Control::LabelStatus) return status_->SetText(text);
-  QWidget* w = Widget(control);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    edit->setText(Decode(text));
-  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    if (combo->isEditable()) {
-      combo->setEditText(Decode(text));
-    } else {
-      const QSignalBlocker blocker(combo);
-      combo->setCurrentIndex(combo->findData(Bytes(text)));
+  switch (KindOf(control)) {
+    case Kind::kLineEdit:
+      As<QLineEdit>(control)->setText(Decode(text));
+      break;
+    case Kind::kComboBox: {
+      auto* combo = As<QComboBox>(control);
+      if (combo->isEditable()) {
+        combo->setEditText(Decode(text));
+      } else {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(combo->findData(Bytes(text)));
+      }
+      break;
     }
-  } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setText(Decode(text));
-  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-    button->setText(Decode(text));
+    case Kind::kLabel:
+      As<QLabel>(control)->setText(Decode(text));
+      break;
+    case Kind::kButton:
+      As<QAbstractButton>(control)->setText(Decode(text));
+      break;
+    case Kind::kDatePicker:
+    case Kind::kOther:
+      break;
   }
 }
 
 bool WidgetView::Checked(Control control) const {
-  QWidget* w = Widget(control);
-  if (auto* picker = dynamic_cast<DatePicker*>(w)) return picker->Ticked();
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->isChecked();
-  return false;
+  switch (KindOf(control)) {
+    case Kind::kDatePicker:
+      return As<DatePicker>(control)->Ticked();
+    case Kind::kButton:
+      return As<QAbstractButton>(control)->isChecked();
+    default:
+      return false;
+  }
 }
 
 void WidgetView::SetChecked(Control control, bool checked) {
-  QWidget* w = Widget(control);
-  if (auto* picker = dynamic_cast<DatePicker*>(w)) {
-    picker->SetTicked(checked);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+  if (KindOf(control) == Kind::kDatePicker) {
+    As<DatePicker>(control)->SetTicked(checked);
+  } else if (KindOf(control) == Kind::kButton) {
+    auto* button = As<QAbstractButton>(control);
     const QSignalBlocker blocker(button);
     // A radio button of an exclusive group cannot be cleared on its own.
     const bool exclusive = button->autoExclusive();
@@ -132,13 +166,12 @@ void WidgetView::SetChecked(Control control, bool checked) {
 }
 
 int WidgetView::ItemIndex(Control control) const {
-  if (auto* combo = qobject_cast<QComboBox*>(Widget(control))) return combo->currentIndex();
-  return -1;
+  return KindOf(control) == Kind::kComboBox ? As<QComboBox>(control)->currentIndex() : -1;
 }
 
 void WidgetView::SetItemIndex(Control control, int index) {
-  auto* combo = qobject_cast<QComboBox*>(Widget(control));
-  if (!combo) return;
+  if (KindOf(control) != Kind::kComboBox) return;
+  auto* combo = As<QComboBox>(control);
   const QSignalBlocker blocker(combo);
   combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
@@ -176,16 +209,14 @@ void WidgetView::AddItem(Control control, std::string_view text) {
 }
 
 CalendarDate WidgetView::Date(Control control) const {
-  if (auto* picker = dynamic_cast<DatePicker*>(Widget(control))) {
-    const QDate d = picker->Date();
-    return {d.year(), d.month(), d.day()};
-  }
-  return {};
+  if (KindOf(control) != Kind::kDatePicker) return {};
+  const QDate d = As<DatePicker>(control)->Date();
+  return {d.year(), d.month(), d.day()};
 }
 
 void WidgetView::SetDate(Control control, CalendarDate date) {
-  if (auto* picker = dynamic_cast<DatePicker*>(Widget(control)))
-    picker->SetDate(QDate(date.year, date.month, date.day));
+  if (KindOf(control) == Kind::kDatePicker)
+    As<DatePicker>(control)->SetDate(QDate(date.year, date.month, date.day));
 }
 
 bool WidgetView::Enabled(Control control) const {

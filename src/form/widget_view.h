@@ -56,9 +56,19 @@ class WidgetView : public FormView {
   // the same texts over and over.
   const std::string& Encoded(Control control, const QString& text) const;
 
+  // What a control's widget is, found once when the widgets are bound: the core reads some
+  // controls for every document, and asking the widget each time is most of a read's cost.
+  enum class Kind { kLineEdit, kComboBox, kLabel, kButton, kDatePicker, kOther };
+  Kind KindOf(Control control) const { return kinds_[static_cast<std::size_t>(control)]; }
+  template <typename W>
+  W* As(Control control) const {
+    return static_cast<W*>(Widget(control));
+  }
+
   QWidget& form_;
   Dialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};
+  std::array<Kind, kControlCount> kinds_{};
   struct EncodedText {
     QString text;  // holds the widget's string, so that a change cannot reuse its buffer
     std::string bytes;

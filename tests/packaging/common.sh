@@ -1,9 +1,11 @@
 # What both packaging tests share. Arguments: the build folder, the stand-in spooler library's
-# folder below the prefix, and whether the window and the manual pages are built (ON/OFF).
+# folder below the prefix, whether the window and the manual pages are built (ON/OFF), and the
+# folder below the prefix of halyard-cli's printer module (built with the window).
 build=$1
 standIn=$2
 gui=$3
 man=$4
+moduleDir=$5
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/halyard-packaging.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -19,7 +21,8 @@ expect_installed_files() {
   local files=(bin/halyard-cli "$standIn/libcorvapi.so" share/doc/halyard/copyright
                share/doc/halyard/changelog.gz)
   [ "$gui" = ON ] && files+=(bin/halyard share/applications/halyard.desktop
-                             share/icons/hicolor/48x48/apps/halyard.png)
+                             share/icons/hicolor/48x48/apps/halyard.png
+                             "$moduleDir/halyard-cli-printer.so")
   [ "$man" = ON ] && files+=(share/man/man1/halyard-cli.1.gz)
   [ "$gui" = ON ] && [ "$man" = ON ] && files+=(share/man/man1/halyard.1.gz)
   for file in "${files[@]}"; do
@@ -29,6 +32,26 @@ expect_installed_files() {
   local beside
   beside=$(find "$root/bin" -name '*corvapi*')
   [ -z "$beside" ] || fail "a spooler library is installed beside the programs: $beside"
+}
+
+# The libraries only printing needs are loaded when it prints: the installed halyard-cli needs no
+# Qt library to start and finds its printer module in its private folder (a run that prints
+# reaches the print system, which knows no such queue), and neither it nor the window needs
+# CUPS's library to start.
+expect_libraries_on_demand() {
+  local cli=$1/bin/halyard-cli status
+  readelf -d "$cli" | grep -q 'NEEDED.*libQt' &&
+    fail "halyard-cli needs Qt libraries to start: $(readelf -d "$cli" | grep -o 'libQt[^]]*')"
+  [ "$gui" = ON ] || return 0
+  local program
+  for program in "$cli" "$1/bin/halyard" "$1/$moduleDir/halyard-cli-printer.so"; do
+    readelf -d "$program" | grep -q 'NEEDED.*libcups' && fail "$program needs CUPS's library to start"
+  done
+  CUPS_SERVER=$scratch/no-print-server "$cli" --channel printer --target halyard-no-queue \
+    --quiet 2>"$scratch/printer-err"
+  status=$?
+  [ "$status" -eq 3 ] && grep -qx 'halyard-cli: Printer "halyard-no-queue" not found' "$scratch/printer-err" ||
+    fail "halyard-cli's printing run ended with $status and said: $(cat "$scratch/printer-err")"
 }
 
 finish() {

@@ -8,6 +8,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>
 deb=$(find "$scratch" -maxdepth 1 -name '*.deb')
 dpkg-deb -x "$deb" "$scratch/root" || fail "dpkg-deb cannot unpack $deb"
 expect_installed_files "$scratch/root/usr"
+expect_libraries_on_demand "$scratch/root/usr"
 
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
 status=$?

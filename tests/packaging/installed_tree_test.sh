@@ -20,11 +20,12 @@ if [ "$man" = ON ]; then
     wanted=$(IFS='|'; echo "$*")
     [ "$found" = "$wanted" ] || fail "the sections of $page.1 are $found, not $wanted"
   }
-  expect_sections halyard-cli NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "VIRTUAL PRINTER" \
+  expect_sections halyard-cli NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "VIRTUAL PRINTER" PRINTER \
     ENVIRONMENT EXAMPLES "SEE ALSO"
   [ "$gui" = ON ] && expect_sections halyard NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
     "VIRTUAL PRINTER" ENVIRONMENT FILES "SEE ALSO"
 fi
+expect_libraries_on_demand "$prefix"
 if [ "$gui" = ON ]; then
   # Its hints (two main categories, say) come with a success status.
   findings=$(desktop-file-validate "$prefix/share/applications/halyard.desktop" 2>&1)
