@@ -154,6 +154,9 @@ RunSummary GenerationRun::RunGeneration() {
   }
   const std::unique_ptr<SpoolerLibrary> library = std::move(*prepared);
   summary.started = true;
+  const RunObserver& observer = services_.observer;
+  if (observer.started) observer.started(channel);
+  const bool fileChannel = channel == Channel::kAscii || channel == Channel::kSap;
 
   const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
 
@@ -168,33 +171,36 @@ RunSummary GenerationRun::RunGeneration() {
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
   Batch batch;
+  std::int64_t batchNumber = 0;
+  std::string knownTarget;
   for (const std::int32_t code : list) {
     batch.clear();
     if (state.stopRequested) break;
+    ++batchNumber;
     state.series = TwoLetters(random);
     state.relSeries = TwoLetters(random);
     const std::int32_t storeNumber = random(300) + 101;
+    if (observer.composed && !fileChannel) knownTarget = form.Text(Control::OUTPRINTER);
     for (std::int32_t k = 0; k < batchSize; ++k) {
       ++summary.documents;
       state.docNumber = NextCounter(state.docNumber);
       state.relDocNumber = NextCounter(state.relDocNumber);
       batch.push_back(gen_.ComposeDocument(code, storeNumber));
+      if (observer.composed)
+        observer.composed(
+            {batchNumber, k + 1, code, storeNumber, batch.back(), state, knownTarget});
     }
 
     // A channel reports its own errors; whatever else goes wrong in one batch's hand-over is
     // that batch's failure, and the run goes on.
+    target_.clear();
     Delivery delivery;
     try {
       delivery = HandOver(channel, batch, library.get());
     } catch (const std::exception& error) {
       delivery = Failure{error.what()};
     }
-    ++summary.batches;
-    summary.bytes += delivery.bytes;
-    if (!delivery.Ok()) {
-      ++summary.failedBatches;
-      form.ShowMessage(delivery.Message());
-    }
+    Delivered({batchNumber, target_, static_cast<std::int64_t>(batch.size()), delivery}, summary);
 
     std::string count;
     AppendInt(count, summary.documents);
@@ -204,6 +210,16 @@ RunSummary GenerationRun::RunGeneration() {
     form.ProcessPendingEvents();
   }
   return summary;  // the library, when this run loaded one, is released here
+}
+
+void GenerationRun::Delivered(const DeliveredBatch& batch, RunSummary& summary) {
+  ++summary.batches;
+  summary.bytes += batch.delivery.bytes;
+  if (!batch.delivery.Ok()) {
+    ++summary.failedBatches;
+    gen_.Form().ShowMessage(batch.delivery.Message());
+  }
+  if (services_.observer.delivered) services_.observer.delivered(batch);
 }
 
 GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
@@ -261,8 +277,10 @@ Delivery GenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLib
       form.SetText(Control::LabelStatus, label_);
       return AsciiOut(target_, batch, channel == Channel::kSap);
     case Channel::kPrinter:
+      target_ = text;
       return services_.printer->Print(batch);
     case Channel::kVirtual:
+      target_ = text;
       return VirtualPrinterOut(library->Entry(), text, batch);
     case Channel::kNone:
       break;
