@@ -116,6 +116,11 @@ void SaveSettings(FormView& form, SettingsStore& store) {
   key->WriteString(kIssuerVat, form.Text(Control::ISSUERVATNR));
 }
 
+std::string ManifestSetting(SettingsStore& store) {
+  const auto key = store.OpenReadOnly(kRegistryKeyPath);
+  return key ? key->ReadString(kManifestValue) : std::string();
+}
+
 std::int32_t ReadProtocol(SettingsStore& store) {
   auto key = store.OpenReadOnly(kRegistryKeyPath);
   if (!key) return 0;

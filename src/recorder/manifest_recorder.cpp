@@ -1,11 +1,27 @@
 #include "recorder/manifest_recorder.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
+#include "generation/channel_defaults.h"
 #include "manifest/sha256.h"
+#include "support/native_path.h"
 #include "verify/record_values.h"
 
 namespace halyard {
+
+std::string ManifestFileFor(const std::string& setting, const LocalTime& t) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(NativePath(setting), ec)) return setting;
+  char name[64];
+  std::snprintf(name, sizeof name, "halyard-%04d%02d%02d-%02d%02d%02d.jsonl", t.year, t.month,
+                t.day, t.hour, t.minute, t.second);
+  std::string path = setting;
+  if (!path.ends_with(channel_defaults::kPathSeparator)) path += channel_defaults::kPathSeparator;
+  return path + name;
+}
 
 DocumentRecord RecordOf(const ComposedDocument& d) {
   const verify::RecordValues printed = verify::ReadRecordValues(d.document);

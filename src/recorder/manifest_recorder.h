@@ -12,6 +12,7 @@
 #include "generation/run.h"
 #include "manifest/manifest_record.h"
 #include "manifest/manifest_writer.h"
+#include "support/clock.h"
 
 namespace halyard {
 
@@ -45,6 +46,10 @@ class ManifestRecorder {
   std::map<std::int64_t, std::vector<DocumentRecord>> waiting_;
   SummaryRecord summary_;
 };
+
+// The manifest file of a run started at `start` that a setting names (Windows-1253): the
+// setting itself, or in a folder that exists, "halyard-yyyymmdd-hhmmss.jsonl" in it.
+std::string ManifestFileFor(const std::string& setting, const LocalTime& start);
 
 // The record of one document: what its text prints, as a reader reads it, the SHA-256 of its
 // bytes, and the target as the run knew it then.

@@ -45,8 +45,8 @@ void FormTest::TearDown() {
 }
 
 FormServices FormTest::Services() {
-  return FormServices{dialogs,   random,        clock,
-                      *settings, spooler.get(), [this] { return printers; }};
+  return FormServices{dialogs, random, clock, *settings, spooler.get(), [this] { return printers; },
+                      kSeed};
 }
 
 void FormTest::StartForm() {

@@ -33,6 +33,7 @@ namespace halyard::test {
 AnsweringDialogs& ApplicationDialogs();
 
 inline constexpr LocalTime kToday{2026, 12, 18, 9, 30, 0};
+inline constexpr std::uint64_t kSeed = 42;
 
 class FormTest : public testing::Test {
  protected:
@@ -61,7 +62,7 @@ class FormTest : public testing::Test {
   ScopedEnv homeVariable{"HOME", home.Text()};
   AnsweringDialogs dialogs;
   FixedClock clock{kToday};
-  Random random{42};
+  Random random{kSeed};
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<SpoolerLoader> spooler = MakeSpoolerLoader();  // the stand-in, beside the tests
   std::vector<std::string> printers;
