@@ -59,9 +59,8 @@ class OverwriteRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The form over plain values, watching the hand-over of each batch: the file being written is
-// published for a second signal to remove, and a SAP name that is there already is refused
-// before anything is written to it.
+// The form over plain values, watching the hand-over of each batch: a SAP name that is there
+// already is refused before anything is written to it.
 class CommandLineForm final : public MemoryForm {
  public:
   CommandLineForm(Channel channel, bool overwrite) : channel_(channel), overwrite_(overwrite) {}
@@ -74,20 +73,15 @@ class CommandLineForm final : public MemoryForm {
 
  private:
   void Watch(std::string_view label) {
-    const bool files = channel_ == Channel::kAscii || channel_ == Channel::kSap;
-    if (!files || !label.starts_with(kHandOverLabel)) {
-      ClearPartialFile();
-      return;
-    }
+    if (channel_ != Channel::kSap || overwrite_ || !label.starts_with(kHandOverLabel)) return;
     const std::string_view target = label.substr(kHandOverLabel.size());
     const std::filesystem::path path = NativePath(target);
     std::error_code ec;
-    if (channel_ == Channel::kSap && !overwrite_ && std::filesystem::exists(path, ec)) {
+    if (std::filesystem::exists(path, ec)) {
       refused_ = true;
       throw OverwriteRefused("Not overwriting " + std::string(target) +
                              ": it is there already; --overwrite replaces it");
     }
-    SetPartialFile(path);
   }
 
   Channel channel_;
@@ -264,7 +258,6 @@ int RunDocuments(const Options& options) {
     Report(Cp1253ToUtf8(error.what()));
     return finish(handedOver > 0 ? 1 : 3);
   }
-  ClearPartialFile();
   progress.Clear();
 
   if (!options.quiet) {

@@ -91,7 +91,7 @@ std::string Default(std::string_view value) {
 
 const std::vector<FormOption>& FormOptions() {
   namespace d = form_defaults;
-  static const std::vector<FormOption> options = {
+  static const std::vector<FormOption> kOptions = {
       {"--mode", "What to make", "all|random|specific",
        "every document type in turn, a number of random ones (default), or one",
        [](FormView& f, const std::string& option, const std::string& v) {
@@ -165,17 +165,17 @@ const std::vector<FormOption>& FormOptions() {
          f.SetItemIndex(Control::CURRENCY, static_cast<int>(it - items.begin()));
        }},
   };
-  return options;
+  return kOptions;
 }
 
 Channel ChannelValue(const std::string& option, const std::string& v) {
-  static const std::map<std::string, Channel> channels = {{"ascii", Channel::kAscii},
-                                                          {"sap", Channel::kSap},
-                                                          {"port", Channel::kPort},
-                                                          {"virtual", Channel::kVirtual},
-                                                          {"printer", Channel::kPrinter}};
-  const auto it = channels.find(v);
-  if (it == channels.end()) Bad(option + ": expected ascii, sap, port, virtual or printer: " + v);
+  static const std::map<std::string, Channel> kChannels = {{"ascii", Channel::kAscii},
+                                                           {"sap", Channel::kSap},
+                                                           {"port", Channel::kPort},
+                                                           {"virtual", Channel::kVirtual},
+                                                           {"printer", Channel::kPrinter}};
+  const auto it = kChannels.find(v);
+  if (it == kChannels.end()) Bad(option + ": expected ascii, sap, port, virtual or printer: " + v);
   return it->second;
 }
 
@@ -450,12 +450,12 @@ Options Parse(const std::vector<std::string>& args) {
 }
 
 void ApplyToForm(const Options& options, FormView& form) {
-  static const std::map<Channel, Control> radios = {{Channel::kAscii, Control::OUT_ASCII},
-                                                    {Channel::kSap, Control::OUT_SAP},
-                                                    {Channel::kPort, Control::OUT_DOSPORT},
-                                                    {Channel::kVirtual, Control::OUT_VIRTUAL},
-                                                    {Channel::kPrinter, Control::OUT_WINPRINT}};
-  form.SetChecked(radios.at(options.channel), true);
+  static const std::map<Channel, Control> kRadios = {{Channel::kAscii, Control::OUT_ASCII},
+                                                     {Channel::kSap, Control::OUT_SAP},
+                                                     {Channel::kPort, Control::OUT_DOSPORT},
+                                                     {Channel::kVirtual, Control::OUT_VIRTUAL},
+                                                     {Channel::kPrinter, Control::OUT_WINPRINT}};
+  form.SetChecked(kRadios.at(options.channel), true);
   std::string target;
   if (options.target) {
     target = DocumentText("--target", *options.target);

@@ -16,10 +16,11 @@ class PrinterChannel : public GdiPrinter {
   std::int64_t Pages() const { return pages_; }
 
  protected:
-  void Counted(const Delivery& delivery, const Batch& batch) {
+  // Counts a job of `pages` pages that the print system took.
+  void Counted(const Delivery& delivery, std::int64_t pages) {
     if (!delivery.Ok()) return;
     ++jobs_;
-    pages_ += static_cast<std::int64_t>(batch.size());
+    pages_ += pages;
   }
 
  private:

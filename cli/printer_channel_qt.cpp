@@ -35,13 +35,23 @@ class CommandLinePrinter final : public PrinterChannel {
     }
     return printer_.Prepare(printerName);
   }
-  Delivery Print(const Batch& batch) override {
-    Delivery delivery = printer_.Print(batch);
-    Counted(delivery, batch);
+  void Begin(const std::string& target) override {
+    printer_.Begin(target);
+    pending_ = 0;
+  }
+  void Add(const cPRDOC& document) override {
+    printer_.Add(document);
+    ++pending_;
+  }
+  Delivery Finish() override {
+    Delivery delivery = printer_.Finish();
+    Counted(delivery, pending_);
     return delivery;
   }
+  void Abandon() override { printer_.Abandon(); }
 
  private:
+  std::int64_t pending_ = 0;  // pages of the job under way
   static inline int argc_ = 3;
   static inline char name_[] = "halyard-cli";
   static inline char platformOption_[] = "-platform";

@@ -2,7 +2,11 @@
 //   WholeRun   100,000 documents, batch 1: one file each, through GenerationRun;
 //   Floor      the same bytes to the same file names by a bare open, write, close loop;
 //   LargeDocument  one document of 999,999 item lines, and its peak memory, measured in a
-//              fresh child process, against the document's own size.
+//              fresh child process, against the document's own size;
+//   LargestBatch   the peak memory of the largest batch the window allows, 99 documents of
+//              999,999 item lines, and of one document of 100,000,000 item lines;
+//   LargestCount   the start of a Random run of 2,147,483,647 entries: the document list made
+//              ready for its first batch.
 // Every timed pass writes into a fresh folder (replacing files costs several times more), and
 // starts after the previous pass's data has reached the disk.
 
@@ -24,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generation/document_list.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
@@ -51,10 +56,11 @@ std::string FreshFolder() {
 
 // A form at its defaults set for one run into `folder`, with a fixed seed and clock.
 struct Desk {
-  Desk(const std::string& folder, const char* documents, const char* lines) {
+  Desk(const std::string& folder, const char* documents, const char* lines,
+       const char* batch = "1") {
     form.SetText(Control::OUTPRINTER, folder);
     form.SetText(Control::OFDOCS, documents);
-    form.SetText(Control::OFBATCH, "1");
+    form.SetText(Control::OFBATCH, batch);
     form.SetText(Control::OFLINES, lines);
   }
   MemoryForm form;
@@ -133,7 +139,7 @@ void WholeRun(benchmark::State& state) {
 
 // The files of one run, read back: what the floor writes.
 const std::vector<std::string>& RunFiles() {
-  static const std::vector<std::string> files = [] {
+  static const std::vector<std::string> kFiles = [] {
     const std::string folder = FreshFolder();
     RunInto(folder, "100000", "2");
     std::vector<std::string> contents(kDocuments);
@@ -149,7 +155,7 @@ const std::vector<std::string>& RunFiles() {
     fs::remove_all(folder);
     return contents;
   }();
-  return files;
+  return kFiles;
 }
 
 void WriteFloor(const std::string& folder);
@@ -181,14 +187,17 @@ long OwnPeakKiB() {
   return peak;
 }
 
-// Peak resident memory, in KiB, of a fresh copy of this program making one document of
-// `lines` item lines into `folder`; the copy leaves the figure in the file "peak" there.
-long PeakOfChild(const std::string& folder, const char* lines) {
+// Peak resident memory, in KiB, of a fresh copy of this program making one batch of
+// `documents` documents of `lines` item lines into `folder`; the copy leaves the figure in the
+// file "peak" there.
+long PeakOfChild(const std::string& folder, const char* lines, const char* documents = "1") {
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string flag = "--one-document";
+  std::string flag = "--one-batch";
   std::string folderArg = folder;
+  std::string documentsArg = documents;
   std::string linesArg = lines;
-  char* argv[] = {self.data(), flag.data(), folderArg.data(), linesArg.data(), nullptr};
+  char* argv[] = {self.data(),         flag.data(),     folderArg.data(),
+                  documentsArg.data(), linesArg.data(), nullptr};
   pid_t pid;
   Check(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) == 0,
         "cannot start the child");
@@ -227,6 +236,42 @@ void LargeDocument(benchmark::State& state) {
   state.counters["baseline_MiB"] = static_cast<double>(baseline) / 1024.0;
   state.counters["extra_per_document_byte"] =
       static_cast<double>(peak - baseline) * 1024.0 / static_cast<double>(size);
+}
+
+// One batch beside the document it is made of: the batch's peak memory stays that of one
+// document, whatever the number of documents; one document of many lines is that document.
+void LargestBatch(benchmark::State& state) {
+  const std::string folder = FreshFolder();
+  long largestBatch = 0, oneDocument = 0, hundredMillion = 0, baseline = 0;
+  for (auto _ : state) {
+    largestBatch = PeakOfChild(folder, kLargeLines, "99");
+    fs::remove(folder + "/1.txt");
+    oneDocument = PeakOfChild(folder, kLargeLines, "1");
+    fs::remove(folder + "/1.txt");
+    hundredMillion = PeakOfChild(folder, "100000000", "1");
+    fs::remove(folder + "/1.txt");
+    baseline = PeakOfChild(folder, "2", "1");
+  }
+  fs::remove_all(folder);
+  state.counters["batch_99x999999_MiB"] = static_cast<double>(largestBatch) / 1024.0;
+  state.counters["document_999999_MiB"] = static_cast<double>(oneDocument) / 1024.0;
+  state.counters["document_100000000_MiB"] = static_cast<double>(hundredMillion) / 1024.0;
+  state.counters["baseline_MiB"] = static_cast<double>(baseline) / 1024.0;
+}
+
+// From a press of Create to the first entry of a Random list of the largest count: the random
+// source moved past all of the list's draws, which the first batch's series follow.
+void LargestCount(benchmark::State& state) {
+  const bool negative = state.range(0) != 0;
+  for (auto _ : state) {
+    Desk desk("/nonexistent", "2147483647", "2");
+    desk.form.SetChecked(Control::NEGATIVEDOC, negative);
+    DocumentList list(desk.form, desk.random);
+    std::int32_t code = 0;
+    Check(list.Next(code), "the list is empty");
+    benchmark::DoNotOptimize(code);
+  }
+  state.SetLabel(negative ? "with negative codes" : "positive codes");
 }
 
 // Paired passes: the run and the floor one after the other, in alternating order, each pair
@@ -296,13 +341,21 @@ int Paired(int pairs) {
 BENCHMARK(WholeRun)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(LargeDocument)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(LargestBatch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(LargestCount)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace halyard
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string_view(argv[1]) == "--one-document") {
-    const halyard::RunSummary summary = halyard::RunInto(argv[2], "1", argv[3]);
+  if (argc == 5 && std::string_view(argv[1]) == "--one-batch") {
+    halyard::Desk desk(argv[2], "1", argv[4], argv[3]);
+    const halyard::RunSummary summary = desk.run.ButtonCreateClick();
     const long peak = halyard::OwnPeakKiB();
     std::FILE* figure = std::fopen((std::string(argv[2]) + "/peak").c_str(), "w");
     if (!figure || std::fprintf(figure, "%ld\n", peak) < 0 || std::fclose(figure) != 0) return 1;

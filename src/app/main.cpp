@@ -32,10 +32,16 @@ std::vector<std::string> InstalledPrinterNames() {
 constexpr const char* kUsage = R"(Usage: halyard [OPTION]...
 Makes Greek fiscal test documents in a window; halyard-cli makes them without one.
 
+Options:
   -h, --help     show this help and exit
   --version      show the version and exit
 
 Qt's own options (-platform NAME, -display NAME, ...) are taken as well.
+
+Exit status:
+  0  the window was closed, or it did not open: a second copy was not started,
+     or the start failed and said why
+  1  there was no display to open the window on
 )";
 
 bool Given(int argc, char** argv, std::string_view option) {

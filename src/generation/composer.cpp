@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <new>
 #include <string_view>
 
 #include "esend/esend_line.h"
 #include "generation/generator.h"
 #include "generation/tables.h"
 #include "support/cp1253.h"
+#include "support/errors.h"
 #include "support/integers.h"
 #include "support/text_format.h"
 
@@ -90,13 +92,16 @@ struct Layout {
   std::array<std::array<std::string, kMaxQuantity>, kItemCount> itemLines;
 };
 
-const Layout& layout() {
-  static const Layout l;
-  return l;
+const Layout& SharedLayout() {
+  static const Layout kLayout;
+  return kLayout;
 }
 
 enum Position { kBeginning = 0, kMiddle = 1, kEnd = 2 };
 
+// Item lines made room for at once: as many as the window's field holds. A document with more
+// grows as it is made, so that a typed count reserves no memory of its own.
+constexpr std::int32_t kMostReservedLines = 999'999;
 // Room for an ESEND line with every option, so that placing it never grows a text.
 constexpr std::size_t kEsendRoom = 320;
 // The heading and the customer block, without the texts the tester types.
@@ -156,7 +161,7 @@ void AppendTotalLine(std::string& out, std::string_view label, double amount) {
 }  // namespace
 
 cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
-  const Layout& l = layout();
+  const Layout& l = SharedLayout();
   const auto& items = Items();
 
   // The customer: "Random" and a list without a selection both draw one.
@@ -213,65 +218,74 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   const std::string copyDetect = form_.Text(Control::COPYDETECT);
   const std::string email = form_.Text(Control::EMAIL);
 
-  cPRDOC doc;
-  std::string& body = doc.body;
-  const bool esendInBody = position == kBeginning || position == kMiddle;
-  body.reserve(kHeadingRoom + copyDetect.size() + email.size() + l.tableHead.size() +
-               static_cast<std::size_t>(lines) * l.ItemLine(0, 1).size() +
-               (esendInBody ? 2 * separator.size() + kEsendRoom : 0));
+  // A line count beyond what memory holds is told in words, the count named.
+  try {
+    cPRDOC doc;
+    std::string& body = doc.body;
+    const bool esendInBody = position == kBeginning || position == kMiddle;
+    body.reserve(kHeadingRoom + copyDetect.size() + email.size() + l.tableHead.size() +
+                 static_cast<std::size_t>(std::min(lines, kMostReservedLines)) *
+                     l.ItemLine(0, 1).size() +
+                 (esendInBody ? 2 * separator.size() + kEsendRoom : 0));
 
-  if (position == kBeginning) {
-    appendEsend(body);
-    body += kLineEnd, body += separator, body += kLineEnd;
+    if (position == kBeginning) {
+      appendEsend(body);
+      body += kLineEnd, body += separator, body += kLineEnd;
+    }
+
+    // Heading.
+    if (const std::string* name = DocTypeTable::Instance().Name(code)) body += *name;
+    body += ' ';
+    body += copyDetect;
+    body += kLineEnd;
+    body += state_.series;
+    AppendNumberTimeStore(body, state_.docNumber, clock_.Now(), storeNumber);
+    if (form_.Checked(Control::COPIES)) body += " #copy#";
+    body += "\r\n\r\n";  // the end of the second line and an empty third line
+
+    // Customer block.
+    body += l.customerBlocks[customerIndex];
+    if (!email.empty()) {
+      body += " Email: ";
+      body += email;
+    }
+    body += kLineEnd;
+
+    if (position == kMiddle) {
+      body += separator, body += kLineEnd;
+      appendEsend(body);
+      body += kLineEnd, body += separator, body += kLineEnd;
+    }
+
+    // Item table: items A and B make the amounts; further lines are printed only.
+    body += l.tableHead;
+    body += l.ItemLine(a, qA);
+    if (lines >= 2) body += l.ItemLine(b, qB);
+    for (std::int32_t i = 2; i < lines; ++i) {
+      const std::int32_t item = random_(kItemCount);
+      const int q = random_(kMaxQuantity) + 1;
+      body += l.ItemLine(item, q);
+    }
+
+    std::string& totals = doc.totals;
+    totals.reserve(kRule.size() + 3 * (50 + 8) + 4 * kLineEnd.size());
+    totals += l.totalsRule;
+    AppendTotalLine(totals, l.netLabel, net);
+    AppendTotalLine(totals, l.vatTotalLabel, vat);
+    AppendTotalLine(totals, l.totalLabel, total);
+
+    if (position == kEnd) {
+      doc.tail.reserve(separator.size() + kLineEnd.size() + kEsendRoom);
+      doc.tail += separator, doc.tail += kLineEnd;
+      appendEsend(doc.tail);
+    }
+    return doc;
+  } catch (const std::bad_alloc&) {
+    std::string message = "Not enough memory for a document of ";
+    AppendInt(message, lines);
+    message += " item lines";
+    throw HalyardError(message);
   }
-
-  // Heading.
-  if (const std::string* name = DocTypeTable::Instance().Name(code)) body += *name;
-  body += ' ';
-  body += copyDetect;
-  body += kLineEnd;
-  body += state_.series;
-  AppendNumberTimeStore(body, state_.docNumber, clock_.Now(), storeNumber);
-  if (form_.Checked(Control::COPIES)) body += " #copy#";
-  body += "\r\n\r\n";  // the end of the second line and an empty third line
-
-  // Customer block.
-  body += l.customerBlocks[customerIndex];
-  if (!email.empty()) {
-    body += " Email: ";
-    body += email;
-  }
-  body += kLineEnd;
-
-  if (position == kMiddle) {
-    body += separator, body += kLineEnd;
-    appendEsend(body);
-    body += kLineEnd, body += separator, body += kLineEnd;
-  }
-
-  // Item table: items A and B make the amounts; further lines are printed only.
-  body += l.tableHead;
-  body += l.ItemLine(a, qA);
-  if (lines >= 2) body += l.ItemLine(b, qB);
-  for (std::int32_t i = 2; i < lines; ++i) {
-    const std::int32_t item = random_(kItemCount);
-    const int q = random_(kMaxQuantity) + 1;
-    body += l.ItemLine(item, q);
-  }
-
-  std::string& totals = doc.totals;
-  totals.reserve(kRule.size() + 3 * (50 + 8) + 4 * kLineEnd.size());
-  totals += l.totalsRule;
-  AppendTotalLine(totals, l.netLabel, net);
-  AppendTotalLine(totals, l.vatTotalLabel, vat);
-  AppendTotalLine(totals, l.totalLabel, total);
-
-  if (position == kEnd) {
-    doc.tail.reserve(separator.size() + kLineEnd.size() + kEsendRoom);
-    doc.tail += separator, doc.tail += kLineEnd;
-    appendEsend(doc.tail);
-  }
-  return doc;
 }
 
 }  // namespace halyard

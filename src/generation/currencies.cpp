@@ -4,7 +4,7 @@ namespace halyard {
 
 const std::array<Currency, kCurrencyCount>& Currencies() {
   // Alphabetical by code; the list of the form offers them in this order.
-  static const std::array<Currency, kCurrencyCount> currencies = {{
+  static const std::array<Currency, kCurrencyCount> kCurrencies = {{
       {"AED", "United Arab Emirates dirham"},
       {"AFN", "Afghan afghani"},
       {"ALL", "Albanian lek"},
@@ -184,7 +184,7 @@ const std::array<Currency, kCurrencyCount>& Currencies() {
       {"ZAR", "South African rand"},
       {"ZMW", "Zambian kwacha"},
   }};
-  return currencies;
+  return kCurrencies;
 }
 
 }  // namespace halyard

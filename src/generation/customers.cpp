@@ -53,7 +53,7 @@ constexpr Source kSources[kCustomerCount] = {
 }  // namespace
 
 const std::array<Customer, kCustomerCount>& Customers() {
-  static const std::array<Customer, kCustomerCount> customers = [] {
+  static const std::array<Customer, kCustomerCount> kCustomers = [] {
     std::array<Customer, kCustomerCount> out;
     for (std::size_t i = 0; i < out.size(); ++i) {
       const Source& s = kSources[i];
@@ -62,7 +62,7 @@ const std::array<Customer, kCustomerCount>& Customers() {
     }
     return out;
   }();
-  return customers;
+  return kCustomers;
 }
 
 }  // namespace halyard

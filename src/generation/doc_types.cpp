@@ -143,7 +143,7 @@ constexpr Source kSources[] = {
     {763, "Παραστατικό ΑΥΤΟΤΙΜΟΛΟΓΗΣ μη εκπιπτόμενου ΦΠΑ"},
 };
 
-constexpr bool ascendingWithinRange() {
+constexpr bool AscendingWithinRange() {
   std::int32_t previous = DocTypeTable::kLowest - 1;
   for (const Source& source : kSources) {
     if (source.code <= previous || source.code > DocTypeTable::kHighest) return false;
@@ -155,7 +155,7 @@ constexpr bool ascendingWithinRange() {
 static_assert(std::size(kSources) == 123);
 static_assert(kSources[0].code == DocTypeTable::kLowest);
 static_assert(kSources[std::size(kSources) - 1].code == DocTypeTable::kHighest);
-static_assert(ascendingWithinRange());
+static_assert(AscendingWithinRange());
 
 }  // namespace
 
@@ -169,8 +169,8 @@ DocTypeTable::DocTypeTable() {
 }
 
 const DocTypeTable& DocTypeTable::Instance() {
-  static const DocTypeTable table;
-  return table;
+  static const DocTypeTable kTable;
+  return kTable;
 }
 
 const std::string* DocTypeTable::Name(std::int32_t code) const {

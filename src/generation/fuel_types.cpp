@@ -4,7 +4,7 @@ namespace halyard {
 
 const std::array<std::string, kFuelItemCount>& FuelTypeItems() {
   // Each item starts with the two-digit fuel code; the empty one stands for no fuel.
-  static const std::array<std::string, kFuelItemCount> items = {
+  static const std::array<std::string, kFuelItemCount> kItems = {
       "",
       "10 Benzine 95RON",
       "11 Benzine 95RON+",
@@ -18,7 +18,7 @@ const std::array<std::string, kFuelItemCount>& FuelTypeItems() {
       "40 LPG",
       "50 CNG",
   };
-  return items;
+  return kItems;
 }
 
 }  // namespace halyard

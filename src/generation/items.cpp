@@ -25,7 +25,7 @@ constexpr Source kSources[kItemCount] = {
 }  // namespace
 
 const std::array<Item, kItemCount>& Items() {
-  static const std::array<Item, kItemCount> items = [] {
+  static const std::array<Item, kItemCount> kItems = [] {
     std::array<Item, kItemCount> out;
     for (std::size_t i = 0; i < out.size(); ++i) {
       const Source& s = kSources[i];
@@ -33,7 +33,7 @@ const std::array<Item, kItemCount>& Items() {
     }
     return out;
   }();
-  return items;
+  return kItems;
 }
 
 }  // namespace halyard

@@ -39,36 +39,36 @@ bool IsDropDownList(Control control) {
 
 MemoryForm::MemoryForm() {
   namespace d = form_defaults;
-  state(Control::OUT_ASCII).checked = true;
-  state(Control::DOCENUM2).checked = true;
-  state(Control::OFDOCS).text = d::kOfDocs;
-  state(Control::OFBATCH).text = d::kOfBatch;
-  state(Control::INTERVAL).text = d::kInterval;
-  state(Control::DOCAUTORESET).checked = true;
-  state(Control::OFLINES).text = d::kOfLines;
-  for (const auto& fuel : FuelTypeItems()) state(Control::FUELTYPE).items.push_back(fuel);
-  state(Control::ISSUERVATNR).text = d::kIssuerVat;
-  state(Control::ESEAUTORESET).checked = true;
-  for (auto item : d::kEsLocationItems) state(Control::ESLOCATION).items.emplace_back(item);
-  state(Control::ESLOCATION).itemIndex = d::kEsLocationIndex;
-  state(Control::SEPARAT).text = d::kSeparator;
-  for (auto item : d::kOrganosisItems) state(Control::ORGANOSIS).items.emplace_back(item);
-  state(Control::ORGANOSIS).itemIndex = d::kOrganosisIndex;
-  state(Control::COPYDETECT).text = d::kCopyDetect;
-  state(Control::COMPLEX).checked = true;
-  state(Control::ButtonStop).enabled = false;
-  state(Control::LabelStatus).text = d::kStatus;
+  StateOf(Control::OUT_ASCII).checked = true;
+  StateOf(Control::DOCENUM2).checked = true;
+  StateOf(Control::OFDOCS).text = d::kOfDocs;
+  StateOf(Control::OFBATCH).text = d::kOfBatch;
+  StateOf(Control::INTERVAL).text = d::kInterval;
+  StateOf(Control::DOCAUTORESET).checked = true;
+  StateOf(Control::OFLINES).text = d::kOfLines;
+  for (const auto& fuel : FuelTypeItems()) StateOf(Control::FUELTYPE).items.push_back(fuel);
+  StateOf(Control::ISSUERVATNR).text = d::kIssuerVat;
+  StateOf(Control::ESEAUTORESET).checked = true;
+  for (auto item : d::kEsLocationItems) StateOf(Control::ESLOCATION).items.emplace_back(item);
+  StateOf(Control::ESLOCATION).itemIndex = d::kEsLocationIndex;
+  StateOf(Control::SEPARAT).text = d::kSeparator;
+  for (auto item : d::kOrganosisItems) StateOf(Control::ORGANOSIS).items.emplace_back(item);
+  StateOf(Control::ORGANOSIS).itemIndex = d::kOrganosisIndex;
+  StateOf(Control::COPYDETECT).text = d::kCopyDetect;
+  StateOf(Control::COMPLEX).checked = true;
+  StateOf(Control::ButtonStop).enabled = false;
+  StateOf(Control::LabelStatus).text = d::kStatus;
 }
 
 std::string MemoryForm::Text(Control control) const {
-  const State& s = state(control);
+  const State& s = StateOf(control);
   if (!IsDropDownList(control)) return s.text;
   if (s.itemIndex < 0 || s.itemIndex >= static_cast<int>(s.items.size())) return {};
   return s.items[static_cast<std::size_t>(s.itemIndex)];
 }
 
 void MemoryForm::SetText(Control control, std::string_view text) {
-  State& s = state(control);
+  State& s = StateOf(control);
   if (!IsDropDownList(control)) {
     s.text = text;
     return;
@@ -78,44 +78,44 @@ void MemoryForm::SetText(Control control, std::string_view text) {
 }
 
 bool MemoryForm::Checked(Control control) const {
-  return state(control).checked;
+  return StateOf(control).checked;
 }
 
 void MemoryForm::SetChecked(Control control, bool checked) {
   if (checked) {
     auto clear = [&](const auto& group) {
       if (In(group, control))
-        for (Control other : group) state(other).checked = false;
+        for (Control other : group) StateOf(other).checked = false;
     };
     clear(kChannelRadios);
     clear(kModeRadios);
   }
-  state(control).checked = checked;
+  StateOf(control).checked = checked;
 }
 
 int MemoryForm::ItemIndex(Control control) const {
-  return state(control).itemIndex;
+  return StateOf(control).itemIndex;
 }
 
 void MemoryForm::SetItemIndex(Control control, int index) {
-  State& s = state(control);
+  State& s = StateOf(control);
   s.itemIndex = index >= 0 && index < static_cast<int>(s.items.size()) ? index : -1;
   if (!IsDropDownList(control) && s.itemIndex >= 0)
     s.text = s.items[static_cast<std::size_t>(index)];
 }
 
 std::vector<std::string> MemoryForm::Items(Control control) const {
-  return state(control).items;
+  return StateOf(control).items;
 }
 
 void MemoryForm::ClearItems(Control control) {
-  State& s = state(control);
+  State& s = StateOf(control);
   s.items.clear();
   s.itemIndex = -1;
 }
 
 void MemoryForm::AddItem(Control control, std::string_view text) {
-  State& s = state(control);
+  State& s = StateOf(control);
   if (control == Control::OUTPRINTER) {
     const auto at =
         std::upper_bound(s.items.begin(), s.items.end(), text,
@@ -127,20 +127,20 @@ void MemoryForm::AddItem(Control control, std::string_view text) {
 }
 
 CalendarDate MemoryForm::Date(Control control) const {
-  return state(control).date;
+  return StateOf(control).date;
 }
 void MemoryForm::SetDate(Control control, CalendarDate date) {
-  state(control).date = date;
+  StateOf(control).date = date;
 }
 bool MemoryForm::Enabled(Control control) const {
-  return state(control).enabled;
+  return StateOf(control).enabled;
 }
 void MemoryForm::SetEnabled(Control control, bool enabled) {
-  state(control).enabled = enabled;
+  StateOf(control).enabled = enabled;
 }
 
 void MemoryForm::RedrawNow(Control control) {
-  ++state(control).redraws;
+  ++StateOf(control).redraws;
 }
 
 void MemoryForm::ProcessPendingEvents() {

@@ -35,7 +35,7 @@ class MemoryForm : public FormView {
 
   // What the services saw, for tests and the command line.
   const std::vector<std::string>& Messages() const { return messages_; }
-  int Redraws(Control control) const { return state(control).redraws; }
+  int Redraws(Control control) const { return StateOf(control).redraws; }
   int EventTurns() const { return eventTurns_; }
 
   // Runs at every "handle pending events now": lets a test or a script act between batches,
@@ -54,8 +54,10 @@ class MemoryForm : public FormView {
     bool enabled = true;
     int redraws = 0;
   };
-  State& state(Control control) { return controls_[static_cast<std::size_t>(control)]; }
-  const State& state(Control control) const { return controls_[static_cast<std::size_t>(control)]; }
+  State& StateOf(Control control) { return controls_[static_cast<std::size_t>(control)]; }
+  const State& StateOf(Control control) const {
+    return controls_[static_cast<std::size_t>(control)];
+  }
 
   std::array<State, kControlCount> controls_;
   std::vector<std::string> messages_;

@@ -1,13 +1,16 @@
 #include "generation/run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "generation/channel_defaults.h"
+#include "generation/document_list.h"
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
-#include "output/ascii_out.h"
+#include "output/file_channel.h"
 #include "support/ansi_str_split.h"
 #include "support/errors.h"
 #include "support/integers.h"
@@ -52,6 +55,76 @@ bool EnsureFolder(const std::string& folder) {
   std::filesystem::create_directories(path, ec);
   return std::filesystem::is_directory(path, ec);
 }
+
+// One batch's hand-over to its channel, each step guarded: an error raised by a step (an error
+// of the toolkit, no memory) is the batch's failure; the batch is then abandoned and its later
+// steps are skipped, while the run goes on.
+class GuardedBatch {
+ public:
+  explicit GuardedBatch(BatchSink& sink) : sink_(sink) {}
+  void Begin(const std::string& target) {
+    Step([&] { sink_.Begin(target); });
+  }
+  void Add(const cPRDOC& document) {
+    Step([&] { sink_.Add(document); });
+  }
+  Delivery Finish() {
+    Delivery delivery;
+    Step([&] { delivery = sink_.Finish(); });
+    if (raised_) return Failure{*raised_};
+    return delivery;
+  }
+  void Abandon() {
+    try {
+      sink_.Abandon();
+    } catch (const std::exception&) {
+      // nothing more can be done for a batch that is given up
+    }
+  }
+
+ private:
+  template <typename StepFn>
+  void Step(StepFn step) {
+    if (raised_) return;
+    try {
+      step();
+    } catch (const std::exception& error) {
+      raised_ = error.what();
+      Abandon();
+    }
+  }
+
+  BatchSink& sink_;
+  std::optional<std::string> raised_;
+};
+
+// The channel's side of every batch of a run: its own sink for the file channels and the
+// virtual printer, the printer service's for the printer.
+struct ChannelSink {
+  ChannelSink(Channel channel, GdiPrinter* printer, SpoolerLibrary* library) {
+    switch (channel) {
+      case Channel::kAscii:
+      case Channel::kSap:
+        own = std::make_unique<DocumentFileSink>(channel == Channel::kSap);
+        files = static_cast<DocumentFileSink*>(own.get());
+        break;
+      case Channel::kPort:
+        own = std::make_unique<PortSink>();
+        break;
+      case Channel::kVirtual:
+        own = std::make_unique<VirtualPrinterSink>(library->Entry());
+        break;
+      case Channel::kPrinter:
+      case Channel::kNone:
+        break;
+    }
+    sink = own ? own.get() : printer;
+  }
+
+  std::unique_ptr<BatchSink> own;
+  BatchSink* sink = nullptr;
+  DocumentFileSink* files = nullptr;  // the file channels, which name each file at its end
+};
 
 // Disables Stop however the run ends.
 struct StopButtonGuard {
@@ -105,31 +178,6 @@ void GenerationRun::AutoReset() {
   }
 }
 
-std::vector<std::int32_t> GenerationRun::DocumentList() {
-  FormView& form = gen_.Form();
-  const DocTypeTable& table = DocTypeTable::Instance();
-  const bool negative = form.Checked(Control::NEGATIVEDOC);
-  std::vector<std::int32_t> list;
-  if (form.Checked(Control::DOCENUM1)) {
-    for (const DocType& type : table.Entries()) {
-      if (type.code > 0 || negative) list.push_back(type.code);
-    }
-  } else if (form.Checked(Control::DOCENUM2)) {
-    const std::int32_t n = WholeInteger(form.Text(Control::OFDOCS));
-    list.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (std::int32_t k = 0; k < n; ++k) {
-      std::int32_t code;
-      do {
-        code = negative ? gen_.Rng()(1527) - 763 : gen_.Rng()(764);
-      } while (!table.Contains(code));
-      list.push_back(code);
-    }
-  } else if (form.Checked(Control::DOCENUM3)) {
-    list.push_back(LeadingInteger(form.Text(Control::SPECIFIC)));
-  }
-  return list;
-}
-
 RunSummary GenerationRun::RunGeneration() {
   FormView& form = gen_.Form();
   GenerationState& state = gen_.State();
@@ -139,7 +187,7 @@ RunSummary GenerationRun::RunGeneration() {
   form.SetText(Control::LabelStatus, "");
   form.RedrawNow(Control::LabelStatus);
 
-  const std::vector<std::int32_t> list = DocumentList();
+  DocumentList list(form, random);
   const bool randomMode = form.Checked(Control::DOCENUM2);
   const std::int32_t pause = randomMode ? WholeInteger(form.Text(Control::INTERVAL)) : 0;
 
@@ -152,11 +200,11 @@ RunSummary GenerationRun::RunGeneration() {
     if (prepared.Failed()) form.ShowMessage(prepared.Message());
     return summary;  // a cancelled print dialog ends the run without a message
   }
-  const std::unique_ptr<SpoolerLibrary> library = std::move(*prepared);
+  // Released when the run ends: the library, when this run loaded one, and the folder's claim.
+  const Held held = std::move(*prepared);
   summary.started = true;
   const RunObserver& observer = services_.observer;
   if (observer.started) observer.started(channel);
-  const bool fileChannel = channel == Channel::kAscii || channel == Channel::kSap;
 
   const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
 
@@ -170,37 +218,50 @@ RunSummary GenerationRun::RunGeneration() {
   state.civilCard = form.Text(Control::CIVILCARD);
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
-  Batch batch;
+  ChannelSink channelSink(channel, services_.printer, held.library.get());
+  BatchSink& sink = *channelSink.sink;
+  DocumentFileSink* const files = channelSink.files;
+
   std::int64_t batchNumber = 0;
-  std::string knownTarget;
-  for (const std::int32_t code : list) {
-    batch.clear();
+  for (std::int32_t code = 0; list.Next(code);) {
     if (state.stopRequested) break;
     ++batchNumber;
     state.series = TwoLetters(random);
     state.relSeries = TwoLetters(random);
     const std::int32_t storeNumber = random(300) + 101;
-    if (observer.composed && !fileChannel) knownTarget = form.Text(Control::OUTPRINTER);
+
+    // The target of the moment: the folder, the port, the virtual printer's address.
+    const std::string target = form.Text(Control::OUTPRINTER);
+    if (channel == Channel::kPort) ShowTarget(target);
+    GuardedBatch batch(sink);
+    batch.Begin(files ? target + channel_defaults::kPathSeparator : target);
     for (std::int32_t k = 0; k < batchSize; ++k) {
-      ++summary.documents;
       state.docNumber = NextCounter(state.docNumber);
       state.relDocNumber = NextCounter(state.relDocNumber);
-      batch.push_back(gen_.ComposeDocument(code, storeNumber));
+      // A document that cannot be made (no memory for its lines) ends the run: every later one
+      // would fail alike.
+      cPRDOC document;
+      try {
+        document = gen_.ComposeDocument(code, storeNumber);
+      } catch (const std::exception& error) {
+        batch.Abandon();
+        Delivered({batchNumber, target, k, Delivery(Failure{error.what()})}, summary);
+        return summary;
+      }
+      ++summary.documents;
       if (observer.composed)
-        observer.composed(
-            {batchNumber, k + 1, code, storeNumber, batch.back(), state, knownTarget});
+        observer.composed({batchNumber, k + 1, code, storeNumber, document, state,
+                           files ? std::string_view() : std::string_view(target)});
+      batch.Add(document);
     }
-
-    // A channel reports its own errors; whatever else goes wrong in one batch's hand-over is
-    // that batch's failure, and the run goes on.
-    target_.clear();
-    Delivery delivery;
-    try {
-      delivery = HandOver(channel, batch, library.get());
-    } catch (const std::exception& error) {
-      delivery = Failure{error.what()};
+    const std::string name = files ? FileTarget(channel, target) : std::string();
+    if (files) {
+      ShowTarget(name);
+      files->Name(name);
     }
-    Delivered({batchNumber, target_, static_cast<std::int64_t>(batch.size()), delivery}, summary);
+    Delivered(
+        {batchNumber, files ? name : target, std::max<std::int64_t>(batchSize, 0), batch.Finish()},
+        summary);
 
     std::string count;
     AppendInt(count, summary.documents);
@@ -209,7 +270,7 @@ RunSummary GenerationRun::RunGeneration() {
     if (randomMode && pause > 0) gen_.Time().SleepMs(pause);
     form.ProcessPendingEvents();
   }
-  return summary;  // the library, when this run loaded one, is released here
+  return summary;
 }
 
 void GenerationRun::Delivered(const DeliveredBatch& batch, RunSummary& summary) {
@@ -225,11 +286,16 @@ void GenerationRun::Delivered(const DeliveredBatch& batch, RunSummary& summary) 
 GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
   FormView& form = gen_.Form();
   const std::string text = form.Text(Control::OUTPRINTER);
+  Held held;
   switch (channel) {
     case Channel::kAscii:
-    case Channel::kSap:
+    case Channel::kSap: {
       if (!EnsureFolder(text)) return Failure{"Could not create " + text};
+      Result<OutputFolder> claimed = OutputFolder::Claim(text);
+      if (!claimed.Ok()) return Prepared(claimed);
+      held.folder.emplace(std::move(*claimed));
       break;
+    }
     case Channel::kPrinter:
       if (!services_.printer) return Failure{"The printer channel is not available in this build"};
       // An error raised by the selection or the dialog is the preparation's failure.
@@ -244,48 +310,39 @@ GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
       if (!services_.spooler) {
         return Failure{"The virtual printer channel is not available in this build"};
       }
-      return services_.spooler->Load();
+      {
+        Result<std::unique_ptr<SpoolerLibrary>> loaded = services_.spooler->Load();
+        if (!loaded.Ok()) return Prepared(loaded);
+        held.library = std::move(*loaded);
+      }
+      break;
     case Channel::kPort:
     case Channel::kNone:
       break;
   }
-  return nullptr;
+  return held;
 }
 
-Delivery GenerationRun::HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library) {
-  FormView& form = gen_.Form();
+std::string GenerationRun::FileTarget(Channel channel, const std::string& folder) {
   Random& random = gen_.Rng();
-  const std::string text = form.Text(Control::OUTPRINTER);
-  switch (channel) {
-    case Channel::kAscii:
-    case Channel::kSap:
-    case Channel::kPort:
-      target_ = text;
-      if (channel == Channel::kAscii) {
-        fileCounter_ = NextCounter(fileCounter_);
-        target_ += channel_defaults::kPathSeparator;
-        AppendInt(target_, fileCounter_);
-        target_ += ".txt";
-      } else if (channel == Channel::kSap) {
-        target_ += channel_defaults::kPathSeparator;
-        AppendInt(target_, random.Value15());
-        target_ += '-';
-        AppendInt(target_, random.Value15());
-        target_ += ".SAP";
-      }
-      label_.assign("Ascii out on ").append(target_);
-      form.SetText(Control::LabelStatus, label_);
-      return AsciiOut(target_, batch, channel == Channel::kSap);
-    case Channel::kPrinter:
-      target_ = text;
-      return services_.printer->Print(batch);
-    case Channel::kVirtual:
-      target_ = text;
-      return VirtualPrinterOut(library->Entry(), text, batch);
-    case Channel::kNone:
-      break;
+  std::string target = folder;
+  target += channel_defaults::kPathSeparator;
+  if (channel == Channel::kAscii) {
+    fileCounter_ = NextCounter(fileCounter_);
+    AppendInt(target, fileCounter_);
+    target += ".txt";
+  } else {
+    AppendInt(target, random.Value15());
+    target += '-';
+    AppendInt(target, random.Value15());
+    target += ".SAP";
   }
-  return {};
+  return target;
+}
+
+void GenerationRun::ShowTarget(const std::string& target) {
+  label_.assign("Ascii out on ").append(target);
+  gen_.Form().SetText(Control::LabelStatus, label_);
 }
 
 }  // namespace halyard

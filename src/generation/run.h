@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "generation/generator.h"
 #include "output/delivery.h"
 #include "output/gdi_printer.h"
+#include "output/output_folder.h"
 #include "output/virtual_printer.h"
 #include "support/outcome.h"
 
@@ -27,7 +28,7 @@ struct ComposedDocument {
   const cPRDOC& document;
   const GenerationState& state;  // its series and number
   // The target when the channel has one before the hand-over (the port, the virtual printer's
-  // address, the printer); empty for the file channels, whose file is named at the hand-over.
+  // address, the printer); empty for the file channels, whose file is named at the batch's end.
   std::string_view target;
 };
 
@@ -35,8 +36,8 @@ struct ComposedDocument {
 struct DeliveredBatch {
   std::int64_t batch = 0;  // from 1
   std::string_view target;
-  std::int64_t documents = 0;
-  const Delivery& delivery;  // its bytes, or the message of its failure
+  std::int64_t documents = 0;  // made for it
+  const Delivery& delivery;    // its bytes, or the message of its failure
 };
 
 // Watches a run for a record of what it made; a hook left empty is not called. The run's seed
@@ -83,18 +84,23 @@ class GenerationRun {
   void ButtonStopClick() { gen_.State().stopRequested = true; }
   bool Running() const { return running_; }
 
-  // The document type codes of the run, one batch each, by the form's mode.
-  std::vector<std::int32_t> DocumentList();
-
  private:
   RunSummary RunGeneration();
-  // Prepares the channel with the target text of this moment. Done, it gives the spooler
-  // library when the channel is the virtual printer (null for the others), held to the run's
-  // end. An empty folder text is raised, as the folder creation raises it.
-  using Prepared = Result<std::unique_ptr<SpoolerLibrary>>;
+  // What a run holds from its preparation to its end: the spooler library of the virtual
+  // printer, the claim on the file channels' output folder.
+  struct Held {
+    std::unique_ptr<SpoolerLibrary> library;
+    std::optional<OutputFolder> folder;
+  };
+  // Prepares the channel with the target text of this moment. An empty folder text is raised,
+  // as the folder creation raises it.
+  using Prepared = Result<Held>;
   Prepared Prepare(Channel channel);
-  // Forms the batch's target, when the channel has one, and hands the batch over.
-  Delivery HandOver(Channel channel, const Batch& batch, SpoolerLibrary* library);
+  // The name of a batch's file in `folder`: "%s\%d.txt" with the next file number, or
+  // "%s\%d-%d.SAP" with two draws of the 15-bit value.
+  std::string FileTarget(Channel channel, const std::string& folder);
+  // "Ascii out on " and the target, on the status label.
+  void ShowTarget(const std::string& target);
   // The one place where a batch's delivery is taken in: counted, its failure shown, and told
   // to the observer.
   void Delivered(const DeliveredBatch& batch, RunSummary& summary);

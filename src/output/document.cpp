@@ -2,24 +2,22 @@
 
 namespace halyard {
 
-void AppendBatchPieces(const Batch& batch, std::vector<std::string_view>& pieces) {
-  bool textSoFar = false;
-  for (const cPRDOC& doc : batch) {
-    if (textSoFar) pieces.emplace_back("\f");
-    pieces.insert(pieces.end(), {doc.body, doc.totals, doc.tail});
-    textSoFar = textSoFar || !doc.body.empty() || !doc.totals.empty() || !doc.tail.empty();
-  }
+std::span<const std::string_view> BatchJoiner::Pieces(const cPRDOC& doc) {
+  std::size_t count = 0;
+  if (textSoFar_) pieces_[count++] = "\f";
+  pieces_[count++] = doc.body;
+  pieces_[count++] = doc.totals;
+  pieces_[count++] = doc.tail;
+  textSoFar_ = textSoFar_ || !doc.body.empty() || !doc.totals.empty() || !doc.tail.empty();
+  return std::span<const std::string_view>(pieces_.data(), count);
 }
 
 std::string BatchText(const Batch& batch) {
-  std::vector<std::string_view> pieces;
-  pieces.reserve(batch.size() * 4);
-  AppendBatchPieces(batch, pieces);
-  std::size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
+  BatchJoiner joiner;
   std::string text;
-  text.reserve(size);
-  for (std::string_view piece : pieces) text += piece;
+  for (const cPRDOC& doc : batch) {
+    for (std::string_view piece : joiner.Pieces(doc)) text += piece;
+  }
   return text;
 }
 

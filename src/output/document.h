@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +15,24 @@ struct cPRDOC {
   std::string tail;    // separator and ESEND line when placed at the end, else empty
 };
 
-// The documents made for one entry of a run, handed to a channel in one call.
+// The documents of one entry of a run, all at once: what a caller that has them whole hands to
+// a channel (the run itself hands them over one by one, see output/batch_sink.h).
 using Batch = std::vector<cPRDOC>;
 
-// The bytes of a whole batch: the documents in order, one form feed before every document
-// that follows text that is not empty; nothing else added.
-std::string BatchText(const Batch& batch);
+// Joins the documents of a batch into its text as they come, one form feed before every
+// document that follows text that is not empty; nothing else is added.
+class BatchJoiner {
+ public:
+  // The pieces that add `doc` to the text: the form feed when one is due, then its body, totals
+  // and tail. They point into `doc` and hold until the next call.
+  std::span<const std::string_view> Pieces(const cPRDOC& doc);
 
-// The same bytes as pieces that point into the batch, appended to `pieces`, for writing them
-// without a copy.
-void AppendBatchPieces(const Batch& batch, std::vector<std::string_view>& pieces);
+ private:
+  std::array<std::string_view, 4> pieces_;
+  bool textSoFar_ = false;
+};
+
+// The bytes of a whole batch, joined as above.
+std::string BatchText(const Batch& batch);
 
 }  // namespace halyard

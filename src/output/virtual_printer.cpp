@@ -2,42 +2,69 @@
 
 #include <array>
 #include <exception>
+#include <new>
 
 #include "support/ansi_str_split.h"
 #include "support/text_format.h"
 
 namespace halyard {
-
 namespace {
 
-Delivery Deliver(Maicomm4Fn entry, const std::string& address, const Batch& batch) {
-  const cANSISTRSPLIT parts(address, "@", 2);
-  const std::string& name = parts[0];
-  const std::string host = parts[1].empty() ? std::string(kLoopbackHost) : parts[1];
-  const std::string text = BatchText(batch);
-  if (text.size() > 0x7FFFFFFFu) return Failure{"The batch is too large for the virtual printer"};
-
-  std::array<char, 2048> reply{};
-  int replySize = static_cast<int>(reply.size());
-  const int result = entry(0, 0, name.c_str(), host.c_str(), text.c_str(),
-                           static_cast<int>(text.size()), reply.data(), &replySize, 120, 0);
-  if (result != 0) {
-    std::string message = "Return from MAICOMM4=";
-    AppendInt(message, result);
-    return Failure{std::move(message)};
-  }
-  return Delivery(text.size());
-}
+// The call takes the text's length as a signed 32-bit number.
+constexpr std::size_t kMostBytes = 0x7FFFFFFF;
 
 }  // namespace
 
-// An error met on the way (no memory for the text, say) is this batch's failure, not the run's.
-Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const Batch& batch) {
+void VirtualPrinterSink::Begin(const std::string& address) {
+  address_ = address;
+  text_.clear();
+  failure_.clear();
+  documents_ = 0;
+  joiner_ = BatchJoiner();
+}
+
+void VirtualPrinterSink::Add(const cPRDOC& document) {
+  if (!failure_.empty()) return;
+  ++documents_;
   try {
-    return Deliver(entry, address, batch);
+    for (std::string_view piece : joiner_.Pieces(document)) text_ += piece;
+    if (text_.size() > kMostBytes) {
+      failure_ = "The batch is too large for the virtual printer";
+      std::string().swap(text_);
+    }
+  } catch (const std::bad_alloc&) {
+    failure_ = "Not enough memory for the batch text of the virtual printer: " +
+               std::to_string(documents_) + " documents, more than " +
+               std::to_string(text_.size()) + " bytes";
+    std::string().swap(text_);
+  }
+}
+
+void VirtualPrinterSink::Abandon() {
+  Begin({});
+  std::string().swap(text_);
+}
+
+// An error met on the way (in the library's call, say) is this batch's failure, not the run's.
+Delivery VirtualPrinterSink::Finish() {
+  if (!failure_.empty()) return Failure{failure_};
+  try {
+    const cANSISTRSPLIT parts(address_, "@", 2);
+    const std::string& name = parts[0];
+    const std::string host = parts[1].empty() ? std::string(kLoopbackHost) : parts[1];
+    std::array<char, 2048> reply{};
+    int replySize = static_cast<int>(reply.size());
+    const int result = entry_(0, 0, name.c_str(), host.c_str(), text_.c_str(),
+                              static_cast<int>(text_.size()), reply.data(), &replySize, 120, 0);
+    if (result != 0) {
+      std::string message = "Return from MAICOMM4=";
+      AppendInt(message, result);
+      return Failure{std::move(message)};
+    }
   } catch (const std::exception& e) {
     return Failure{e.what()};
   }
+  return Delivery(text_.size());
 }
 
 }  // namespace halyard

@@ -1,11 +1,11 @@
 #pragma once
 // The virtual printer channel: one call of the spooler library's _maicomm4 per batch.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
-#include "output/delivery.h"
-#include "output/document.h"
+#include "output/batch_sink.h"
 #include "support/outcome.h"
 
 namespace halyard {
@@ -32,8 +32,23 @@ class SpoolerLoader {
 
 inline constexpr const char* kLoopbackHost = "127.0.0.1";
 
-// Hands the batch to the virtual printer named by `address` ("name@host"). A result other than
-// 0, or an error met on the way, comes back as a failed delivery with the message to show.
-Delivery VirtualPrinterOut(Maicomm4Fn entry, const std::string& address, const Batch& batch);
+// Hands each batch to the virtual printer named by the address given to Begin ("name@host"),
+// in one call: the one channel that holds a whole batch text, since the call takes it whole.
+// A result other than 0, or an error met on the way, is a failed delivery with the message to
+// show.
+class VirtualPrinterSink final : public BatchSink {
+ public:
+  explicit VirtualPrinterSink(Maicomm4Fn entry) : entry_(entry) {}
+  void Begin(const std::string& address) override;
+  void Add(const cPRDOC& document) override;
+  Delivery Finish() override;
+  void Abandon() override;
+
+ private:
+  Maicomm4Fn entry_;
+  std::string address_, text_, failure_;
+  std::size_t documents_ = 0;
+  BatchJoiner joiner_;
+};
 
 }  // namespace halyard

@@ -11,13 +11,13 @@ struct Parsed {
   std::int32_t value = 0;
 };
 
-bool isBlank(char c) {
+bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-Parsed parse(std::string_view text) {
+Parsed Parse(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t firstDigit = i;
@@ -43,12 +43,12 @@ Parsed parse(std::string_view text) {
 }  // namespace
 
 std::int32_t WholeInteger(std::string_view text) {
-  const Parsed p = parse(text);
+  const Parsed p = Parse(text);
   return p.valid && p.end == text.size() ? p.value : 0;
 }
 
 std::int32_t LeadingInteger(std::string_view text) {
-  const Parsed p = parse(text);
+  const Parsed p = Parse(text);
   return p.valid ? p.value : 0;
 }
 

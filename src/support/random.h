@@ -3,6 +3,7 @@
 // reproduces a run byte for byte.
 
 #include <cstdint>
+#include <span>
 
 namespace halyard {
 
@@ -18,6 +19,13 @@ class Random {
   std::int32_t Value15();
   // random(n): the 31-bit value modulo n, 0 to n - 1; 0 when n is 0 or below.
   std::int32_t operator()(std::int32_t n);
+
+  // Moves on past `count` values of random(n) each drawn again until `accepted[value]` is set
+  // (n flags, at least one of them set): to the state that drawing them one by one leaves,
+  // without keeping them. A long way is shared out among the processor's cores, each counting
+  // the accepted draws of its own stretch of the sequence, which it jumps to directly.
+  void SkipAcceptedDraws(std::int32_t n, std::span<const std::uint8_t> accepted,
+                         std::uint64_t count);
 
  private:
   std::uint64_t Next();

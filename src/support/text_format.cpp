@@ -109,9 +109,9 @@ bool SignificantDigits(double magnitude, std::uint64_t& digits, int& exponent) {
 // digit stays.
 template <int Step>
 void StripZeros(std::uint64_t& n, int& count) {
-  constexpr auto scale = static_cast<std::uint64_t>(kPow10[Step]);
-  while (count > Step && n % scale == 0) {
-    n /= scale;
+  constexpr auto kScale = static_cast<std::uint64_t>(kPow10[Step]);
+  while (count > Step && n % kScale == 0) {
+    n /= kScale;
     count -= Step;
   }
 }

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "output/ascii_out.h"
+#include "output/file_channel.h"
 #include "support/cp1253.h"
 #include "support/errors.h"
 #include "support/integers.h"

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 using CliResult = ProgramResult;
 
-inline std::string Slurp(const fs::path& p) { return ReadBytes(p); }
+inline std::string Slurp(const fs::path& p) {
+  return ReadBytes(p);
+}
 
 // What the program writes as text, its lines ended by line feeds (Windows ends them with CR LF).
 inline std::string TextLines(std::string text) {

@@ -53,6 +53,7 @@ TEST_F(CliTest, SeededRunWritesTheGoldenFiles) {
 TEST_F(CliTest, SameSeedAndTimeGiveIdenticalBytesAcrossChannels) {
   const CliResult a = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3",
                            "--target", (dir_ / "a").string()});
+  WriteBytes(dir_ / "port.txt", "");  // a port must exist; a file stands for one
   const CliResult b = Run({"--seed", "5", "--now", "2026-01-02 03:04:05", "--batch", "3",
                            "--channel", "port", "--target", (dir_ / "port.txt").string()});
   ASSERT_EQ(a.exitCode, 0) << a.err;
@@ -73,10 +74,11 @@ TEST_F(CliTest, GreekTargetNamesAreTheNamesTyped) {
       Run({"--count", "1", "--quiet", "--target", utf8(folder / fs::path(u8"υποφάκελος"))});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"υποφάκελος") / "1.txt"));
+  WriteBytes(folder / fs::path(u8"θύρα.prn"), "");  // a port must exist
   r = Run({"--count", "1", "--quiet", "--channel", "port", "--target",
            utf8(folder / fs::path(u8"θύρα.prn"))});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(fs::is_regular_file(folder / fs::path(u8"θύρα.prn")));
+  EXPECT_GT(fs::file_size(folder / fs::path(u8"θύρα.prn")), 0u) << "the port is written";
 }
 
 TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
@@ -84,7 +86,7 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
 #ifdef _WIN32
   // No device fills up here; a port that cannot be opened fails every batch alike.
   const std::string failingPort = (dir_ / "missing" / "port").string();
-  const std::string reason = "Cannot create file";
+  const std::string reason = "No such port";
 #else
   const std::string failingPort = "/dev/full";
   const std::string reason = "No space left on device";

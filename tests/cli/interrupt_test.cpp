@@ -138,11 +138,12 @@ TEST_F(CliTest, ManifestOfAStoppedRunEndsWithItsSummary) {
 
 // A second Ctrl-C ends the program at once, and the file it was writing goes with it. The file
 // here is a pipe nobody reads, so the program waits in the middle of its hand-over.
-TEST_F(CliTest, SecondSigintEndsAtOnceRemovingThePartialFile) {
-  fs::create_directories(dir_ / "out");
-  const fs::path stuck = dir_ / "out" / "1.txt";
+// A port that nobody reads keeps the hand-over stuck: the first Ctrl-C waits for it, the second
+// ends the program at once, by the signal, with no summary.
+TEST_F(CliTest, SecondSigintEndsAtOnce) {
+  const fs::path stuck = dir_ / "port";
   ASSERT_EQ(mkfifo(stuck.c_str(), 0600), 0);
-  Started run({"--count", "3", "--overwrite", "--target", (dir_ / "out").string()}, dir_ / "stdout",
+  Started run({"--count", "3", "--channel", "port", "--target", stuck.string()}, dir_ / "stdout",
               dir_ / "stderr");
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(run.Running());
@@ -153,8 +154,8 @@ TEST_F(CliTest, SecondSigintEndsAtOnceRemovingThePartialFile) {
   const int waited = run.Wait();
   ASSERT_TRUE(WIFSIGNALED(waited));
   EXPECT_EQ(WTERMSIG(waited), SIGINT);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(stuck)));
   EXPECT_EQ(Slurp(dir_ / "stdout"), "");
+  EXPECT_EQ(FileNamesIn(dir_), (std::vector<std::string>{"port", "stderr", "stdout"}));
 }
 
 // On a terminal the progress shows done/total, the share, the rate and the time left, and is

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a piece of a test in a forked child process, for what must not touch the test process
 // itself: dropped privileges, a file size limit. The child hands back one text through a pipe.
-// And what a test running as root needs to let another user at its files.
+// And what a test running as root needs to let another user at its files, or to run a piece as
+// an ordinary user.
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -48,14 +49,31 @@ inline std::optional<std::string> InChild(const std::function<std::string()>& bo
   return text;
 }
 
+// Whether the tests run as root, for whom permissions do not bite.
+inline bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
+
 // In a child: gives up root for the unprivileged user "nobody", so that permissions bite.
 // Returns an empty text on success, else what went wrong. Does nothing for another user.
 inline std::string BecomeUnprivileged() {
-  if (::geteuid() != 0) return {};
+  if (!RunningAsRoot()) return {};
   if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
     return "cannot drop root privileges";
   }
   return {};
+}
+
+// Runs `piece` as an ordinary user, where permissions bite: in a forked child given up to
+// "nobody" when the tests run as root, in this process otherwise. The text the piece returns;
+// "the child failed" when the child could not give up root or did not end normally.
+inline std::string AsOrdinaryUser(const std::function<std::string()>& piece) {
+  if (!RunningAsRoot()) return piece();
+  const auto result = InChild([&] {
+    if (!BecomeUnprivileged().empty()) ::_exit(126);
+    return piece();
+  });
+  return result ? *result : "the child failed";
 }
 
 // Makes `user` (its user id and group id) the owner of a file or a folder and of all it holds;

@@ -13,33 +13,33 @@ namespace {
 // with no optional data; texts are held here so the views stay valid.
 class EsendLineTest : public testing::Test {
  protected:
-  std::string kl = Utf8ToCp1253("ΚΛ");
-  std::string ab = Utf8ToCp1253("ΑΒ");
-  std::string vat = "123456789";
-  EsendValues v = [this] {
+  std::string kl_ = Utf8ToCp1253("ΚΛ");
+  std::string ab_ = Utf8ToCp1253("ΑΒ");
+  std::string vat_ = "123456789";
+  EsendValues v_ = [this] {
     EsendValues e;
     e.issuerVat = "999999993";
-    e.customerVat = vat;
+    e.customerVat = vat_;
     e.code = 161;
-    e.series = kl;
+    e.series = kl_;
     e.docNumber = 7;
     e.net = 10.05, e.vat = 2.31, e.total = 12.36;
     e.currencyCode = "EUR";
     e.relDocNumber = 5000001;
-    e.relSeries = ab;
+    e.relSeries = ab_;
     return e;
   }();
 
   std::string Line(int layout, bool complexTicked, char mark = '.') {
-    return Cp1253ToUtf8(BuildEsendLine(v, {layout, complexTicked, mark}));
+    return Cp1253ToUtf8(BuildEsendLine(v_, {layout, complexTicked, mark}));
   }
   void SetAllOptions() {
-    v.civilCard = "K";
-    v.docDate = "20241231";
-    v.fuelType = 10;
-    v.fuelQuantity = 12.345;
-    v.stationLicence = "777";
-    v.withholding = 12.36 * 8 * 0.01;
+    v_.civilCard = "K";
+    v_.docDate = "20241231";
+    v_.fuelType = 10;
+    v_.fuelQuantity = 12.345;
+    v_.stationLicence = "777";
+    v_.withholding = 12.36 * 8 * 0.01;
   }
 };
 
@@ -49,9 +49,9 @@ TEST_F(EsendLineTest, EnumeratedSingleLineOfAnOrdinaryDocument) {
 }
 
 TEST_F(EsendLineTest, SpecialCancelCarriesTheChosenRelativeDocument) {
-  v.code = 215;
-  v.relDocType = RelDocType(215, "161# name");
-  EXPECT_EQ(v.relDocType, 161);
+  v_.code = 215;
+  v_.relDocType = RelDocType(215, "161# name");
+  EXPECT_EQ(v_.relDocType, 161);
   const std::string plain = Line(kEnumeratedSingleLine, false);
   EXPECT_TRUE(plain.ends_with(";22=EUR;31=161;32=5000001;33=ΑΒ")) << plain;
   EXPECT_EQ(Line(kEnumeratedSingleLine, true),
@@ -68,8 +68,8 @@ TEST(RelDocType, OnlyNegativeCodesAndTheSpecialCancelHaveOne) {
 }
 
 TEST_F(EsendLineTest, NegativeCodeKeepsItsSignAndNamesTheCancelledType) {
-  v.code = -751;
-  v.relDocType = RelDocType(-751, "");
+  v_.code = -751;
+  v_.relDocType = RelDocType(-751, "");
   EXPECT_EQ(Line(kEnumeratedSingleLine, false),
             "1=999999993;2=123456789;4=;9=-751;10=ΚΛ;11=7;14=10.05;19=2.31;21=12.36;22=EUR;"
             "31=751;32=5000001;33=ΑΒ");
@@ -77,15 +77,15 @@ TEST_F(EsendLineTest, NegativeCodeKeepsItsSignAndNamesTheCancelledType) {
 
 TEST_F(EsendLineTest, ComplexCivilCardPacksDateFuelAndLicence) {
   SetAllOptions();
-  v.withholding = 0;
+  v_.withholding = 0;
   EXPECT_EQ(Line(kNineFieldsComplex, false),
             "123456789;K#20241231?10!12.345]777;161;ΚΛ;7;10.05;2.31;12.36;EUR");
-  v.fuelType = 0;  // no fuel: no "]" part even with a licence
+  v_.fuelType = 0;  // no fuel: no "]" part even with a licence
   EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;K#20241231;161;ΚΛ;7;10.05;2.31;12.36;EUR");
 }
 
 TEST_F(EsendLineTest, WithholdingInEachLayout) {
-  v.withholding = 12.36 * 8 * 0.01;
+  v_.withholding = 12.36 * 8 * 0.01;
   EXPECT_TRUE(Line(kEnumeratedSingleLine, false).ends_with(";22=EUR;27=0.99"));
   EXPECT_TRUE(Line(kEnumeratedPerLine, false).ends_with("\r\n22=EUR\r\n27=0.99"));
   EXPECT_NE(Line(kEnumeratedSingleLine, true).find(";9=161$0.99;"), std::string::npos);
@@ -101,16 +101,16 @@ TEST_F(EsendLineTest, ZeroWithholdingLeavesNoTraceButPositionalZero) {
 }
 
 TEST_F(EsendLineTest, PositionalComplexHasTwentyTwoFields) {
-  v.docNumber = 1;
-  v.net = 100, v.vat = 23, v.total = 123;
+  v_.docNumber = 1;
+  v_.net = 100, v_.vat = 23, v_.total = 123;
   EXPECT_EQ(Line(kAllFieldsPositional, true),
             "999999993;123456789;;;;;;;161;ΚΛ;1;;;100;;;;;23;;123;EUR;");
 }
 
 TEST_F(EsendLineTest, PositionalPlainPutsOptionsAtTheirPositions) {
   SetAllOptions();
-  v.code = -751;
-  v.relDocType = 751;
+  v_.code = -751;
+  v_.relDocType = 751;
   const std::string line = Line(kAllFieldsPositional, false, ',');
   EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 36);
   EXPECT_EQ(line,
@@ -120,8 +120,8 @@ TEST_F(EsendLineTest, PositionalPlainPutsOptionsAtTheirPositions) {
 
 TEST_F(EsendLineTest, EnumeratedPerLineWithEveryOptionInFieldOrder) {
   SetAllOptions();
-  v.code = -751;
-  v.relDocType = 751;
+  v_.code = -751;
+  v_.relDocType = 751;
   EXPECT_EQ(
       Line(kEnumeratedPerLine, false),
       "1=999999993\r\n2=123456789\r\n4=K\r\n9=-751\r\n10=ΚΛ\r\n11=7\r\n14=10.05\r\n19=2.31\r\n"
@@ -134,12 +134,12 @@ TEST_F(EsendLineTest, EnumeratedPerLineWithEveryOptionInFieldOrder) {
 
 TEST_F(EsendLineTest, NineFieldsIgnoreComplexTickAndIssuer) {
   EXPECT_EQ(Line(kNineFieldsComplex, true), Line(kNineFieldsComplex, false));
-  v.issuerVat = "000000000";
+  v_.issuerVat = "000000000";
   EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;;161;ΚΛ;7;10.05;2.31;12.36;EUR");
 }
 
 TEST_F(EsendLineTest, TextsGoInUnchangedAndNoLayoutGivesNothing) {
-  v.civilCard = "a;b=c\r\n";
+  v_.civilCard = "a;b=c\r\n";
   EXPECT_NE(Line(kEnumeratedSingleLine, false).find(";4=a;b=c\r\n;9="), std::string::npos);
   EXPECT_EQ(Line(-1, true), "");
   EXPECT_EQ(Line(9, false), "");

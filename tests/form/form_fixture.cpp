@@ -35,23 +35,23 @@ AnsweringDialogs& ApplicationDialogs() {
 }
 
 void FormTest::SetUp() {
-  settings = MakeUserSettingsStore();
+  settings_ = MakeUserSettingsStore();
   ApplicationDialogs().Clear();
 }
 
 void FormTest::TearDown() {
-  form.reset();
+  form_.reset();
   QCoreApplication::processEvents();
 }
 
 FormServices FormTest::Services() {
-  return FormServices{dialogs, random, clock, *settings, spooler.get(), [this] { return printers; },
-                      kSeed};
+  return FormServices{dialogs_,        random_, clock_, *settings_, spooler_.get(),
+                      [this] { return printers_; }, kSeed};
 }
 
 void FormTest::StartForm() {
-  form = std::make_unique<TForm5>(Services());
-  form->show();
+  form_ = std::make_unique<TForm5>(Services());
+  form_->show();
   QCoreApplication::processEvents();
 }
 
@@ -60,7 +60,7 @@ void FormTest::Click(const char* name) {
 }
 
 std::string FormTest::Folder(const char* name) const {
-  return home / name;
+  return home_ / name;
 }
 
 }  // namespace halyard::test

@@ -46,27 +46,27 @@ class FormTest : public testing::Test {
 
   template <typename T = QWidget>
   T* W(const char* name) const {
-    T* widget = form->findChild<T*>(QString::fromLatin1(name));
+    T* widget = form_->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
   void Click(const char* name);
   // The client height of the window.
-  int Height() const { return form->height(); }
+  int Height() const { return form_->height(); }
   std::string Folder(const char* name) const;  // a folder inside the temporary home, UTF-8
 
   // The account: its configuration and runtime folders inside the home, put back afterwards.
-  ScratchFolder home{"form"};
-  ScopedEnv configVariable{"XDG_CONFIG_HOME", home / "config"};
-  ScopedEnv runtimeVariable{"XDG_RUNTIME_DIR", home.Text()};
-  ScopedEnv homeVariable{"HOME", home.Text()};
-  AnsweringDialogs dialogs;
-  FixedClock clock{kToday};
-  Random random{kSeed};
-  std::unique_ptr<SettingsStore> settings;
-  std::unique_ptr<SpoolerLoader> spooler = MakeSpoolerLoader();  // the stand-in, beside the tests
-  std::vector<std::string> printers;
-  std::unique_ptr<TForm5> form;
+  ScratchFolder home_{"form"};
+  ScopedEnv configVariable_{"XDG_CONFIG_HOME", home_ / "config"};
+  ScopedEnv runtimeVariable_{"XDG_RUNTIME_DIR", home_.Text()};
+  ScopedEnv homeVariable_{"HOME", home_.Text()};
+  AnsweringDialogs dialogs_;
+  FixedClock clock_{kToday};
+  Random random_{kSeed};
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<SpoolerLoader> spooler_ = MakeSpoolerLoader();  // the stand-in, beside the tests
+  std::vector<std::string> printers_;
+  std::unique_ptr<TForm5> form_;
 };
 
 }  // namespace halyard::test

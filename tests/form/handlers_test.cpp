@@ -24,95 +24,95 @@ class HandlersTest : public FormTest {
     FormTest::SetUp();
     StartForm();
   }
-  std::vector<std::string> Items() const { return form->Items(Control::OUTPRINTER); }
+  std::vector<std::string> Items() const { return form_->Items(Control::OUTPRINTER); }
 };
 
 TEST_F(HandlersTest, ClickIntoANumberBoxSelectsRandomAndPickingATypeSelectsSpecific) {
   for (const char* box : {"OFDOCS", "OFBATCH", "OFLINES"}) {
     for (Control mode : {Control::DOCENUM1, Control::DOCENUM3}) {
-      form->SetChecked(mode, true);
+      form_->SetChecked(mode, true);
       QTest::mouseClick(W(box), Qt::LeftButton);
-      EXPECT_TRUE(form->Checked(Control::DOCENUM2)) << box;
+      EXPECT_TRUE(form_->Checked(Control::DOCENUM2)) << box;
     }
   }
   W<QLineEdit>("OFDOCS")->setText("7");  // typing or setting text is no click
-  form->SetChecked(Control::DOCENUM1, true);
+  form_->SetChecked(Control::DOCENUM1, true);
   W<QLineEdit>("OFDOCS")->setText("8");
-  EXPECT_TRUE(form->Checked(Control::DOCENUM1));
+  EXPECT_TRUE(form_->Checked(Control::DOCENUM1));
 
   emit W<QComboBox>("SPECIFIC")->activated(5);
-  EXPECT_TRUE(form->Checked(Control::DOCENUM3));
-  EXPECT_FALSE(form->Checked(Control::DOCENUM1));
+  EXPECT_TRUE(form_->Checked(Control::DOCENUM3));
+  EXPECT_FALSE(form_->Checked(Control::DOCENUM1));
 }
 
 TEST_F(HandlersTest, EachChannelPutsItsTargetIntoTheSharedField) {
   Click("OUT_DOSPORT");
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), channel_defaults::kPort);
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), channel_defaults::kPort);
   EXPECT_TRUE(Items().empty());
-  EXPECT_FALSE(form->Enabled(Control::ButtonFind));
+  EXPECT_FALSE(form_->Enabled(Control::ButtonFind));
 
-  form->SetText(Control::OUTPRINTER, "/dev/null");
+  form_->SetText(Control::OUTPRINTER, "/dev/null");
   Click("OUT_DOSPORT");  // choosing the channel already chosen runs nothing
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), "/dev/null");
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "/dev/null");
 
   Click("OUT_VIRTUAL");
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), channel_defaults::kVirtualPrinter);
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), channel_defaults::kVirtualPrinter);
   EXPECT_TRUE(Items().empty());
-  EXPECT_FALSE(form->Enabled(Control::ButtonFind));
+  EXPECT_FALSE(form_->Enabled(Control::ButtonFind));
 
   Click("OUT_WINPRINT");  // no printer installed: the text stays
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), channel_defaults::kVirtualPrinter);
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), channel_defaults::kVirtualPrinter);
   EXPECT_TRUE(Items().empty());
 
-  printers = {"zeta", "Alpha", "beta"};
+  printers_ = {"zeta", "Alpha", "beta"};
   Click("OUT_SAP");
   Click("OUT_WINPRINT");
   EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha", "beta", "zeta"}));
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), "Alpha");
-  EXPECT_FALSE(form->Enabled(Control::ButtonFind));
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "Alpha");
+  EXPECT_FALSE(form_->Enabled(Control::ButtonFind));
 
   // Nothing saved yet: the folder channel keeps the text it finds and lists it alone.
   Click("OUT_ASCII");
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), "Alpha");
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "Alpha");
   EXPECT_EQ(Items(), std::vector<std::string>{"Alpha"});
-  EXPECT_TRUE(form->Enabled(Control::ButtonFind));
+  EXPECT_TRUE(form_->Enabled(Control::ButtonFind));
 }
 
 TEST_F(HandlersTest, ChoosingAFolderChannelBringsBackWhatTheLastRunSaved) {
   const std::string folder = Folder("saved");
-  form->SetText(Control::OUTPRINTER, folder);
-  form->SetText(Control::SEPARAT, "~~SAVED~~");
+  form_->SetText(Control::OUTPRINTER, folder);
+  form_->SetText(Control::SEPARAT, "~~SAVED~~");
   Click("ButtonCreate");
   ASSERT_EQ(FileNamesIn(folder).size(), 1u);
 
-  form->SetText(Control::SEPARAT, "~~typed since~~");
+  form_->SetText(Control::SEPARAT, "~~typed since~~");
   Click("OUT_WINPRINT");
   Click("OUT_ASCII");
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), folder);
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), folder);
   EXPECT_EQ(Items(), std::vector<std::string>{folder});
-  EXPECT_EQ(form->Text(Control::SEPARAT), "~~SAVED~~");
+  EXPECT_EQ(form_->Text(Control::SEPARAT), "~~SAVED~~");
 
-  form->SetText(Control::SEPARAT, "~~typed again~~");
+  form_->SetText(Control::SEPARAT, "~~typed again~~");
   Click("OUT_SAP");
-  EXPECT_EQ(form->Text(Control::SEPARAT), "~~SAVED~~");
+  EXPECT_EQ(form_->Text(Control::SEPARAT), "~~SAVED~~");
 }
 
 TEST_F(HandlersTest, FolderChooserStartsAtTheTargetFolderAndSetsTheTargetOnlyWhenConfirmed) {
-  const QString greek = QString::fromStdString(home / "Φάκελος");
-  W<QComboBox>("OUTPRINTER")->setEditText(QString::fromStdString(home / "missing"));
-  dialogs.AnswerFolder(greek);
+  const QString greek = QString::fromStdString(home_ / "Φάκελος");
+  W<QComboBox>("OUTPRINTER")->setEditText(QString::fromStdString(home_ / "missing"));
+  dialogs_.AnswerFolder(greek);
   Click("ButtonFind");
-  ASSERT_EQ(dialogs.RequestsOf(Kind::kChooseFolder).size(), 1u);
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[0].caption, "Output ascii folder");
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[0].text, "");  // no such folder: no start
+  ASSERT_EQ(dialogs_.RequestsOf(Kind::kChooseFolder).size(), 1u);
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kChooseFolder)[0].caption, "Output ascii folder");
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kChooseFolder)[0].text, "");  // no such folder: no start
   EXPECT_EQ(W<QComboBox>("OUTPRINTER")->currentText(), greek);
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), Utf8ToCp1253(greek.toStdString()));
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), Utf8ToCp1253(greek.toStdString()));
   EXPECT_EQ(Items(), std::vector<std::string>{"/tmp/2"});  // not added to the list
 
   std::filesystem::create_directories(greek.toStdString());
-  dialogs.AnswerFolderCancelled();
+  dialogs_.AnswerFolderCancelled();
   Click("ButtonFind");
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kChooseFolder)[1].text, greek);  // it starts there now
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kChooseFolder)[1].text, greek);  // it starts there now
   EXPECT_EQ(W<QComboBox>("OUTPRINTER")->currentText(), greek);
 }
 
@@ -128,24 +128,24 @@ TEST_F(HandlersTest, OpenFolderOpensAnExistingAsciiFolderAndBeepsOtherwise) {
                         Case{"OUT_ASCII", Folder("missing"), false}, Case{"OUT_ASCII", "", false},
                         Case{"OUT_SAP", existing, false}, Case{"OUT_DOSPORT", existing, false}}) {
     SCOPED_TRACE(std::string(c.channel) + " " + c.folder);
-    dialogs.Clear();
+    dialogs_.Clear();
     Click(c.channel);
     W<QComboBox>("OUTPRINTER")->setEditText(QString::fromStdString(c.folder));
     Click("BitBtn1");
-    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    ASSERT_EQ(dialogs_.Requests().size(), 1u);
     if (c.opens) {
-      EXPECT_EQ(dialogs.Requests()[0].kind, Kind::kOpenAddress);
-      EXPECT_EQ(dialogs.Requests()[0].text.toStdString(), existing);
+      EXPECT_EQ(dialogs_.Requests()[0].kind, Kind::kOpenAddress);
+      EXPECT_EQ(dialogs_.Requests()[0].text.toStdString(), existing);
     } else {
-      EXPECT_EQ(dialogs.Requests()[0].kind, Kind::kBeep);
+      EXPECT_EQ(dialogs_.Requests()[0].kind, Kind::kBeep);
     }
   }
 }
 
 TEST_F(HandlersTest, AboutShowsTitleVersionAndCopyrightAndHelpOpensTheHelpPage) {
   Click("ButtonAbout");
-  ASSERT_EQ(dialogs.Requests().size(), 1u);
-  const auto& about = dialogs.Requests()[0];
+  ASSERT_EQ(dialogs_.Requests().size(), 1u);
+  const auto& about = dialogs_.Requests()[0];
   EXPECT_EQ(about.kind, Kind::kMessage);
   EXPECT_EQ(about.caption, "Quillmark Halyard maker");
   const QStringList lines = about.text.split(QStringLiteral("\r\n"));
@@ -156,24 +156,24 @@ TEST_F(HandlersTest, AboutShowsTitleVersionAndCopyrightAndHelpOpensTheHelpPage) 
   EXPECT_TRUE(lines[2].contains(QStringLiteral("Orvane")));
 
   Click("ButtonHelp");
-  ASSERT_EQ(dialogs.Requests().size(), 2u);
-  EXPECT_EQ(dialogs.Requests()[1].kind, Kind::kOpenAddress);
-  EXPECT_EQ(dialogs.Requests()[1].text, kHelpAddress);
+  ASSERT_EQ(dialogs_.Requests().size(), 2u);
+  EXPECT_EQ(dialogs_.Requests()[1].kind, Kind::kOpenAddress);
+  EXPECT_EQ(dialogs_.Requests()[1].text, kHelpAddress);
 
   // The address is a setting; one of another type leaves the product's page.
-  settings->OpenForWriting(kRegistryKeyPath)
+  settings_->OpenForWriting(kRegistryKeyPath)
       ->WriteString(kHelpAddressValue, "file:///usr/share/doc/halyard/index.html");
   Click("ButtonHelp");
-  EXPECT_EQ(dialogs.Requests().back().text, "file:///usr/share/doc/halyard/index.html");
-  settings->OpenForWriting(kRegistryKeyPath)->WriteInteger(kHelpAddressValue, 7);
+  EXPECT_EQ(dialogs_.Requests().back().text, "file:///usr/share/doc/halyard/index.html");
+  settings_->OpenForWriting(kRegistryKeyPath)->WriteInteger(kHelpAddressValue, 7);
   Click("ButtonHelp");
-  EXPECT_EQ(dialogs.Requests().back().text, kHelpAddress);
+  EXPECT_EQ(dialogs_.Requests().back().text, kHelpAddress);
 }
 
 TEST_F(HandlersTest, WhenTheDesktopCannotOpenThePageOrTheFolderAnErrorGivesItsAddress) {
   const std::string folder = Folder("Έξοδος");
   std::filesystem::create_directories(folder);
-  form->SetText(Control::OUTPRINTER, Utf8ToCp1253(folder));
+  form_->SetText(Control::OUTPRINTER, Utf8ToCp1253(folder));
   struct Case {
     const char* button;
     QString address;
@@ -183,10 +183,10 @@ TEST_F(HandlersTest, WhenTheDesktopCannotOpenThePageOrTheFolderAnErrorGivesItsAd
        {Case{"ButtonHelp", kHelpAddress, "Could not open the help page"},
         Case{"BitBtn1", QString::fromStdString(folder), "Could not open the folder"}}) {
     SCOPED_TRACE(c.button);
-    dialogs.Clear();
-    dialogs.AnswerOpenAddress(false);
+    dialogs_.Clear();
+    dialogs_.AnswerOpenAddress(false);
     Click(c.button);
-    const auto messages = dialogs.RequestsOf(Kind::kMessage);
+    const auto messages = dialogs_.RequestsOf(Kind::kMessage);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, Dialogs::Icon::kError);
     EXPECT_TRUE(messages[0].text.startsWith(QLatin1String(c.says)))
@@ -195,7 +195,7 @@ TEST_F(HandlersTest, WhenTheDesktopCannotOpenThePageOrTheFolderAnErrorGivesItsAd
         << messages[0].text.toStdString();
 
     Click(c.button);  // opened this time: nothing to say
-    EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage).size(), 1u);
+    EXPECT_EQ(dialogs_.RequestsOf(Kind::kMessage).size(), 1u);
   }
 }
 

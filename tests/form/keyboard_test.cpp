@@ -38,12 +38,12 @@ class KeyboardTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     StartForm();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   }
   // Keys go to the window as the desktop delivers them, to the focused control.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(form->windowHandle(), key, modifiers);
+    QTest::keyClick(form_->windowHandle(), key, modifiers);
   }
   std::string Focus() const {
     const QWidget* focus = QApplication::focusWidget();
@@ -88,7 +88,7 @@ TEST_F(KeyboardTest, TabFollowsTheDesignAndPassesOverFoldedBoxesBothWays) {
   // field in one step, either way.
   TabTo("DOCDATE_Box");
   Press(Qt::Key_Space);
-  EXPECT_TRUE(form->Checked(Control::DOCDATE));
+  EXPECT_TRUE(form_->Checked(Control::DOCDATE));
   Press(Qt::Key_Tab);
   EXPECT_EQ(Focus(), "DOCDATE_Field");
   Press(Qt::Key_Tab);
@@ -107,8 +107,8 @@ TEST_F(KeyboardTest, TabFollowsTheDesignAndPassesOverFoldedBoxesBothWays) {
 TEST_F(KeyboardTest, ARadioGroupIsOneStopAtItsSelectedButtonAndTheArrowsChooseWithinIt) {
   Press(Qt::Key_Right);  // "Ascii file" to "GDI printer", which runs its handler
   EXPECT_EQ(Focus(), "OUT_WINPRINT");
-  EXPECT_TRUE(form->Checked(Control::OUT_WINPRINT));
-  EXPECT_FALSE(form->Enabled(Control::ButtonFind));
+  EXPECT_TRUE(form_->Checked(Control::OUT_WINPRINT));
+  EXPECT_FALSE(form_->Enabled(Control::ButtonFind));
   Press(Qt::Key_Tab);
   EXPECT_EQ(Focus(), "OUTPRINTER");
 
@@ -128,7 +128,7 @@ TEST_F(KeyboardTest, SpaceAndEnterOnCreateMakeADocumentIntoTheFolderTyped) {
   TabTo("OUTPRINTER");
   Press(Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(out));
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), out);
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), out);
 
   TabTo("ButtonCreate");
   Press(Qt::Key_Space);
@@ -136,17 +136,17 @@ TEST_F(KeyboardTest, SpaceAndEnterOnCreateMakeADocumentIntoTheFolderTyped) {
   EXPECT_EQ(Focus(), "ButtonCreate");  // back on Create once the run is over
   Press(Qt::Key_Return);
   EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"1.txt", "2.txt"}));
-  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
 }
 
 TEST_F(KeyboardTest, DuringARunTheFocusMovesToStopAndEscStopsIt) {
   const std::string out = Folder("out");
-  form->SetText(Control::OUTPRINTER, out);
-  form->SetText(Control::OFDOCS, "50");
+  form_->SetText(Control::OUTPRINTER, out);
+  form_->SetText(Control::OFDOCS, "50");
   TabTo("ButtonCreate");
   // Between the batches of the run: the first turn of the event loop that finds Stop enabled.
   QTimer during;
-  QObject::connect(&during, &QTimer::timeout, form.get(), [&] {
+  QObject::connect(&during, &QTimer::timeout, form_.get(), [&] {
     if (!W("ButtonStop")->isEnabled()) return;
     during.stop();
     EXPECT_EQ(Focus(), "ButtonStop");
@@ -163,7 +163,7 @@ TEST_F(KeyboardTest, DuringARunTheFocusMovesToStopAndEscStopsIt) {
   EXPECT_EQ(Focus(), "ButtonCreate");
 
   // Esc with no run under way is nothing: the next run is whole.
-  form->SetText(Control::OFDOCS, "3");
+  form_->SetText(Control::OFDOCS, "3");
   Press(Qt::Key_Escape);
   Press(Qt::Key_Space);
   EXPECT_EQ(FileNamesIn(out).size(), 4u);

@@ -43,13 +43,13 @@ const std::vector<std::string> kBottomRow = {"COMPLEX",     "ButtonCreate", "But
                                              "LabelStatus", "ButtonHelp",   "ButtonAbout"};
 
 TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
-  EXPECT_EQ(form->windowTitle(), "Halyard");
-  EXPECT_EQ(form->pos(), QPoint(267, 119));
-  EXPECT_EQ(form->width(), 628);
+  EXPECT_EQ(form_->windowTitle(), "Halyard");
+  EXPECT_EQ(form_->pos(), QPoint(267, 119));
+  EXPECT_EQ(form_->width(), 628);
   EXPECT_EQ(Height(), 357);
-  EXPECT_EQ(form->minimumSize(), form->maximumSize());
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
+  EXPECT_FALSE(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
 
   struct Place {
     const char* name;
@@ -72,31 +72,31 @@ TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
   }
   EXPECT_EQ(W("LabelStatus")->pos(), QPoint(328, 325));
 
-  EXPECT_TRUE(form->Checked(Control::OUT_ASCII));
-  EXPECT_TRUE(form->Checked(Control::DOCENUM2));
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), "/tmp/2");
-  EXPECT_EQ(form->Items(Control::OUTPRINTER), std::vector<std::string>{"/tmp/2"});
-  EXPECT_TRUE(form->Enabled(Control::ButtonFind));
-  EXPECT_FALSE(form->Enabled(Control::ButtonStop));
-  EXPECT_FALSE(form->Checked(Control::DOCDATE));
-  EXPECT_EQ(form->Date(Control::DOCDATE), (CalendarDate{2026, 12, 18}));
+  EXPECT_TRUE(form_->Checked(Control::OUT_ASCII));
+  EXPECT_TRUE(form_->Checked(Control::DOCENUM2));
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "/tmp/2");
+  EXPECT_EQ(form_->Items(Control::OUTPRINTER), std::vector<std::string>{"/tmp/2"});
+  EXPECT_TRUE(form_->Enabled(Control::ButtonFind));
+  EXPECT_FALSE(form_->Enabled(Control::ButtonStop));
+  EXPECT_FALSE(form_->Checked(Control::DOCDATE));
+  EXPECT_EQ(form_->Date(Control::DOCDATE), (CalendarDate{2026, 12, 18}));
   EXPECT_FALSE(W<DatePicker>("DOCDATE")->Field()->isEnabled());  // greyed while unticked
-  EXPECT_EQ(form->Text(Control::LabelStatus), "Status");
-  EXPECT_EQ(form->Text(Control::ESLOCATION), "At the end");
-  EXPECT_EQ(form->Text(Control::ORGANOSIS), "All fields, 1 single line");
-  EXPECT_EQ(form->Text(Control::SEPARAT), "~~~ESEND~~~");
-  EXPECT_EQ(form->Text(Control::ISSUERVATNR), "999999993");
-  EXPECT_EQ(form->ItemIndex(Control::FUELTYPE), -1);
-  EXPECT_EQ(form->Items(Control::FUELTYPE).size(), 12u);
-  EXPECT_EQ(form->Text(Control::CURRENCY).substr(0, 4), "EUR ");
-  EXPECT_EQ(form->Text(Control::CUSTOMER), "Random");
+  EXPECT_EQ(form_->Text(Control::LabelStatus), "Status");
+  EXPECT_EQ(form_->Text(Control::ESLOCATION), "At the end");
+  EXPECT_EQ(form_->Text(Control::ORGANOSIS), "All fields, 1 single line");
+  EXPECT_EQ(form_->Text(Control::SEPARAT), "~~~ESEND~~~");
+  EXPECT_EQ(form_->Text(Control::ISSUERVATNR), "999999993");
+  EXPECT_EQ(form_->ItemIndex(Control::FUELTYPE), -1);
+  EXPECT_EQ(form_->Items(Control::FUELTYPE).size(), 12u);
+  EXPECT_EQ(form_->Text(Control::CURRENCY).substr(0, 4), "EUR ");
+  EXPECT_EQ(form_->Text(Control::CUSTOMER), "Random");
   for (Control ticked : {Control::COMPLEX, Control::DOCAUTORESET, Control::ESEAUTORESET})
-    EXPECT_TRUE(form->Checked(ticked)) << ControlName(ticked);
+    EXPECT_TRUE(form_->Checked(ticked)) << ControlName(ticked);
   EXPECT_EQ(W<QComboBox>("SPECIFIC")->currentIndex(), 0);
   EXPECT_EQ(W<QComboBox>("RELDOCTYPE")->currentIndex(), 0);
 
   // A folded box clips its controls; it neither hides nor disables them.
-  EXPECT_TRUE(W("FUELTYPE")->isVisibleTo(form.get()));
+  EXPECT_TRUE(W("FUELTYPE")->isVisibleTo(form_.get()));
   EXPECT_TRUE(W("FUELTYPE")->isEnabled());
 }
 
@@ -220,7 +220,7 @@ TEST_F(LayoutTest, TabOrderFollowsTheDesignBoxByBox) {
 }
 
 TEST_F(LayoutTest, FontAndHintsFollowTheDesign) {
-  EXPECT_EQ(form->font().pixelSize(), 11);
+  EXPECT_EQ(form_->font().pixelSize(), 11);
   EXPECT_TRUE(W("ButtonFind")->font().bold());
   EXPECT_FALSE(W("ButtonCreate")->font().bold());
 
@@ -237,7 +237,7 @@ TEST_F(LayoutTest, FontAndHintsFollowTheDesign) {
       {"RELDOCTYPE", "Relative doument number  will be filled automaticaly"},
       {"COPIES", "Add a '#copy#' wording in document"}};
   std::map<QString, QString> shown;
-  for (QWidget* w : form->findChildren<QWidget*>())
+  for (QWidget* w : form_->findChildren<QWidget*>())
     if (!w->toolTip().isEmpty()) shown[w->objectName()] = w->toolTip();
   EXPECT_EQ(shown, hints);
 }

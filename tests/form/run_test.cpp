@@ -55,11 +55,11 @@ class RunTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     StartForm();
-    out = Folder("out");
-    form->SetText(Control::OUTPRINTER, out);
+    out_ = Folder("out");
+    form_->SetText(Control::OUTPRINTER, out_);
   }
   QLabel* Status() const { return W<QLabel>("LabelStatus"); }
-  std::string out;
+  std::string out_;
 };
 
 TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
@@ -68,7 +68,7 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
   {
     MemoryForm memory;
     Random seeded(42);
-    Generator generator(memory, seeded, clock);
+    Generator generator(memory, seeded, clock_);
     generator.SetDecimalMark(QLocale::system().decimalPoint().at(0).toLatin1());  // as the window's
     Choose(memory, expected);
     memory.SetText(Control::COPYDETECT, Utf8ToCp1253("Αντίγραφο"));
@@ -78,111 +78,111 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
   }
   ASSERT_EQ(FileNamesIn(expected).size(), 4u);
 
-  Choose(*form, out);
+  Choose(*form_, out_);
   W<QLineEdit>("COPYDETECT")->setText(QStringLiteral("Αντίγραφο"));  // typed, in Unicode
   Click("ButtonCreate");
-  ASSERT_EQ(FileNamesIn(out), FileNamesIn(expected));
+  ASSERT_EQ(FileNamesIn(out_), FileNamesIn(expected));
   for (const std::string& name : FileNamesIn(expected))
-    EXPECT_TRUE(ReadBytes(fs::path(out) / name) == ReadBytes(fs::path(expected) / name))
+    EXPECT_TRUE(ReadBytes(fs::path(out_) / name) == ReadBytes(fs::path(expected) / name))
         << name << " differs";
 
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }))
       << Status()->text().toStdString();
-  EXPECT_FALSE(form->Enabled(Control::ButtonStop));
+  EXPECT_FALSE(form_->Enabled(Control::ButtonStop));
   // The auto resets.
-  EXPECT_EQ(form->Text(Control::OFDOCS), "1");
-  EXPECT_EQ(form->Text(Control::OFBATCH), "1");
-  EXPECT_FALSE(form->Checked(Control::NEGATIVEDOC));
-  EXPECT_EQ(form->ItemIndex(Control::FUELTYPE), 0);
-  EXPECT_FALSE(form->Checked(Control::DOCDATE));
-  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_EQ(form_->Text(Control::OFDOCS), "1");
+  EXPECT_EQ(form_->Text(Control::OFBATCH), "1");
+  EXPECT_FALSE(form_->Checked(Control::NEGATIVEDOC));
+  EXPECT_EQ(form_->ItemIndex(Control::FUELTYPE), 0);
+  EXPECT_FALSE(form_->Checked(Control::DOCDATE));
+  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
 
   // The label "Lines" starts a run as Create does: one more batch, the next file number.
   QTest::mouseClick(W("Label12"), Qt::LeftButton);
-  EXPECT_EQ(FileNamesIn(out).size(), 5u);
-  EXPECT_TRUE(fs::exists(fs::path(out) / "5.txt"));
+  EXPECT_EQ(FileNamesIn(out_).size(), 5u);
+  EXPECT_TRUE(fs::exists(fs::path(out_) / "5.txt"));
 }
 
 TEST_F(RunTest, StopEndsTheRunAfterTheBatchUnderWayAndTheWindowStaysLive) {
-  form->SetText(Control::OFDOCS, "50");
-  QTimer::singleShot(0, form.get(), [&] {
-    EXPECT_TRUE(form->Enabled(Control::ButtonStop));
+  form_->SetText(Control::OFDOCS, "50");
+  QTimer::singleShot(0, form_.get(), [&] {
+    EXPECT_TRUE(form_->Enabled(Control::ButtonStop));
     Click("Button1");  // the window is served between batches
     Click("ButtonStop");
   });
   Click("ButtonCreate");
-  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out_), std::vector<std::string>{"1.txt"});
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "1"; }));
-  EXPECT_FALSE(form->Enabled(Control::ButtonStop));
+  EXPECT_FALSE(form_->Enabled(Control::ButtonStop));
   EXPECT_EQ(Height(), 546);
 }
 
 TEST_F(RunTest, ClosingTheWindowDuringARunStopsIt) {
-  form->SetText(Control::OFDOCS, "50");
-  QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  form_->SetText(Control::OFDOCS, "50");
+  QTimer::singleShot(0, form_.get(), [&] { form_->close(); });
   Click("ButtonCreate");
-  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out_), std::vector<std::string>{"1.txt"});
 }
 
 TEST_F(RunTest, CreateAndTheLinesLabelAreDisabledAndRefusedWhileARunIsUnderWay) {
-  form->SetText(Control::OFDOCS, "50");
-  QTimer::singleShot(0, form.get(), [&] {
+  form_->SetText(Control::OFDOCS, "50");
+  QTimer::singleShot(0, form_.get(), [&] {
     EXPECT_FALSE(W("ButtonCreate")->isEnabled());
     EXPECT_FALSE(W("Label12")->isEnabled());
     Click("ButtonCreate");
     QTest::mouseClick(W("Label12"), Qt::LeftButton);
-    EXPECT_TRUE(form->Enabled(Control::ButtonStop));  // the refused presses leave the run alone
+    EXPECT_TRUE(form_->Enabled(Control::ButtonStop));  // the refused presses leave the run alone
     Click("ButtonStop");
   });
   Click("ButtonCreate");
-  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(FileNamesIn(out_), std::vector<std::string>{"1.txt"});
   EXPECT_TRUE(W("ButtonCreate")->isEnabled());
   EXPECT_TRUE(W("Label12")->isEnabled());
 
   // A run that ends in an error gives them back too.
-  form->SetText(Control::OUTPRINTER, "");
+  form_->SetText(Control::OUTPRINTER, "");
   Click("ButtonCreate");
   EXPECT_TRUE(W("ButtonCreate")->isEnabled());
   EXPECT_FALSE(W("ButtonStop")->isEnabled());
 }
 
 TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
-  form->SetText(Control::OUTPRINTER, "");
+  form_->SetText(Control::OUTPRINTER, "");
   Click("ButtonCreate");
-  const auto reported = dialogs.RequestsOf(Kind::kMessage);
+  const auto reported = dialogs_.RequestsOf(Kind::kMessage);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(reported[0].caption, "Quillmark Halyard maker");
   EXPECT_FALSE(reported[0].text.isEmpty());
-  EXPECT_FALSE(form->Enabled(Control::ButtonStop));
+  EXPECT_FALSE(form_->Enabled(Control::ButtonStop));
 
-  form->SetText(Control::OUTPRINTER, out);
+  form_->SetText(Control::OUTPRINTER, out_);
   Click("ButtonCreate");
-  EXPECT_EQ(FileNamesIn(out).size(), 1u);
+  EXPECT_EQ(FileNamesIn(out_).size(), 1u);
 
   // A batch the channel cannot take is reported as an error too.
   Click("OUT_DOSPORT");
-  form->SetText(Control::OUTPRINTER, Folder("missing/port"));
-  dialogs.Clear();
+  form_->SetText(Control::OUTPRINTER, Folder("missing/port"));
+  dialogs_.Clear();
   Click("ButtonCreate");
-  ASSERT_EQ(dialogs.RequestsOf(Kind::kMessage).size(), 1u);
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
+  ASSERT_EQ(dialogs_.RequestsOf(Kind::kMessage).size(), 1u);
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
 }
 
 TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLastCount) {
   auto now = std::chrono::steady_clock::now();
-  form->Status().SetTicks([&] { return now; });
+  form_->Status().SetTicks([&] { return now; });
   std::vector<QString> shown;
   for (int count = 1; count <= 100; ++count) {
-    form->SetText(Control::LabelStatus, std::to_string(count));
-    form->RedrawNow(Control::LabelStatus);
+    form_->SetText(Control::LabelStatus, std::to_string(count));
+    form_->RedrawNow(Control::LabelStatus);
     if (shown.empty() || shown.back() != Status()->text()) shown.push_back(Status()->text());
     now += std::chrono::milliseconds(1);
   }
   EXPECT_EQ(shown, (std::vector<QString>{"1", "34", "67", "100"}));
 
-  form->SetText(Control::LabelStatus, "101");
-  form->RedrawNow(Control::LabelStatus);
+  form_->SetText(Control::LabelStatus, "101");
+  form_->RedrawNow(Control::LabelStatus);
   EXPECT_EQ(Status()->text(), "100");
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "101"; }));
 }
@@ -190,7 +190,7 @@ TEST_F(RunTest, TheProgressLabelShowsAtMostEveryThirtiethOfASecondAndAlwaysTheLa
 TEST_F(RunTest, ALongProgressTextIsShortenedInItsMiddleBeforeTheHelpButton) {
   const std::string text =
       "Ascii out on " + Folder("a/folder/with/a/long/name/for/the/output") + "/123.txt";
-  form->SetText(Control::LabelStatus, text);
+  form_->SetText(Control::LabelStatus, text);
   ASSERT_TRUE(Eventually([&] { return Status()->text() != "Status"; }));
   const QWidget* help = W("ButtonHelp");
   const QWidget* stop = W("ButtonStop");
@@ -202,26 +202,26 @@ TEST_F(RunTest, ALongProgressTextIsShortenedInItsMiddleBeforeTheHelpButton) {
   EXPECT_TRUE(Status()->text().endsWith(QStringLiteral("/123.txt")))
       << Status()->text().toStdString();
   EXPECT_TRUE(Status()->text().contains(QChar(0x2026))) << Status()->text().toStdString();
-  EXPECT_EQ(form->Text(Control::LabelStatus), text);  // the run reads it whole
+  EXPECT_EQ(form_->Text(Control::LabelStatus), text);  // the run reads it whole
 
-  form->SetText(Control::LabelStatus, "8");
+  form_->SetText(Control::LabelStatus, "8");
   EXPECT_TRUE(Eventually([&] { return Status()->text() == "8"; }));
 }
 
 TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
   const std::string pdf = Folder("job.pdf");
-  form->Printer().UsePdfFile({pdf, 72, {}});
+  form_->Printer().UsePdfFile({pdf, 72, {}});
   Click("OUT_WINPRINT");
-  dialogs.AnswerPrintSetup(false);
+  dialogs_.AnswerPrintSetup(false);
   Click("ButtonCreate");
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kPrintSetup).size(), 1u);
-  EXPECT_TRUE(dialogs.Messages().isEmpty());
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kPrintSetup).size(), 1u);
+  EXPECT_TRUE(dialogs_.Messages().isEmpty());
   EXPECT_FALSE(fs::exists(pdf));
 
-  form->SetText(Control::OFBATCH, "3");
+  form_->SetText(Control::OFBATCH, "3");
   Click("ButtonCreate");  // confirmed this time
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kPrintSetup).size(), 2u);
-  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kPrintSetup).size(), 2u);
+  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
   EXPECT_GT(fs::file_size(pdf), 0u);
 }
 
@@ -230,11 +230,11 @@ TEST_F(RunTest, VirtualPrinterChannelHandsEachBatchToTheSpoolerLibrary) {
   {
     const ScopedEnv spoolVariable("CORVAPI_SPOOL_DIR", spool);
     Click("OUT_VIRTUAL");
-    form->SetText(Control::OFDOCS, "2");
-    form->SetText(Control::OFBATCH, "2");
+    form_->SetText(Control::OFDOCS, "2");
+    form_->SetText(Control::OFBATCH, "2");
     Click("ButtonCreate");
   }
-  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
   const fs::path queue = fs::path(spool) / "127.0.0.1" / "halyard.test";
   ASSERT_TRUE(fs::exists(queue / "000002.txt"));
   EXPECT_NE(ReadBytes(queue / "000001.txt").find('\f'),
@@ -246,14 +246,14 @@ TEST_F(RunTest, VirtualPrinterChannelHandsEachBatchToTheSpoolerLibrary) {
 TEST_F(RunTest, EachRunWritesAManifestIntoTheFolderTheSettingNames) {
   const std::string manifests = Folder("manifests");
   fs::create_directories(manifests);
-  settings->OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, manifests);
-  form->SetText(Control::OFDOCS, "2");
-  form->SetText(Control::OFBATCH, "2");
-  form->SetChecked(Control::DOCAUTORESET, false);
+  settings_->OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, manifests);
+  form_->SetText(Control::OFDOCS, "2");
+  form_->SetText(Control::OFBATCH, "2");
+  form_->SetChecked(Control::DOCAUTORESET, false);
   Click("ButtonCreate");
-  clock.Set({2026, 12, 18, 9, 31, 5});
+  clock_.Set({2026, 12, 18, 9, 31, 5});
   Click("ButtonCreate");
-  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
   EXPECT_EQ(FileNamesIn(manifests), (std::vector<std::string>{"halyard-20261218-093000.jsonl",
                                                               "halyard-20261218-093105.jsonl"}));
 
@@ -268,21 +268,21 @@ TEST_F(RunTest, EachRunWritesAManifestIntoTheFolderTheSettingNames) {
   EXPECT_EQ(m.summary->delivered, 2);
   EXPECT_EQ(m.summary->exit, 0);
   ASSERT_EQ(m.batches.size(), 2u);
-  EXPECT_EQ(m.batches[0].target, (fs::path(out) / "3.txt").string());
+  EXPECT_EQ(m.batches[0].target, (fs::path(out_) / "3.txt").string());
   std::ostringstream report;
   EXPECT_EQ(verify::VerifyManifest({}, second, {}, report), 0) << report.str();
 }
 
 // A manifest that cannot be written is shown once as an error; the run goes on.
 TEST_F(RunTest, AManifestThatCannotBeWrittenIsShownOnceAsAnError) {
-  settings->OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, "/dev/full");
-  form->SetText(Control::OFDOCS, "3");
+  settings_->OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, "/dev/full");
+  form_->SetText(Control::OFDOCS, "3");
   Click("ButtonCreate");
-  const auto messages = dialogs.RequestsOf(Kind::kMessage);
-  ASSERT_EQ(messages.size(), 1u) << dialogs.Messages().join("|").toStdString();
+  const auto messages = dialogs_.RequestsOf(Kind::kMessage);
+  ASSERT_EQ(messages.size(), 1u) << dialogs_.Messages().join("|").toStdString();
   EXPECT_EQ(messages[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(messages[0].text, "Error writing manifest \"/dev/full\": No space left on device");
-  EXPECT_EQ(FileNamesIn(out).size(), 3u);
+  EXPECT_EQ(FileNamesIn(out_).size(), 3u);
 }
 
 }  // namespace

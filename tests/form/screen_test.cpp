@@ -39,14 +39,14 @@ class ScreenTest : public FormTest {
     ADD_FAILURE() << "no screen " << name;
     return QGuiApplication::primaryScreen();
   }
-  QRect Frame() const { return form->frameGeometry(); }
+  QRect Frame() const { return form_->frameGeometry(); }
 };
 
 TEST_F(ScreenTest, OnTheLaptopUnfoldingMovesTheWindowUpAndItOpensAtItsDesignPlace) {
   StartForm();
   const QRect area = Named("laptop")->availableGeometry();
-  ASSERT_EQ(form->screen(), Named("laptop"));
-  EXPECT_EQ(form->pos(), QPoint(267, 119));
+  ASSERT_EQ(form_->screen(), Named("laptop"));
+  EXPECT_EQ(form_->pos(), QPoint(267, 119));
 
   Click("Button1");
   Click("ButtonCan");
@@ -64,17 +64,17 @@ TEST_F(ScreenTest, OnTheLaptopUnfoldingMovesTheWindowUpAndItOpensAtItsDesignPlac
 TEST_F(ScreenTest, OnAScreenSmallerThanTheWindowItsTopLeftCornerStaysInView) {
   const QRect area = Named("scaled")->availableGeometry();
   ASSERT_EQ(area.size(), QSize(640, 512));
-  form = std::make_unique<TForm5>(Services());
-  form->move(area.left() + 267, area.top() + 119);  // the window opens on the small screen
-  form->show();
+  form_ = std::make_unique<TForm5>(Services());
+  form_->move(area.left() + 267, area.top() + 119);  // the window opens on the small screen
+  form_->show();
   QCoreApplication::processEvents();
-  ASSERT_EQ(form->screen(), Named("scaled"));
+  ASSERT_EQ(form_->screen(), Named("scaled"));
   EXPECT_EQ(Frame().right(), area.right());  // in from the right edge only as far as needed
-  EXPECT_EQ(form->geometry().top(), area.top() + 119);  // not moved up: it fits
+  EXPECT_EQ(form_->geometry().top(), area.top() + 119);  // not moved up: it fits
   const int left = Frame().left();
 
   Click("Button1");  // 546 pixels high now: more than the screen
-  EXPECT_EQ(form->size(), QSize(628, 546));
+  EXPECT_EQ(form_->size(), QSize(628, 546));
   EXPECT_EQ(Frame().topLeft(), QPoint(left, area.top()));
 }
 

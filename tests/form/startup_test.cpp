@@ -21,67 +21,67 @@ TEST_F(StartupTest, ASecondCopyIsAskedAndCancelEndsItBeforeAnyWorkOfTheForm) {
   const auto first = InstanceGuard::Acquire(kInstanceName);
   ASSERT_EQ(first->GetState(), InstanceGuard::State::kFirst);
 
-  dialogs.AnswerConfirm(false);
-  form = std::make_unique<TForm5>(Services());
-  ASSERT_EQ(dialogs.Requests().size(), 1u);
-  EXPECT_EQ(dialogs.Requests()[0].kind, Kind::kConfirm);
-  EXPECT_EQ(dialogs.Requests()[0].caption, kApplicationTitle);
-  EXPECT_EQ(dialogs.Requests()[0].text, kAlreadyRunningQuestion);
-  EXPECT_TRUE(form->TerminateRequested());
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), "");  // nothing restored
-  EXPECT_EQ(Height(), 687);                        // nothing folded
-  form.reset();
+  dialogs_.AnswerConfirm(false);
+  form_ = std::make_unique<TForm5>(Services());
+  ASSERT_EQ(dialogs_.Requests().size(), 1u);
+  EXPECT_EQ(dialogs_.Requests()[0].kind, Kind::kConfirm);
+  EXPECT_EQ(dialogs_.Requests()[0].caption, kApplicationTitle);
+  EXPECT_EQ(dialogs_.Requests()[0].text, kAlreadyRunningQuestion);
+  EXPECT_TRUE(form_->TerminateRequested());
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "");  // nothing restored
+  EXPECT_EQ(Height(), 687);                         // nothing folded
+  form_.reset();
 
-  dialogs.Clear();
-  dialogs.AnswerConfirm(true);  // OK: both copies run
+  dialogs_.Clear();
+  dialogs_.AnswerConfirm(true);  // OK: both copies run
   StartForm();
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kConfirm).size(), 1u);
-  EXPECT_FALSE(form->TerminateRequested());
-  EXPECT_EQ(form->Text(Control::OUTPRINTER), "/tmp/2");
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kConfirm).size(), 1u);
+  EXPECT_FALSE(form_->TerminateRequested());
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "/tmp/2");
   EXPECT_EQ(Height(), 357);
 }
 
 TEST_F(StartupTest, OnceEveryCopyHasEndedTheNextStartIsNotAsked) {
   StartForm();
-  form.reset();  // FormDestroy lets the presence go
+  form_.reset();  // FormDestroy lets the presence go
   StartForm();
-  EXPECT_TRUE(dialogs.RequestsOf(Kind::kConfirm).empty());
-  EXPECT_FALSE(form->TerminateRequested());
+  EXPECT_TRUE(dialogs_.RequestsOf(Kind::kConfirm).empty());
+  EXPECT_FALSE(form_->TerminateRequested());
 }
 
 TEST_F(StartupTest, AGuardThatCannotBeMadeIsReportedWithItsErrorAndEndsTheStart) {
   // The presence's place is taken by a folder, which cannot be opened as the guard's file.
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(InstancePresencePath(kInstanceName))));
-  form = std::make_unique<TForm5>(Services());
-  EXPECT_TRUE(form->TerminateRequested());
-  ASSERT_EQ(dialogs.Messages().size(), 1);
-  EXPECT_TRUE(dialogs.Messages()[0].startsWith(QStringLiteral("CreateMutex failure, error ")))
-      << dialogs.Messages()[0].toStdString();
-  EXPECT_GT(dialogs.Messages()[0].mid(27).toUInt(), 0u);
-  EXPECT_EQ(dialogs.Requests()[0].icon, Dialogs::Icon::kError);
+  form_ = std::make_unique<TForm5>(Services());
+  EXPECT_TRUE(form_->TerminateRequested());
+  ASSERT_EQ(dialogs_.Messages().size(), 1);
+  EXPECT_TRUE(dialogs_.Messages()[0].startsWith(QStringLiteral("CreateMutex failure, error ")))
+      << dialogs_.Messages()[0].toStdString();
+  EXPECT_GT(dialogs_.Messages()[0].mid(27).toUInt(), 0u);
+  EXPECT_EQ(dialogs_.Requests()[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(Height(), 687);
 }
 
 TEST_F(StartupTest, ShowingTheFormUnticksTheDocumentDateOnce) {
-  form = std::make_unique<TForm5>(Services());
-  form->SetChecked(Control::DOCDATE, true);
-  form->show();
-  EXPECT_FALSE(form->Checked(Control::DOCDATE));
-  form->SetChecked(Control::DOCDATE, true);
-  form->hide();
-  form->show();
-  EXPECT_TRUE(form->Checked(Control::DOCDATE));
+  form_ = std::make_unique<TForm5>(Services());
+  form_->SetChecked(Control::DOCDATE, true);
+  form_->show();
+  EXPECT_FALSE(form_->Checked(Control::DOCDATE));
+  form_->SetChecked(Control::DOCDATE, true);
+  form_->hide();
+  form_->show();
+  EXPECT_TRUE(form_->Checked(Control::DOCDATE));
 }
 
 TEST_F(StartupTest, ARememberedValueThatCannotBeReadIsReportedAndTheStartGoesOn) {
-  settings->OpenForWriting(kRegistryKeyPath)->WriteInteger("AsciiFolder1", 5);
+  settings_->OpenForWriting(kRegistryKeyPath)->WriteInteger("AsciiFolder1", 5);
   StartForm();
-  const auto reported = dialogs.RequestsOf(Kind::kMessage);
+  const auto reported = dialogs_.RequestsOf(Kind::kMessage);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
-  EXPECT_FALSE(form->TerminateRequested());
+  EXPECT_FALSE(form_->TerminateRequested());
   EXPECT_EQ(Height(), 357);
-  EXPECT_EQ(form->Date(Control::DOCDATE), (CalendarDate{kToday.year, kToday.month, kToday.day}));
+  EXPECT_EQ(form_->Date(Control::DOCDATE), (CalendarDate{kToday.year, kToday.month, kToday.day}));
 }
 
 // An object whose handling of an event fails.
@@ -109,7 +109,7 @@ TEST_F(StartupTest, AnErrorEscapingAnEventIsReportedWithItsMessageAndTheProgramG
 
   StartForm();  // and the program goes on
   Click("ButtonAbout");
-  EXPECT_EQ(dialogs.RequestsOf(Kind::kMessage).size(), 1u);
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kMessage).size(), 1u);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ namespace {
 
 class GeneratorListsTest : public testing::Test {
  protected:
-  MemoryForm form;
-  Random random{42};
-  FixedClock clock{{2024, 3, 5, 14, 7, 9}};
-  Generator generator{form, random, clock};
+  MemoryForm form_;
+  Random random_{42};
+  FixedClock clock_{{2024, 3, 5, 14, 7, 9}};
+  Generator generator_{form_, random_, clock_};
 
-  std::vector<std::string> Items(Control control) const { return form.Items(control); }
+  std::vector<std::string> Items(Control control) const { return form_.Items(control); }
 };
 
 std::string TypeItem(const DocType& type) {
@@ -37,8 +37,8 @@ TEST_F(GeneratorListsTest, SpecificListsEveryTypeByCodeAndStartsOnTheLowest) {
     EXPECT_EQ(items[k], TypeItem(types[k])) << "item " << k;
     EXPECT_EQ(LeadingInteger(items[k]), types[k].code) << "item " << k;
   }
-  EXPECT_EQ(form.ItemIndex(Control::SPECIFIC), 0);
-  EXPECT_TRUE(form.Text(Control::SPECIFIC).starts_with("-763# "));
+  EXPECT_EQ(form_.ItemIndex(Control::SPECIFIC), 0);
+  EXPECT_TRUE(form_.Text(Control::SPECIFIC).starts_with("-763# "));
   EXPECT_TRUE(items[8].starts_with("40# "));
   EXPECT_TRUE(items.back().starts_with("763# "));
   EXPECT_EQ(items[7], "-750# " + *DocTypeTable::Instance().Name(-750));  // the sign stays
@@ -47,8 +47,8 @@ TEST_F(GeneratorListsTest, SpecificListsEveryTypeByCodeAndStartsOnTheLowest) {
 TEST_F(GeneratorListsTest, RelativeTypesAreTheOrdinaryTypesFrom40To501) {
   const auto items = Items(Control::RELDOCTYPE);
   ASSERT_EQ(items.size(), 106u);
-  EXPECT_EQ(form.ItemIndex(Control::RELDOCTYPE), 0);
-  EXPECT_EQ(LeadingInteger(form.Text(Control::RELDOCTYPE)), 40);
+  EXPECT_EQ(form_.ItemIndex(Control::RELDOCTYPE), 0);
+  EXPECT_EQ(LeadingInteger(form_.Text(Control::RELDOCTYPE)), 40);
   EXPECT_EQ(LeadingInteger(items.back()), 501);
 
   const DocTypeTable& table = DocTypeTable::Instance();
@@ -72,15 +72,15 @@ TEST_F(GeneratorListsTest, CurrenciesAreCodeBlankNameAndStartOnEuro) {
     EXPECT_EQ(items[k], currencies[k].code + " " + currencies[k].name);
     EXPECT_EQ(items[k].substr(0, items[k].find(' ')), currencies[k].code);
   }
-  EXPECT_EQ(form.ItemIndex(Control::CURRENCY), 48);  // the 49th
-  EXPECT_EQ(form.Text(Control::CURRENCY), "EUR Euro");
+  EXPECT_EQ(form_.ItemIndex(Control::CURRENCY), 48);  // the 49th
+  EXPECT_EQ(form_.Text(Control::CURRENCY), "EUR Euro");
 }
 
 TEST_F(GeneratorListsTest, CustomersFollowRandomWithTheirVatNumberInParentheses) {
   const auto items = Items(Control::CUSTOMER);
   ASSERT_EQ(items.size(), 24u);
   EXPECT_EQ(items[0], "Random");
-  EXPECT_EQ(form.ItemIndex(Control::CUSTOMER), 0);
+  EXPECT_EQ(form_.ItemIndex(Control::CUSTOMER), 0);
   for (std::size_t k = 1; k < items.size(); ++k) {
     const Customer& c = Customers()[k - 1];
     EXPECT_EQ(items[k], "(" + c.vatNumber + ") " + c.name);

@@ -16,16 +16,16 @@
 namespace halyard {
 namespace {
 
-const std::vector<DocType>& docTypes() {
+const std::vector<DocType>& DocTypes() {
   return DocTypeTable::Instance().Entries();
 }
 
-bool isDigits(std::string_view s) {
+bool IsDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 TEST(DocTypeTableTest, HoldsTheCodesInAscendingOrderFromLowestToHighest) {
-  const auto& entries = docTypes();
+  const auto& entries = DocTypes();
   ASSERT_EQ(entries.size(), 123u);
   EXPECT_EQ(entries.front().code, -763);
   EXPECT_EQ(entries[8].code, 40);  // the first ordinary type follows the eight cancellations
@@ -38,7 +38,7 @@ TEST(DocTypeTableTest, HoldsTheCodesInAscendingOrderFromLowestToHighest) {
 TEST(DocTypeTableTest, OrdinaryCodesLieBetween40And501AndTheRestAreAcceptanceCodes) {
   std::vector<std::int32_t> relative;
   std::set<std::int32_t> outside;
-  for (const DocType& entry : docTypes()) {
+  for (const DocType& entry : DocTypes()) {
     if (entry.code > 0 && entry.code < 750) {
       if (entry.code != 215) relative.push_back(entry.code);
     } else {
@@ -121,7 +121,7 @@ TEST(DocTypeTableTest, NamesAreWindows1253BytesExactly) {
 }
 
 TEST(DocTypeTableTest, EveryNameIsMadeOfDefinedWindows1253Bytes) {
-  for (const DocType& entry : docTypes()) {
+  for (const DocType& entry : DocTypes()) {
     EXPECT_FALSE(entry.name.empty()) << "code " << entry.code;
     EXPECT_EQ(entry.name.find('?'), std::string::npos) << "code " << entry.code;
     for (char byte : entry.name) {
@@ -146,7 +146,7 @@ TEST(DocTypeTableTest, LatinLettersAppearOnlyWhereExpected) {
   const std::set<std::int32_t> withDvd = {298, 299, 301, 302, 303, 304, 306, 307};
 
   std::vector<Latin> found;
-  for (const DocType& entry : docTypes()) {
+  for (const DocType& entry : DocTypes()) {
     std::string name = entry.name;
     const std::size_t dvd = name.find("DVD");
     EXPECT_EQ(dvd != std::string::npos, withDvd.count(entry.code) == 1) << "code " << entry.code;
@@ -178,7 +178,7 @@ TEST(DocTypeTableTest, LatinLettersAppearOnlyWhereExpected) {
 }
 
 // Capital Greek letters, digits and a little punctuation; no lower case, no Latin letters.
-bool isCapitalGreekText(std::string_view s) {
+bool IsCapitalGreekText(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char ch) {
     const auto b = static_cast<unsigned char>(ch);
     if (b >= 0xC1 && b <= 0xD9) return b != 0xD2;
@@ -211,7 +211,7 @@ TEST(CustomersTest, FieldsHaveTheirForms) {
       const std::string& value = customer.*field.member;
       EXPECT_GE(value.size(), field.shortest) << field.label;
       EXPECT_LE(value.size(), field.longest) << field.label;
-      EXPECT_TRUE(isCapitalGreekText(value)) << field.label;
+      EXPECT_TRUE(IsCapitalGreekText(value)) << field.label;
     }
     const std::string& name = customer.name;
     const std::string lastWord = name.substr(name.rfind(' ') + 1);
@@ -221,13 +221,13 @@ TEST(CustomersTest, FieldsHaveTheirForms) {
     EXPECT_TRUE(street.back() >= '0' && street.back() <= '9') << "street ends with its number";
 
     const std::string& place = customer.postcodeTown;
-    EXPECT_TRUE(isDigits(std::string_view(place).substr(0, 5)));
+    EXPECT_TRUE(IsDigits(std::string_view(place).substr(0, 5)));
     ASSERT_GT(place.size(), 6u);
     EXPECT_EQ(place[5], ' ');
-    EXPECT_FALSE(isDigits(std::string_view(place).substr(6, 1))) << "town follows the postcode";
+    EXPECT_FALSE(IsDigits(std::string_view(place).substr(6, 1))) << "town follows the postcode";
 
     EXPECT_EQ(customer.vatNumber.size(), 9u);
-    EXPECT_TRUE(isDigits(customer.vatNumber));
+    EXPECT_TRUE(IsDigits(customer.vatNumber));
   }
 }
 

@@ -1,11 +1,18 @@
-// The three file channels driven by a whole run: SAP names and headers, empty batches, and
-// folders and devices that fail while the run goes on.
+// The three file channels driven by a whole run: SAP names and headers, empty batches, folders
+// and devices that fail while the run goes on, a run killed in the middle of a batch, a file
+// system that fills up, and two processes running into one folder.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/forked_child.h"
@@ -20,6 +27,13 @@ using test::InChild;
 using test::ReadBytes;
 using test::ReadHeadings;
 using test::RunWorld;
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -101,7 +115,7 @@ TEST(FileChannelsRunTest, FolderRemovedDuringTheRunIsReportedForEachLaterBatchAn
   EXPECT_EQ(w.form.Text(Control::LabelStatus), "3");
 }
 
-TEST(FileChannelsRunTest, ReadOnlyFolderIsReportedForEachBatchAndAFolderBelowItCannotBeCreated) {
+TEST(FileChannelsRunTest, ReadOnlyFolderEndsTheRunBeforeItsFirstBatchAsTheSystemSays) {
   RunWorld w;
   const std::string locked = w.folder / "locked";
   fs::create_directory(locked);
@@ -117,21 +131,18 @@ TEST(FileChannelsRunTest, ReadOnlyFolderIsReportedForEachBatchAndAFolderBelowItC
   const auto messages = InChild([&] {
     if (std::string failure = test::BecomeUnprivileged(); !failure.empty())
       return "skip: " + failure;
-    w.run.ButtonCreateClick();
+    const RunSummary summary = w.run.ButtonCreateClick();
     w.form.SetText(Control::OUTPRINTER, locked + "/below");
     w.run.ButtonCreateClick();
-    return Joined(w.form.Messages());
+    return Joined(w.form.Messages()) + "batches " + std::to_string(summary.batches);
   });
   ASSERT_TRUE(messages.has_value());
   if (messages->starts_with("skip: ")) GTEST_SKIP() << messages->substr(6);
-  EXPECT_EQ(*messages, "Cannot create file \"" + locked +
-                           "/1.txt\": Permission denied\n"
-                           "Cannot create file \"" +
-                           locked +
-                           "/2.txt\": Permission denied\n"
+  EXPECT_EQ(*messages, "Cannot write into the output folder \"" + locked +
+                           "\": Permission denied\n"
                            "Could not create " +
-                           locked + "/below\n");
-  EXPECT_TRUE(FileNamesIn(locked).empty());
+                           locked + "/below\nbatches 0");
+  EXPECT_TRUE(FilesIn(locked).empty());
 }
 
 TEST(FileChannelsRunTest, FullDiskAsThePortIsReportedWithTheSystemsMessageForEachBatch) {
@@ -154,6 +165,224 @@ TEST(FileChannelsRunTest, FullDiskAsThePortIsReportedWithTheSystemsMessageForEac
   EXPECT_EQ(w.form.Messages().size(), 2u) << "no new message";
   EXPECT_EQ(taken.failedBatches, 0);
   EXPECT_GT(taken.bytes, 0u);
+}
+
+TEST(FileChannelsRunTest, PortThatDoesNotExistIsReportedForEachBatchAndNeverMade) {
+  RunWorld w;
+  const std::string port = w.folder / "lp2";
+  w.form.SetChecked(Control::OUT_DOSPORT, true);
+  w.form.SetText(Control::OUTPRINTER, port);
+  w.form.SetText(Control::OFDOCS, "2");
+  const RunSummary summary = w.run.ButtonCreateClick();
+  const std::string missing = "No such port \"" + port + "\": No such file or directory\n";
+  EXPECT_EQ(Joined(w.form.Messages()), missing + missing);
+  EXPECT_EQ(summary.failedBatches, 2);
+  EXPECT_TRUE(fs::is_empty(w.folder.Path()));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(FileChannelsRunTest, DocumentBeyondMemoryEndsTheRunWithTheLineCountNamedAndLeavesNoFile) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs no limit on memory";
+  RunWorld w;
+  w.form.SetText(Control::OFDOCS, "3");
+  w.form.SetText(Control::OFLINES, "20000000");  // 1.2 GB
+  const auto outcome = InChild([&] {
+    constexpr rlim_t kMemory = rlim_t{512} << 20;
+    const rlimit limit{kMemory, kMemory};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("cannot limit the memory");
+    const RunSummary summary = w.run.ButtonCreateClick();
+    return Joined(w.form.Messages()) + "batches " + std::to_string(summary.batches) + ", failed " +
+           std::to_string(summary.failedBatches) + ", documents " +
+           std::to_string(summary.documents) + ", label \"" + w.form.Text(Control::LabelStatus) +
+           "\"";
+  });
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome,
+            "Not enough memory for a document of 20000000 item lines\n"
+            "batches 1, failed 1, documents 0, label \"\"");
+  EXPECT_TRUE(fs::is_empty(w.folder.Path())) << "the batch's own file is removed";
+}
+
+// A run in a process of its own, started with fork: it shares nothing with the test process
+// but what was made before, and ends without running the test's destructors.
+class RunProcess {
+ public:
+  explicit RunProcess(const std::function<int()>& body) : pid_(::fork()) {
+    if (pid_ == 0) ::_exit(body());
+  }
+  ~RunProcess() {
+    if (pid_ > 0 && !waited_) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+  void Kill() { ::kill(pid_, SIGKILL); }
+  // The exit code, or 128 and the signal that ended it.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_;
+  bool waited_ = false;
+};
+
+// How far process `pid` has written into a file it holds open in `folder` (with a name or
+// without one); 0 when it holds none.
+std::int64_t WrittenIntoFolder(pid_t pid, const fs::path& folder) {
+  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fds, ec)) {
+    const fs::path file = fs::read_symlink(entry.path(), ec);
+    if (ec || file.parent_path() != folder) continue;
+    const std::string info =
+        ReadBytes("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
+    if (info.starts_with("pos:")) return std::stoll(info.substr(4));
+  }
+  return 0;
+}
+
+// Large batches: 20 documents of 20,000 item lines, 24 MB a file.
+void LargeBatches(RunWorld& w, const char* batches) {
+  w.form.SetText(Control::OFDOCS, batches);
+  w.form.SetText(Control::OFBATCH, "20");
+  w.form.SetText(Control::OFLINES, "20000");
+}
+
+TEST(FileChannelsRunTest, RunKilledInTheMiddleOfABatchLeavesOnlyWholeDocumentsUnderTheirNames) {
+  RunWorld w;  // seed 7 and a still clock: a twin makes the same bytes
+  LargeBatches(w, "50");
+  RunProcess child([&] {
+    w.run.ButtonCreateClick();
+    return 0;
+  });
+  ASSERT_TRUE(child.Started());
+
+  // Killed once two batches are done and the third is well under way: its file, open in the
+  // child, holds more than 4 MB.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool inTheMiddle = false;
+  while (!inTheMiddle && std::chrono::steady_clock::now() < deadline) {
+    inTheMiddle = fs::exists(w.folder / "2.txt") &&
+                  WrittenIntoFolder(child.Pid(), w.folder.Path()) > 4'000'000;
+    if (!inTheMiddle) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  child.Kill();
+  EXPECT_EQ(child.Wait(), 128 + SIGKILL);
+  ASSERT_TRUE(inTheMiddle) << "the run never got under way";
+
+  std::vector<std::string> documents, parts;
+  for (const std::string& name : FileNamesIn(w.folder.Path())) {
+    (name.ends_with(".txt") ? documents : parts).push_back(name);
+  }
+  ASSERT_GE(documents.size(), 2u);
+  // The batch under way is gone with the process, or has a dot name.
+  ASSERT_LE(parts.size(), 1u);
+  for (const std::string& part : parts) {
+    EXPECT_TRUE(std::regex_match(part, std::regex(R"(\.halyard-[0-9]+-[0-9]+\.part)"))) << part;
+  }
+
+  // The same run, stopped after as many batches as the killed one finished.
+  RunWorld twin;
+  LargeBatches(twin, "50");
+  const std::size_t finished = documents.size();
+  twin.form.OnPendingEvents([&] {
+    if (static_cast<std::size_t>(twin.form.EventTurns()) == finished) twin.run.ButtonStopClick();
+  });
+  twin.run.ButtonCreateClick();
+  EXPECT_EQ(FileNamesIn(twin.folder.Path()).size(), finished);
+  for (const std::string& name : documents) {
+    EXPECT_TRUE(ReadBytes(w.folder / name) == ReadBytes(twin.folder / name))
+        << name << " is not the whole document";
+  }
+}
+
+TEST(FileChannelsRunTest, FullFileSystemLeavesTheWholeDocumentsAndNoPartOfTheOthers) {
+  RunWorld w;
+  RunWorld twin;
+  for (RunWorld* world : {&w, &twin}) {
+    world->form.SetText(Control::OFDOCS, "5");
+    world->form.SetText(Control::OFLINES, "300");  // 18 kB, five pages of memory a file
+  }
+  const std::string small = w.folder / "small";
+  fs::create_directory(small);
+  w.form.SetText(Control::OUTPRINTER, small);
+
+  // A file system of 64 kB of its own, seen by the child alone and gone with it.
+  const auto outcome = InChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0) return "skip: cannot have mounts of its own";
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return "skip: cannot mount a small file system";
+    }
+    const RunSummary summary = w.run.ButtonCreateClick();
+    twin.run.ButtonCreateClick();
+    std::string seen = Joined(w.form.Messages());
+    for (const std::string& name : FileNamesIn(small)) {
+      const bool whole = ReadBytes(fs::path(small) / name) == ReadBytes(twin.folder / name);
+      seen += name + (whole ? " whole\n" : " not whole\n");
+    }
+    return seen + "failed " + std::to_string(summary.failedBatches);
+  });
+  ASSERT_TRUE(outcome.has_value());
+  if (outcome->starts_with("skip: ")) GTEST_SKIP() << outcome->substr(6);
+  const std::string full = "\": No space left on device\n";
+  EXPECT_EQ(*outcome, "Error writing \"" + small + "/4.txt" + full + "Error writing \"" + small +
+                          "/5.txt" + full + "1.txt whole\n2.txt whole\n3.txt whole\nfailed 2");
+}
+
+TEST(FileChannelsRunTest, RunInAnotherProcessIntoTheFolderIsRefusedAndTheFirstLosesNothing) {
+  RunWorld first;
+  first.form.SetText(Control::OFDOCS, "3");
+  first.form.SetText(Control::OFBATCH, "2");
+  RunWorld second;
+  second.form.SetText(Control::OUTPRINTER, first.folder.Text());
+
+  // The first run, in its own process, waits after its first batch until the second has tried.
+  int started[2], tried[2];
+  ASSERT_EQ(::pipe(started), 0);
+  ASSERT_EQ(::pipe(tried), 0);
+  first.form.OnPendingEvents([&] {
+    if (first.form.EventTurns() != 1) return;
+    char go = 0;
+    if (::write(started[1], "1", 1) != 1 || ::read(tried[0], &go, 1) != 1) ::_exit(4);
+  });
+  RunProcess child([&] {
+    const RunSummary summary = first.run.ButtonCreateClick();
+    return summary.batches == 3 && summary.failedBatches == 0 ? 0 : 5;
+  });
+  ASSERT_TRUE(child.Started());
+  char signal = 0;
+  ASSERT_EQ(::read(started[0], &signal, 1), 1);
+  const RunSummary refused = second.run.ButtonCreateClick();
+  ASSERT_EQ(::write(tried[1], "1", 1), 1);
+  EXPECT_EQ(child.Wait(), 0);
+
+  EXPECT_FALSE(refused.started);
+  EXPECT_EQ(second.form.Messages(),
+            std::vector<std::string>{"The output folder \"" + first.folder.Text() +
+                                     "\" is already in use by another run"});
+  EXPECT_EQ(FileNamesIn(first.folder.Path()), (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
+  for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
+    EXPECT_EQ(ReadHeadings(ReadBytes(first.folder / name)).size(), 2u) << name;
+  }
+  for (int fd : {started[0], started[1], tried[0], tried[1]}) ::close(fd);
 }
 
 }  // namespace

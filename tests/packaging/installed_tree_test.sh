@@ -9,6 +9,22 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
   { cat "$scratch/install.log"; fail "cmake --install failed"; finish; }
 expect_installed_files "$prefix"
+if [ "$man" = ON ]; then
+  # The pages help2man makes from --help: the exit codes a section of their own after OPTIONS,
+  # not one more subsection of it.
+  expect_sections() {
+    local page=$1 found wanted
+    shift
+    found=$(zcat "$prefix/share/man/man1/$page.1.gz" |
+            sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' | paste -sd '|')
+    wanted=$(IFS='|'; echo "$*")
+    [ "$found" = "$wanted" ] || fail "the sections of $page.1 are $found, not $wanted"
+  }
+  expect_sections halyard-cli NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "VIRTUAL PRINTER" \
+    ENVIRONMENT EXAMPLES "SEE ALSO"
+  [ "$gui" = ON ] && expect_sections halyard NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
+    "VIRTUAL PRINTER" ENVIRONMENT FILES "SEE ALSO"
+fi
 if [ "$gui" = ON ]; then
   # Its hints (two main categories, say) come with a success status.
   findings=$(desktop-file-validate "$prefix/share/applications/halyard.desktop" 2>&1)

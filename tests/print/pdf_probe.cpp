@@ -74,8 +74,8 @@ std::vector<PdfWord> PdfWords(const std::string& path, int page) {
   const std::string p = std::to_string(page);
   const std::string html =
       OutputOf("pdftotext", {"-bbox", "-enc", "UTF-8", "-f", p, "-l", p, path, "-"});
-  static const std::regex kWord(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  static const std::regex kWord(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" )re"
+                                R"re(xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   std::vector<PdfWord> words;
   for (std::sregex_iterator it(html.begin(), html.end(), kWord), end; it != end; ++it) {
     const std::smatch& m = *it;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "generation/document_list.h"
 #include "generation/generation_state.h"
 #include "generation/tables.h"
 #include "run/run_world.h"
@@ -47,7 +48,9 @@ TEST(BatchesTest, EachEntryIsOneBatchWhoseDocumentsShareSeriesAndStoreAndCountOn
   RunWorld twin;
   twin.form.SetChecked(Control::NEGATIVEDOC, true);
   twin.form.SetText(Control::OFDOCS, "6");
-  const std::vector<std::int32_t> expected = twin.run.DocumentList();
+  std::vector<std::int32_t> expected;
+  DocumentList list(twin.form, twin.random);
+  for (std::int32_t code = 0; list.Next(code);) expected.push_back(code);
 
   const std::int32_t firstNumber = w.gen.State().docNumber + 1;
   const std::int32_t relStart = w.gen.State().relDocNumber;

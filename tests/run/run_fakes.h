@@ -41,11 +41,17 @@ class FakePrinter final : public GdiPrinter {
     if (!failure.empty()) return Failure{failure};
     return {};
   }
-  Delivery Print(const Batch& batch) override {
+  void Begin(const std::string&) override { job_.clear(); }
+  void Add(const cPRDOC& document) override { job_.push_back(document); }
+  Delivery Finish() override {
     log_.push_back("print");
     if (raisePrint-- > 0) throw HalyardError("The printer has become unavailable");
-    printed.push_back(batch);
-    return Delivery(BatchText(batch).size());
+    printed.push_back(job_);
+    return Delivery(BatchText(job_).size());
+  }
+  void Abandon() override {
+    log_.push_back("abandon");
+    job_.clear();
   }
   bool cancel = false;        // the tester cancels the print dialog
   std::string failure;        // when set, the selection fails with this message
@@ -55,6 +61,7 @@ class FakePrinter final : public GdiPrinter {
 
  private:
   CallLog& log_;
+  Batch job_;  // the batch under way
 };
 
 // The spooler: each batch handed to its entry point is logged as "call NAME@HOST" and kept.

@@ -10,41 +10,44 @@
 #include <string>
 #include <vector>
 
+#include "common/environment.h"
+#include "common/forked_child.h"
+#include "common/scratch_folder.h"
 #include "support/errors.h"
 #include "temp_config.h"
-#include "unprivileged.h"
 
 namespace halyard {
 namespace {
 
 namespace fs = std::filesystem;
 using test::AsOrdinaryUser;
+using test::FileNamesIn;
+using test::ReadBytes;
 using test::TempConfig;
+using test::WriteBytes;
 
 const std::string kKey = "SOFTWARE\\Orvane\\Halyard";
 
 class FileStoreTest : public ::testing::Test {
  protected:
-  std::unique_ptr<SettingsKey> Writing() { return store.OpenForWriting(kKey); }
-  std::unique_ptr<SettingsKey> Reading() { return store.OpenReadOnly(kKey); }
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(config.Folder()))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+  std::unique_ptr<SettingsKey> Writing() { return store_.OpenForWriting(kKey); }
+  std::unique_ptr<SettingsKey> Reading() { return store_.OpenReadOnly(kKey); }
+  // Gives the configuration folder and all it holds to the unprivileged user a root test runs
+  // its pieces as.
+  bool GivenToOrdinaryUser() const {
+    return !test::RunningAsRoot() || test::GiveToUser(config_.Root(), test::kNobody);
   }
 
-  TempConfig config;
-  FileSettingsStore store{UserSettingsPath()};
+  TempConfig config_;
+  FileSettingsStore store_{UserSettingsPath()};
 };
 
 TEST_F(FileStoreTest, TheUsersFileLiesInTheXdgConfigFolderElseInDotConfigOfHome) {
-  EXPECT_EQ(UserSettingsPath(), (config.Root() / "Orvane" / "Halyard.json").string());
+  EXPECT_EQ(UserSettingsPath(), (config_.Root() / "Orvane" / "Halyard.json").string());
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
   for (const char* unusable : {"", "relative/config"}) {
-    ::setenv("XDG_CONFIG_HOME", unusable, 1);
+    test::SetEnv("XDG_CONFIG_HOME", unusable);
     EXPECT_EQ(UserSettingsPath(), std::string(home) + "/.config/Orvane/Halyard.json") << unusable;
   }
 }
@@ -58,7 +61,7 @@ TEST_F(FileStoreTest, TextsAndIntegersAreKeptAsTheirOwnJsonTypes) {
     key->WriteString("SEPARAT", "~~~ESEND~~~");
     key->WriteString("Digits", "42");
   }
-  EXPECT_EQ(config.Read(),
+  EXPECT_EQ(config_.Read(),
             "{\n"
             "  \"SOFTWARE\\\\Orvane\\\\Halyard\": {\n"
             "    \"Protocol\": 3,\n"
@@ -79,7 +82,7 @@ TEST_F(FileStoreTest, TextsAndIntegersAreKeptAsTheirOwnJsonTypes) {
 }
 
 TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) {
-  config.Write(
+  config_.Write(
       "{\""
       "SOFTWARE\\\\Orvane\\\\Halyard"
       "\": {\"text\": \"5\", \"int\": 5, \"real\": 5.0, "
@@ -110,9 +113,9 @@ TEST_F(FileStoreTest, WritingKeepsEverythingElseOfTheFileAsItWas) {
   const std::string other =
       "{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
       "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 1}}";
-  config.Write(other);
+  config_.Write(other);
   Writing()->WriteInteger("n", 2);
-  EXPECT_EQ(nlohmann::ordered_json::parse(config.Read()),
+  EXPECT_EQ(nlohmann::ordered_json::parse(config_.Read()),
             nlohmann::ordered_json::parse(
                 "{\"Other\\\\Key\": {\"x\": [1, {\"y\": null}], \"z\": 1.50}, "
                 "\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"flag\": false, \"n\": 2}}"));
@@ -126,7 +129,7 @@ TEST_F(FileStoreTest, NamesMatchWithoutRegardToCaseAndKeepTheSpellingFirstWritte
   EXPECT_EQ(key->ValueNames(), std::vector<std::string>{"AsciiFolder1"});
   EXPECT_EQ(key->ReadInteger("AsciiFolder1"), 7);
   key.reset();
-  EXPECT_TRUE(store.OpenReadOnly("software\\orvane\\HALYARD")->ValueExists("asciiFOLDER1"));
+  EXPECT_TRUE(store_.OpenReadOnly("software\\orvane\\HALYARD")->ValueExists("asciiFOLDER1"));
 }
 
 TEST_F(FileStoreTest, EveryByteOfANameOrTextComesBackAndGreekIsReadableInTheFile) {
@@ -138,7 +141,7 @@ TEST_F(FileStoreTest, EveryByteOfANameOrTextComesBackAndGreekIsReadableInTheFile
     key->WriteString("all", everyByte);
     key->WriteString(greek, greek);
   }
-  const std::string file = config.Read();
+  const std::string file = config_.Read();
   EXPECT_NE(file.find("\"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\": \"\xCE\x91\xCE\xB8"),
             std::string::npos)
       << file;
@@ -151,7 +154,7 @@ TEST_F(FileStoreTest, EveryByteOfANameOrTextComesBackAndGreekIsReadableInTheFile
 
 TEST_F(FileStoreTest, AMissingKeyOpensOnlyForWritingWhichCreatesIt) {
   EXPECT_EQ(Reading(), nullptr) << "no file";
-  config.Write("{\"Other\": {}}");
+  config_.Write("{\"Other\": {}}");
   EXPECT_EQ(Reading(), nullptr) << "no such key";
   EXPECT_NE(Writing(), nullptr);
   auto key = Reading();
@@ -162,10 +165,10 @@ TEST_F(FileStoreTest, AMissingKeyOpensOnlyForWritingWhichCreatesIt) {
 
 TEST_F(FileStoreTest, AKeyThatIsNotAnObjectCannotBeOpenedAndIsLeftAlone) {
   const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": \"a text\"}";
-  config.Write(file);
+  config_.Write(file);
   EXPECT_EQ(Reading(), nullptr);
   EXPECT_EQ(Writing(), nullptr);
-  EXPECT_EQ(config.Read(), file);
+  EXPECT_EQ(config_.Read(), file);
 }
 
 TEST_F(FileStoreTest, ADamagedFileIsKeptAsideAndCountsAsHavingNoKey) {
@@ -179,77 +182,79 @@ TEST_F(FileStoreTest, ADamagedFileIsKeptAsideAndCountsAsHavingNoKey) {
       "{\"a\": " + std::string(70, '[') + std::string(70, ']') + "}",  // deeper than is sound
       std::string("\0\0\0", 3)};
   for (std::size_t k = 0; k < damaged.size(); ++k) {
-    config.Write(damaged[k]);
+    config_.Write(damaged[k]);
     const bool forWriting = k % 2 == 1;  // either kind of opening finds it
     if (forWriting) {
       EXPECT_NE(Writing(), nullptr) << k;
     } else {
       EXPECT_EQ(Reading(), nullptr) << k;
     }
-    const fs::path aside = config.Folder() / ("Halyard.json.corrupt-" + std::to_string(k + 1));
-    EXPECT_EQ(config.Read(aside), damaged[k]) << k;
-    EXPECT_EQ(fs::exists(config.File()), forWriting) << k;
+    const fs::path aside = config_.Folder() / ("Halyard.json.corrupt-" + std::to_string(k + 1));
+    EXPECT_EQ(ReadBytes(aside), damaged[k]) << k;
+    EXPECT_EQ(fs::exists(config_.File()), forWriting) << k;
   }
 }
 
 TEST_F(FileStoreTest, AnEmptyFileHoldsNoKeyAndIsSimplyReplacedAsAreTemporariesLeftBehind) {
-  config.Write("");
-  std::ofstream(config.Folder() / "Halyard.json.tmp-Ab12Cd") << "{\"half\": ";
+  config_.Write("");
+  WriteBytes(config_.Folder() / "Halyard.json.tmp-Ab12Cd", "{\"half\": ");
   EXPECT_EQ(Reading(), nullptr);
   Writing()->WriteInteger("Protocol", 2);
   EXPECT_EQ(Reading()->ReadInteger("Protocol"), 2);
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Halyard.json", "Halyard.json.lock"}));
+  EXPECT_EQ(FileNamesIn(config_.Folder()),
+            (std::vector<std::string>{"Halyard.json", "Halyard.json.lock"}));
 }
 
 TEST_F(FileStoreTest, AFileMadeReadOnlyIsReadButNeverReplaced) {
   const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}";
-  config.Write(file);
-  ASSERT_EQ(::chmod(config.File().c_str(), 0444), 0);
+  config_.Write(file);
+  ASSERT_EQ(::chmod(config_.File().c_str(), 0444), 0);
   EXPECT_EQ(Writing(), nullptr);
   EXPECT_EQ(Reading()->ReadInteger("Protocol"), 1);
-  EXPECT_EQ(config.Read(), file);
+  EXPECT_EQ(config_.Read(), file);
 }
 
 TEST_F(FileStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   // A folder, or a pipe that no one writes, where the file should be.
-  fs::create_directories(config.File());
+  fs::create_directories(config_.File());
   EXPECT_EQ(Reading(), nullptr);
   EXPECT_EQ(Writing(), nullptr);
-  EXPECT_TRUE(fs::is_directory(config.File()));
-  fs::remove(config.File());
-  ASSERT_EQ(::mkfifo(config.File().c_str(), 0600), 0);
+  EXPECT_TRUE(fs::is_directory(config_.File()));
+  fs::remove(config_.File());
+  ASSERT_EQ(::mkfifo(config_.File().c_str(), 0600), 0);
   EXPECT_EQ(Reading(), nullptr);
   EXPECT_EQ(Writing(), nullptr);
-  EXPECT_TRUE(fs::is_fifo(config.File()));
-  fs::remove(config.File());
+  EXPECT_TRUE(fs::is_fifo(config_.File()));
+  fs::remove(config_.File());
 
   // A file without read permission, as an ordinary user meets it.
   const std::string file = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}";
-  config.Write(file);
-  ASSERT_EQ(::chmod(config.File().c_str(), 0200), 0);
-  ASSERT_TRUE(!test::RunningAsRoot() || config.GiveTo(test::kNobody));
+  config_.Write(file);
+  ASSERT_EQ(::chmod(config_.File().c_str(), 0200), 0);
+  ASSERT_TRUE(GivenToOrdinaryUser());
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());
     return std::string(asUser.OpenReadOnly(kKey) ? "read" : "-") +
            (asUser.OpenForWriting(kKey) ? "written" : "-");
   });
   EXPECT_EQ(seen, "--");
-  ASSERT_EQ(::chmod(config.File().c_str(), 0600), 0);
-  EXPECT_EQ(config.Read(), file);
-  EXPECT_FALSE(fs::exists(config.Folder() / "Halyard.json.corrupt-1"));
+  ASSERT_EQ(::chmod(config_.File().c_str(), 0600), 0);
+  EXPECT_EQ(config_.Read(), file);
+  EXPECT_FALSE(fs::exists(config_.Folder() / "Halyard.json.corrupt-1"));
 }
 
 TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
   // The folder cannot even be made: a file stands where it would go.
-  std::ofstream(config.Root() / "blocked") << "a file";
-  ::setenv("XDG_CONFIG_HOME", (config.Root() / "blocked").c_str(), 1);
-  EXPECT_EQ(FileSettingsStore(UserSettingsPath()).OpenForWriting(kKey), nullptr);
-  ::setenv("XDG_CONFIG_HOME", config.Root().c_str(), 1);
+  WriteBytes(config_.Root() / "blocked", "a file");
+  {
+    const test::ScopedEnv blocked("XDG_CONFIG_HOME", (config_.Root() / "blocked").string());
+    EXPECT_EQ(FileSettingsStore(UserSettingsPath()).OpenForWriting(kKey), nullptr);
+  }
 
   // A folder without write permission, as an ordinary user meets it; the file is still read.
-  config.Write("{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}");
-  ASSERT_TRUE(!test::RunningAsRoot() || config.GiveTo(test::kNobody));
-  ASSERT_EQ(::chmod(config.Folder().c_str(), 0500), 0);
+  config_.Write("{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"Protocol\": 1}}");
+  ASSERT_TRUE(GivenToOrdinaryUser());
+  ASSERT_EQ(::chmod(config_.Folder().c_str(), 0500), 0);
   const std::string seen = AsOrdinaryUser([&] {
     FileSettingsStore asUser(UserSettingsPath());
     auto reading = asUser.OpenReadOnly(kKey);
@@ -262,7 +267,7 @@ TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
 TEST_F(FileStoreTest, AWriteThatFailsIsRaisedWithTheSettingAndTheSystemsReason) {
   auto key = Writing();
   key->WriteInteger("Protocol", 0);
-  fs::remove_all(config.Folder());  // the folder goes away under the open key
+  fs::remove_all(config_.Folder());  // the folder goes away under the open key
   try {
     key->WriteString("SEPARAT", "x");
     ADD_FAILURE() << "no error";

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +14,7 @@
 
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
+#include "common/scratch_folder.h"
 #include "generation/run.h"
 #include "settings_tester.h"
 #include "support/errors.h"
@@ -50,18 +50,18 @@ std::string Quoted(const std::string& text) {
 
 class FormSettingsTest : public ::testing::Test {
  protected:
-  Values Stored() const { return StoredValues(config.Read()); }
-  std::vector<std::string> Folders() const { return tester->form.Items(Control::OUTPRINTER); }
-  std::string Target() const { return tester->form.Text(Control::OUTPRINTER); }
+  Values Stored() const { return StoredValues(config_.Read()); }
+  std::vector<std::string> Folders() const { return tester_->form.Items(Control::OUTPRINTER); }
+  std::string Target() const { return tester_->form.Text(Control::OUTPRINTER); }
 
-  TempStore config;
-  std::unique_ptr<SettingsTester> tester = std::make_unique<SettingsTester>();
+  TempStore config_;
+  std::unique_ptr<SettingsTester> tester_ = std::make_unique<SettingsTester>();
 };
 
 TEST_F(FormSettingsTest,
        AFreshAccountStartsWithTheAsciiChannelTheDefaultFolderAndTheFormsDefaults) {
-  tester->Start();
-  const MemoryForm& form = tester->form;
+  tester_->Start();
+  const MemoryForm& form = tester_->form;
   EXPECT_TRUE(form.Checked(Control::OUT_ASCII));
   EXPECT_EQ(Target(), kFolder);
   EXPECT_EQ(Folders(), std::vector<std::string>{kFolder});
@@ -70,13 +70,13 @@ TEST_F(FormSettingsTest,
   EXPECT_EQ(form.Text(Control::SEPARAT), kSeparator);
   EXPECT_EQ(form.ItemIndex(Control::ORGANOSIS), form_defaults::kOrganosisIndex);
   EXPECT_EQ(form.Text(Control::ISSUERVATNR), kIssuerVat);
-  EXPECT_FALSE(config.Exists()) << "reading creates nothing";
+  EXPECT_FALSE(config_.Exists()) << "reading creates nothing";
 }
 
 TEST_F(FormSettingsTest, TheFirstRunCreatesTheKeyWithTheChannelTheFolderAndTheEsendValues) {
-  tester->Start();
-  tester->Type(Control::OUTPRINTER, "/data/out");
-  tester->Run();
+  tester_->Start();
+  tester_->Type(Control::OUTPRINTER, "/data/out");
+  tester_->Run();
   EXPECT_EQ(Stored(), (Values{{"Protocol", "0"},
                               {"AsciiFolder1", "\"/data/out\""},
                               {"OutPrinter", "\"/data/out\""},
@@ -86,24 +86,24 @@ TEST_F(FormSettingsTest, TheFirstRunCreatesTheKeyWithTheChannelTheFolderAndTheEs
                               {"ISSUERVATNR", Quoted(kIssuerVat)}}));
 
   // The next start brings it all back.
-  tester = std::make_unique<SettingsTester>();
-  tester->Start();
+  tester_ = std::make_unique<SettingsTester>();
+  tester_->Start();
   EXPECT_EQ(Target(), "/data/out");
   EXPECT_EQ(Folders(), std::vector<std::string>{"/data/out"});
 }
 
 TEST_F(FormSettingsTest, AFolderTypedInOtherLetterCaseIsNotRememberedTwiceANewOneIsAdded) {
-  tester->Start();
-  tester->Type(Control::OUTPRINTER, "/data/out");
-  tester->Run();
-  tester->Type(Control::OUTPRINTER, "/DATA/OUT");
-  tester->Run();
+  tester_->Start();
+  tester_->Type(Control::OUTPRINTER, "/data/out");
+  tester_->Run();
+  tester_->Type(Control::OUTPRINTER, "/DATA/OUT");
+  tester_->Run();
   Values stored = Stored();
   EXPECT_EQ(stored.count("AsciiFolder2"), 0u);
   EXPECT_EQ(stored["OutPrinter"], "\"/DATA/OUT\"");
 
-  tester->Type(Control::OUTPRINTER, "/data/new");
-  tester->Run();
+  tester_->Type(Control::OUTPRINTER, "/data/new");
+  tester_->Run();
   stored = Stored();
   EXPECT_EQ(stored["AsciiFolder1"], "\"/data/out\"");
   EXPECT_EQ(stored["AsciiFolder2"], "\"/data/new\"");
@@ -126,38 +126,38 @@ TEST_F(FormSettingsTest, ANewFolderIsNumberedOneAboveTheLargestNumberOfTheFamily
     Values seed;
     for (std::size_t k = 0; k < c.names.size(); ++k)
       seed[c.names[k]] = Quoted("/old/" + std::to_string(k));
-    config.Write(FileWith(seed));
+    config_.Write(FileWith(seed));
     SettingsTester at;
     at.Start();
     at.Type(Control::OUTPRINTER, "/new");
     at.Run();
-    Values stored = StoredValues(config.Read());
+    Values stored = StoredValues(config_.Read());
     EXPECT_EQ(stored[c.next], "\"/new\"") << c.next;
     EXPECT_EQ(stored.size(), seed.size() + 7) << c.next;  // one new folder and the six others
   }
 }
 
 TEST_F(FormSettingsTest, AFolderOfAnyMemberOfTheFamilyIsListedAndCountsAsRemembered) {
-  config.Write(FileWith({{"AsciiFolderX", "\"/x\""},
-                         {"asciifolder10", "\"/b\""},
-                         {"AsciiFolder3", "\"/a\""},
-                         {"OutPrinter", "\"/X\""}}));
-  tester->Start();
+  config_.Write(FileWith({{"AsciiFolderX", "\"/x\""},
+                          {"asciifolder10", "\"/b\""},
+                          {"AsciiFolder3", "\"/a\""},
+                          {"OutPrinter", "\"/X\""}}));
+  tester_->Start();
   EXPECT_EQ(Target(), "/X");
   EXPECT_EQ(Folders(), (std::vector<std::string>{"/a", "/b", "/x"})) << "sorted, /X counted as /x";
-  tester->Run();
+  tester_->Run();
   EXPECT_EQ(Stored().size(), 4u + 5u) << "no new folder value";
 }
 
 TEST_F(FormSettingsTest, ASapRunKeepsTheChannelAndTheFoldersAndStillSavesTheEsendValues) {
-  config.Write(FileWith(
+  config_.Write(FileWith(
       {{"Protocol", "0"}, {"AsciiFolder1", "\"/data/out\""}, {"OutPrinter", "\"/data/out\""}}));
-  tester->Start();
-  tester->Choose(Control::OUT_SAP);
-  tester->Type(Control::OUTPRINTER, "/sap/out");
-  tester->form.SetItemIndex(Control::ESLOCATION, 0);
-  tester->Type(Control::SEPARAT, "###");
-  tester->Run();
+  tester_->Start();
+  tester_->Choose(Control::OUT_SAP);
+  tester_->Type(Control::OUTPRINTER, "/sap/out");
+  tester_->form.SetItemIndex(Control::ESLOCATION, 0);
+  tester_->Type(Control::SEPARAT, "###");
+  tester_->Run();
   EXPECT_EQ(Stored(), (Values{{"Protocol", "0"},
                               {"AsciiFolder1", "\"/data/out\""},
                               {"OutPrinter", "\"/data/out\""},
@@ -168,12 +168,12 @@ TEST_F(FormSettingsTest, ASapRunKeepsTheChannelAndTheFoldersAndStillSavesTheEsen
 }
 
 TEST_F(FormSettingsTest, AGdiRunSavesTheChannelAndThePrinterAndKeepsTheFolder) {
-  config.Write(FileWith(
+  config_.Write(FileWith(
       {{"Protocol", "0"}, {"AsciiFolder1", "\"/data/out\""}, {"OutPrinter", "\"/data/out\""}}));
-  tester->Start();
-  tester->Choose(Control::OUT_WINPRINT);
-  tester->Type(Control::OUTPRINTER, "Office");
-  tester->Run();
+  tester_->Start();
+  tester_->Choose(Control::OUT_WINPRINT);
+  tester_->Type(Control::OUTPRINTER, "Office");
+  tester_->Run();
   const Values stored = Stored();
   EXPECT_EQ(stored.at("Protocol"), "1");
   EXPECT_EQ(stored.at("WinPrinter"), "\"Office\"");
@@ -183,12 +183,12 @@ TEST_F(FormSettingsTest, AGdiRunSavesTheChannelAndThePrinterAndKeepsTheFolder) {
 
 TEST_F(FormSettingsTest, TheVirtualPrinterAndDosPortRunsSaveOnlyTheirChannel) {
   for (Control radio : {Control::OUT_VIRTUAL, Control::OUT_DOSPORT}) {
-    config.Write(FileWith({{"OutPrinter", "\"/data/out\""}}));
+    config_.Write(FileWith({{"OutPrinter", "\"/data/out\""}}));
     SettingsTester at;
     at.Start();
     at.Choose(radio);
     at.Run();
-    const Values stored = StoredValues(config.Read());
+    const Values stored = StoredValues(config_.Read());
     EXPECT_EQ(stored.at("Protocol"), radio == Control::OUT_VIRTUAL ? "2" : "3");
     EXPECT_EQ(stored.at("OutPrinter"), "\"/data/out\"");
     EXPECT_EQ(stored.count("WinPrinter") + stored.count("AsciiFolder1"), 0u);
@@ -202,7 +202,7 @@ TEST_F(FormSettingsTest, AnIndexOfAnotherTypeIsIgnoredAndOneOutOfRangeSelectsNot
   };
   for (const Case& c : {Case{"\"2\"", 1}, Case{"2.0", 1}, Case{"true", 1}, Case{"9", -1},
                         Case{"-1", -1}, Case{"0", 0}}) {
-    config.Write(FileWith({{"ESLOCATION", c.stored}, {"ORGANOSIS", c.stored}}));
+    config_.Write(FileWith({{"ESLOCATION", c.stored}, {"ORGANOSIS", c.stored}}));
     SettingsTester at;
     at.form.SetItemIndex(Control::ESLOCATION, 1);
     at.form.SetItemIndex(Control::ORGANOSIS, 1);
@@ -213,21 +213,21 @@ TEST_F(FormSettingsTest, AnIndexOfAnotherTypeIsIgnoredAndOneOutOfRangeSelectsNot
 }
 
 TEST_F(FormSettingsTest, ChoosingSapBeforeAnyRunBringsTheSavedEsendValuesBack) {
-  config.Write(
+  config_.Write(
       FileWith({{"SEPARAT", "\"<<ES>>\""}, {"ISSUERVATNR", "\"123\""}, {"ORGANOSIS", "1"}}));
-  tester->Start();
-  tester->Type(Control::SEPARAT, "edited");
-  tester->Type(Control::ISSUERVATNR, "edited");
-  tester->form.SetItemIndex(Control::ORGANOSIS, 3);
-  tester->Choose(Control::OUT_SAP);
-  EXPECT_EQ(tester->form.Text(Control::SEPARAT), "<<ES>>");
-  EXPECT_EQ(tester->form.Text(Control::ISSUERVATNR), "123");
-  EXPECT_EQ(tester->form.ItemIndex(Control::ORGANOSIS), 1);
+  tester_->Start();
+  tester_->Type(Control::SEPARAT, "edited");
+  tester_->Type(Control::ISSUERVATNR, "edited");
+  tester_->form.SetItemIndex(Control::ORGANOSIS, 3);
+  tester_->Choose(Control::OUT_SAP);
+  EXPECT_EQ(tester_->form.Text(Control::SEPARAT), "<<ES>>");
+  EXPECT_EQ(tester_->form.Text(Control::ISSUERVATNR), "123");
+  EXPECT_EQ(tester_->form.ItemIndex(Control::ORGANOSIS), 1);
 }
 
 TEST_F(FormSettingsTest, WithoutASavedFolderTheTargetTextStaysAndOnlyAnEmptyOneBecomesTheDefault) {
   for (const std::string& file : {std::string(), FileWith({{"OutPrinter", "\"\""}})}) {
-    if (!file.empty()) config.Write(file);
+    if (!file.empty()) config_.Write(file);
     SettingsTester at;
     at.Start();
     at.Choose(Control::OUT_DOSPORT);
@@ -248,7 +248,7 @@ TEST_F(FormSettingsTest, ATextValueStoredAsAnIntegerIsRaisedAndSkipsTheRestOfThe
   };
   for (const Case& c : {Case{"AsciiFolder2", false}, Case{"OutPrinter", false},
                         Case{"SEPARAT", true}, Case{"ISSUERVATNR", true}}) {
-    config.Write(FileWith(
+    config_.Write(FileWith(
         {{"AsciiFolder1", "\"/a\""}, {"ESLOCATION", "0"}, {"ORGANOSIS", "0"}, {c.name, "5"}}));
     SettingsTester at;
     at.form.SetText(Control::OUTPRINTER, "/typed");
@@ -260,13 +260,13 @@ TEST_F(FormSettingsTest, ATextValueStoredAsAnIntegerIsRaisedAndSkipsTheRestOfThe
 }
 
 TEST_F(FormSettingsTest, AFolderValueStoredAsAnIntegerIsRaisedByAnAsciiRunBeforeTheEsendValues) {
-  config.Write(FileWith({{"AsciiFolder1", "5"}}));
-  tester->Type(Control::OUTPRINTER, "/data/out");
-  EXPECT_THROW(tester->Run(), HalyardError);
+  config_.Write(FileWith({{"AsciiFolder1", "5"}}));
+  tester_->Type(Control::OUTPRINTER, "/data/out");
+  EXPECT_THROW(tester_->Run(), HalyardError);
   EXPECT_EQ(Stored(), (Values{{"AsciiFolder1", "5"}, {"Protocol", "0"}}));
 
-  tester->Choose(Control::OUT_DOSPORT);  // lists no folders
-  tester->Run();
+  tester_->Choose(Control::OUT_DOSPORT);  // lists no folders
+  tester_->Run();
   EXPECT_EQ(Stored().at("SEPARAT"), Quoted(kSeparator));
 }
 
@@ -318,16 +318,16 @@ class FailingWrites final : public SettingsStore {
 };
 
 TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAndEndsTheSave) {
-  tester->Type(Control::OUTPRINTER, "/data/out");
-  FailingWrites protocolFails(tester->store, {"Protocol"});
-  SaveSettings(tester->form, protocolFails);
+  tester_->Type(Control::OUTPRINTER, "/data/out");
+  FailingWrites protocolFails(tester_->store, {"Protocol"});
+  SaveSettings(tester_->form, protocolFails);
   Values stored = Stored();
   EXPECT_EQ(stored.count("Protocol"), 0u);
   EXPECT_EQ(stored.at("ISSUERVATNR"), Quoted(kIssuerVat));
 
-  config.Clear();
-  FailingWrites separatorFails(tester->store, {"SEPARAT"});
-  EXPECT_THROW(SaveSettings(tester->form, separatorFails), HalyardError);
+  config_.Clear();
+  FailingWrites separatorFails(tester_->store, {"SEPARAT"});
+  EXPECT_THROW(SaveSettings(tester_->form, separatorFails), HalyardError);
   stored = Stored();
   EXPECT_EQ(stored.at("ESLOCATION"), "2");
   EXPECT_EQ(stored.count("ORGANOSIS") + stored.count("ISSUERVATNR"), 0u);
@@ -336,24 +336,24 @@ TEST_F(FormSettingsTest, AFailingProtocolIsIgnoredAnyOtherFailingWriteIsRaisedAn
 #ifndef _WIN32  // the settings file's own cases
 TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingMakesTheRunSaveNothingSilently) {
   const std::string saved = FileWith({{"OutPrinter", "\"/data/out\""}, {"SEPARAT", "\"<<ES>>\""}});
-  config.Write(saved);
-  ASSERT_EQ(::chmod(config.File().c_str(), 0444), 0);
-  tester->Start();
+  config_.Write(saved);
+  ASSERT_EQ(::chmod(config_.File().c_str(), 0444), 0);
+  tester_->Start();
   EXPECT_EQ(Target(), "/data/out") << "still read";
-  EXPECT_EQ(tester->form.Text(Control::SEPARAT), "<<ES>>");
-  tester->Type(Control::OUTPRINTER, "/data/new");
-  EXPECT_NO_THROW(tester->Run());
-  EXPECT_EQ(config.Read(), saved);
+  EXPECT_EQ(tester_->form.Text(Control::SEPARAT), "<<ES>>");
+  tester_->Type(Control::OUTPRINTER, "/data/new");
+  EXPECT_NO_THROW(tester_->Run());
+  EXPECT_EQ(config_.Read(), saved);
 }
 
 TEST_F(FormSettingsTest, ADamagedStoreReadsAsAFreshAccountIsKeptAsideAndTheNextRunStartsANewOne) {
   const std::string damaged = "{\"SOFTWARE\\\\Orvane\\\\Halyard\": {\"OutPrinter\": \"/data/out\"";
-  config.Write(damaged);
-  tester->Start();
+  config_.Write(damaged);
+  tester_->Start();
   EXPECT_EQ(Target(), kFolder);
-  EXPECT_EQ(config.Read(config.Folder() / "Halyard.json.corrupt-1"), damaged);
-  tester->Type(Control::OUTPRINTER, "/data/new");
-  tester->Run();
+  EXPECT_EQ(test::ReadBytes(config_.Folder() / "Halyard.json.corrupt-1"), damaged);
+  tester_->Type(Control::OUTPRINTER, "/data/new");
+  tester_->Run();
   EXPECT_EQ(Stored().at("AsciiFolder1"), "\"/data/new\"");
 }
 
@@ -381,7 +381,7 @@ TEST_F(FormSettingsTest, TheStartRestoresTheRememberedChannelAndTheEsendValuesWi
                    {"SEPARAT", "\"<<ES>>\""},
                    {"ESLOCATION", "0"}};
     if (!c.protocol.empty()) seed["Protocol"] = c.protocol;
-    config.Write(FileWith(seed));
+    config_.Write(FileWith(seed));
     SettingsTester at;
     at.Start();
     EXPECT_TRUE(at.form.Checked(c.radio)) << c.protocol;
@@ -391,13 +391,13 @@ TEST_F(FormSettingsTest, TheStartRestoresTheRememberedChannelAndTheEsendValuesWi
     EXPECT_EQ(at.form.ItemIndex(Control::ESLOCATION), 0) << c.protocol;
 
     at.Run();  // saves back what it restored
-    EXPECT_EQ(StoredValues(config.Read()).at("SEPARAT"), "\"<<ES>>\"") << c.protocol;
+    EXPECT_EQ(StoredValues(config_.Read()).at("SEPARAT"), "\"<<ES>>\"") << c.protocol;
   }
 }
 
 TEST_F(FormSettingsTest, ARememberedPrinterThatIsNoLongerInstalledLeavesTheFirstPrinter) {
   for (const std::string& printer : {std::string("\"Gone\""), std::string("5")}) {
-    config.Write(FileWith({{"Protocol", "1"}, {"WinPrinter", printer}}));
+    config_.Write(FileWith({{"Protocol", "1"}, {"WinPrinter", printer}}));
     SettingsTester at;
     at.Start();
     EXPECT_TRUE(at.form.Checked(Control::OUT_WINPRINT)) << printer;
@@ -406,15 +406,16 @@ TEST_F(FormSettingsTest, ARememberedPrinterThatIsNoLongerInstalledLeavesTheFirst
 }
 
 TEST_F(FormSettingsTest, TheRunSavesTheSettingsBeforeItPreparesItsChannelEvenWhenThatFails) {
-  tester->Start();
-  const std::string folder = (config.Root() / "file" / "out").string();
-  config.Write("");
-  std::ofstream(config.Root() / "file") << "a file where the folder would be";
-  tester->Type(Control::OUTPRINTER, folder);
-  GenerationRun run(tester->Gen(), RunServices{[&] { SaveSettings(tester->form, tester->store); }});
+  tester_->Start();
+  const std::string folder = (config_.Root() / "file" / "out").string();
+  config_.Write("");
+  test::WriteBytes(config_.Root() / "file", "a file where the folder would be");
+  tester_->Type(Control::OUTPRINTER, folder);
+  GenerationRun run(tester_->Gen(),
+                    RunServices{[&] { SaveSettings(tester_->form, tester_->store); }});
   const RunSummary summary = run.ButtonCreateClick();
   EXPECT_FALSE(summary.started);
-  EXPECT_EQ(tester->store.OpenReadOnly(kRegistryKeyPath)->ReadString("OutPrinter"), folder);
+  EXPECT_EQ(tester_->store.OpenReadOnly(kRegistryKeyPath)->ReadString("OutPrinter"), folder);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using test::TempRegistry;
 
 class RegistryStoreTest : public ::testing::Test {
  protected:
-  std::wstring KeyPath() const { return RegistryText(temp.Base() + "\\" + kRegistryKeyPath); }
+  std::wstring KeyPath() const { return RegistryText(temp_.Base() + "\\" + kRegistryKeyPath); }
 
   // The value as the registry holds it: its type and its data.
   std::pair<DWORD, std::vector<BYTE>> Raw(const wchar_t* name) const {
@@ -42,8 +42,8 @@ class RegistryStoreTest : public ::testing::Test {
     RegSetKeyValueW(HKEY_CURRENT_USER, KeyPath().c_str(), name, type, data, size);
   }
 
-  TempRegistry temp;
-  RegistrySettingsStore store{temp.Base()};
+  TempRegistry temp_;
+  RegistrySettingsStore store_{temp_.Base()};
 };
 
 TEST_F(RegistryStoreTest, IntegersAreDwordsAndTextsAreUnicodeStringsEveryByteComingBack) {
@@ -51,7 +51,7 @@ TEST_F(RegistryStoreTest, IntegersAreDwordsAndTextsAreUnicodeStringsEveryByteCom
   for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
   const std::string greek = "\xC1\xE8\xDE\xED\xE1";  // Αθήνα in Windows-1253
   {
-    auto key = store.OpenForWriting(kRegistryKeyPath);
+    auto key = store_.OpenForWriting(kRegistryKeyPath);
     ASSERT_NE(key, nullptr);
     key->WriteInteger("Protocol", -2);
     key->WriteString("SEPARAT", greek);
@@ -68,7 +68,7 @@ TEST_F(RegistryStoreTest, IntegersAreDwordsAndTextsAreUnicodeStringsEveryByteCom
   EXPECT_EQ(Raw(L"\u0391\u03b8\u03ae\u03bd\u03b1").first, static_cast<DWORD>(REG_SZ))
       << "a Greek name too";
 
-  auto key = store.OpenReadOnly(kRegistryKeyPath);
+  auto key = store_.OpenReadOnly(kRegistryKeyPath);
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->ReadInteger("protocol"), -2);
   EXPECT_EQ(key->ReadString(greek), "x");
@@ -79,7 +79,7 @@ TEST_F(RegistryStoreTest, IntegersAreDwordsAndTextsAreUnicodeStringsEveryByteCom
 }
 
 TEST_F(RegistryStoreTest, ValuesOfTheRegistrysOtherTypesAreNeitherTextsNorIntegers) {
-  ASSERT_NE(store.OpenForWriting(kRegistryKeyPath), nullptr);
+  ASSERT_NE(store_.OpenForWriting(kRegistryKeyPath), nullptr);
   const std::uint64_t wide = 5;
   const BYTE bytes[] = {5, 0, 0, 0};
   const wchar_t lines[] = L"a\0b\0";
@@ -88,7 +88,7 @@ TEST_F(RegistryStoreTest, ValuesOfTheRegistrysOtherTypesAreNeitherTextsNorIntege
   SetRaw(L"binary", REG_BINARY, bytes, sizeof bytes);
   SetRaw(L"lines", REG_MULTI_SZ, lines, sizeof lines);
   SetRaw(L"expandable", REG_EXPAND_SZ, expandable, sizeof expandable);
-  auto key = store.OpenReadOnly(kRegistryKeyPath);
+  auto key = store_.OpenReadOnly(kRegistryKeyPath);
   ASSERT_NE(key, nullptr);
   for (const char* other : {"qword", "binary", "lines"}) {
     EXPECT_TRUE(key->ValueExists(other)) << other;
@@ -102,20 +102,20 @@ TEST_F(RegistryStoreTest, ValuesOfTheRegistrysOtherTypesAreNeitherTextsNorIntege
 }
 
 TEST_F(RegistryStoreTest, AMissingKeyOpensOnlyForWritingAndOneKeyIsOpenForWritingAtATime) {
-  EXPECT_EQ(store.OpenReadOnly(kRegistryKeyPath), nullptr);
-  auto writer = store.OpenForWriting(kRegistryKeyPath);
+  EXPECT_EQ(store_.OpenReadOnly(kRegistryKeyPath), nullptr);
+  auto writer = store_.OpenForWriting(kRegistryKeyPath);
   ASSERT_NE(writer, nullptr);
   writer->WriteString("AsciiFolder1", "c:\\a");
   writer->WriteString("ASCIIFOLDER1", "c:\\b");
-  EXPECT_EQ(store.OpenForWriting(kRegistryKeyPath), nullptr) << "would wait for its own lock";
-  auto reader = store.OpenReadOnly(kRegistryKeyPath);  // beside it, without waiting
+  EXPECT_EQ(store_.OpenForWriting(kRegistryKeyPath), nullptr) << "would wait for its own lock";
+  auto reader = store_.OpenReadOnly(kRegistryKeyPath);  // beside it, without waiting
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->ValueNames(), std::vector<std::string>{"AsciiFolder1"})
       << "the spelling first written";
   EXPECT_EQ(reader->ReadString("asciifolder1"), "c:\\b");
   EXPECT_THROW(reader->WriteString("x", "y"), HalyardError) << "opened for reading only";
   writer.reset();
-  EXPECT_NE(store.OpenForWriting(kRegistryKeyPath), nullptr);
+  EXPECT_NE(store_.OpenForWriting(kRegistryKeyPath), nullptr);
 }
 
 }  // namespace

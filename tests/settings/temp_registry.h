@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/environment.h"
+#include "common/scratch_folder.h"
 #include "form/form_settings.h"
 #include "platform/settings/registry_settings_store.h"
 #include "platform/settings/stored_text.h"
@@ -22,27 +24,16 @@ inline constexpr const char* kRegistryBaseVariable = "HALYARD_TEST_REGISTRY_BASE
 
 class TempRegistry {
  public:
-  TempRegistry() {
-    static int count = 0;
-    const std::string unique =
-        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
-    base_ = "Software\\Orvane\\Halyard tests\\" + unique;
-    _putenv_s(kRegistryBaseVariable, base_.c_str());
-    root_ = std::filesystem::temp_directory_path() / ("halyard-config-" + unique);
-    std::filesystem::create_directories(root_);
-  }
+  TempRegistry() = default;
   TempRegistry(const TempRegistry&) = delete;
   TempRegistry& operator=(const TempRegistry&) = delete;
   ~TempRegistry() {
     RegDeleteTreeW(HKEY_CURRENT_USER, RegistryText(base_).c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, RegistryText(base_).c_str());
-    _putenv_s(kRegistryBaseVariable, "");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   // A folder of the test's own for files it needs.
-  const std::filesystem::path& Root() const { return root_; }
+  const std::filesystem::path& Root() const { return root_.Path(); }
   const std::string& Base() const { return base_; }
 
   // Whether the settings key exists.
@@ -137,8 +128,16 @@ class TempRegistry {
 
   std::wstring KeyPath() const { return RegistryText(base_ + "\\" + kRegistryKeyPath); }
 
-  std::string base_;
-  std::filesystem::path root_;
+  // A key of its own for each TempRegistry of each test program.
+  static std::string UniqueBase() {
+    static int count = 0;
+    return "Software\\Orvane\\Halyard tests\\" + std::to_string(CurrentProcessId()) + "-" +
+           std::to_string(++count);
+  }
+
+  std::string base_ = UniqueBase();
+  ScopedEnv baseVariable_{kRegistryBaseVariable, base_};
+  ScratchFolder root_{"config"};
 };
 
 }  // namespace halyard::test

@@ -37,7 +37,8 @@ class VirtualPrinter : public ::testing::Test {
   }
 
   Delivery Send(const std::string& address, const Batch& batch) {
-    return halyard::VirtualPrinterOut(library_->Entry(), address, batch);
+    halyard::VirtualPrinterSink sink(library_->Entry());
+    return halyard::SendBatch(sink, address, batch);
   }
 
   SpoolRoot spool_;
@@ -81,7 +82,8 @@ TEST(VirtualPrinterErrors, ErrorDuringTheCallIsTheBatchsFailure) {
                                           char*, int*, int, int) -> int {
     throw std::runtime_error("spooler went away");
   };
-  const Delivery delivery = halyard::VirtualPrinterOut(throwing, "lane@spool.host", kOneDocument);
+  halyard::VirtualPrinterSink sink(throwing);
+  const Delivery delivery = halyard::SendBatch(sink, "lane@spool.host", kOneDocument);
   EXPECT_FALSE(delivery.Ok());
   EXPECT_EQ(delivery.Message(), "spooler went away");
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 namespace halyard {
 namespace {
@@ -47,6 +49,31 @@ TEST(Random, SequenceIsFixed) {
   for (std::int32_t v : first) EXPECT_EQ(again.Value31(), v);
   Random pinned(12345);
   EXPECT_EQ(pinned(1000000), 323566);
+}
+
+// Skipping a number of values drawn again until accepted leaves the source where drawing them
+// one by one does: a few, a number the cores share out (whose last value ends a stretch of
+// their work or not), and with a single value accepted.
+TEST(Random, SkippingAcceptedDrawsLeavesTheSourceWhereDrawingThemDoes) {
+  std::vector<std::uint8_t> everyThird(764), one(13);
+  for (std::size_t v = 0; v < everyThird.size(); v += 3) everyThird[v] = 1;
+  one[5] = 1;
+  const struct {
+    std::vector<std::uint8_t>* accepted;
+    std::uint64_t count;
+  } cases[] = {{&everyThird, 0},         {&everyThird, 1},         {&everyThird, 1000},
+               {&everyThird, 6'000'000}, {&everyThird, 6'000'001}, {&one, 1'500'000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    const auto n = static_cast<std::int32_t>(c.accepted->size());
+    Random drawn(99), skipped(99);
+    for (std::uint64_t k = 0; k < c.count; ++k) {
+      while (!(*c.accepted)[static_cast<std::size_t>(drawn(n))]) {}
+    }
+    skipped.SkipAcceptedDraws(n, *c.accepted, c.count);
+    EXPECT_EQ(skipped.Value31(), drawn.Value31());
+    EXPECT_EQ(skipped.Value31(), drawn.Value31());
+  }
 }
 
 }  // namespace

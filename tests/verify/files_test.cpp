@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/ascii_out.h"
+#include "output/file_channel.h"
 #include "output/document.h"
 #include "common/scratch_folder.h"
 #include "verify/verify.h"

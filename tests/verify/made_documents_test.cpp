@@ -11,7 +11,7 @@
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/tables.h"
-#include "output/ascii_out.h"
+#include "output/file_channel.h"
 #include "output/document.h"
 #include "support/cp1253.h"
 #include "support/integers.h"

@@ -9,7 +9,7 @@
 
 #include "manifest/manifest_writer.h"
 #include "manifest/sha256.h"
-#include "output/ascii_out.h"
+#include "output/file_channel.h"
 #include "output/document.h"
 #include "common/scratch_folder.h"
 #include "support/cp1253.h"

@@ -55,6 +55,7 @@ std::int32_t QtGdiPrinter::LastJobNumber() {
 }
 
 Outcome QtGdiPrinter::Prepare(const std::string& printerName) {
+  Abandon();
   printer_.reset();
   std::unique_ptr<QPrinter> printer;
   if (pdf_) {
@@ -72,33 +73,52 @@ Outcome QtGdiPrinter::Prepare(const std::string& printerName) {
   return {};
 }
 
-Delivery QtGdiPrinter::Print(const Batch& batch) {
-  if (!printer_) return Failure{"No printer has been prepared"};
-  const QImage logo(QString::fromLatin1(kLogoFile), "BMP");  // null when missing or unreadable
-  std::string title = kTitlePrefix;
-  title += std::to_string(NextJobNumber());
-  printer_->setDocName(QString::fromStdString(title));
+void QtGdiPrinter::Abandon() {
+  if (!painter_.isActive()) return;
+  printer_->abort();
+  painter_.end();
+}
 
-  QPainter painter;
-  if (!painter.begin(printer_.get())) {
-    return Failure{"Could not begin the print job \"" + title + "\" on " + Destination(*printer_)};
+void QtGdiPrinter::Begin(const std::string&) {
+  Abandon();
+  failure_.clear();
+  pages_ = 0;
+  if (!printer_) {
+    failure_ = "No printer has been prepared";
+    return;
   }
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    if (i > 0 && !printer_->newPage()) {
-      painter.end();
-      return Failure{"Could not start a new page of the print job \"" + title + "\""};
-    }
-    // The printable area, in dots from its own top left corner, read anew for every page.
-    const QRectF printable(0, 0, printer_->width(), printer_->height());
-    DrawDocumentPage(painter, printable, logo, batch[i]);
+  logo_ = QImage(QString::fromLatin1(kLogoFile), "BMP");  // null when missing or unreadable
+  title_ = kTitlePrefix;
+  title_ += std::to_string(NextJobNumber());
+  printer_->setDocName(QString::fromStdString(title_));
+  if (!painter_.begin(printer_.get())) {
+    failure_ = "Could not begin the print job \"" + title_ + "\" on " + Destination(*printer_);
   }
-  if (!painter.end()) {
-    return Failure{"Could not end the print job \"" + title + "\" on " + Destination(*printer_)};
+}
+
+void QtGdiPrinter::Add(const cPRDOC& document) {
+  if (!failure_.empty()) return;
+  if (pages_ > 0 && !printer_->newPage()) {
+    painter_.end();
+    failure_ = "Could not start a new page of the print job \"" + title_ + "\"";
+    return;
+  }
+  ++pages_;
+  // The printable area, in dots from its own top left corner, read anew for every page.
+  const QRectF printable(0, 0, printer_->width(), printer_->height());
+  DrawDocumentPage(painter_, printable, logo_, document);
+}
+
+Delivery QtGdiPrinter::Finish() {
+  logo_ = QImage();
+  if (!failure_.empty()) return Failure{failure_};
+  if (!painter_.end()) {
+    return Failure{"Could not end the print job \"" + title_ + "\" on " + Destination(*printer_)};
   }
   if (printer_->outputFormat() == QPrinter::NativeFormat) {
     const std::string refusal = RefusalOfLastJob();
     if (!refusal.empty()) {
-      return Failure{"Printer " + Destination(*printer_) + " refused the print job \"" + title +
+      return Failure{"Printer " + Destination(*printer_) + " refused the print job \"" + title_ +
                      "\": " + Utf8ToCp1253(refusal)};
     }
   }

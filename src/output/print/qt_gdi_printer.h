@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include <QImage>
 #include <QMarginsF>
+#include <QPainter>
 
 #include "output/gdi_printer.h"
 
@@ -42,8 +44,13 @@ class QtGdiPrinter final : public GdiPrinter {
   // Binds the named print queue at its own resolution and margins (a name the print system
   // does not know is an error), then shows the dialog, if there is one.
   Outcome Prepare(const std::string& printerName) override;
-  // Reports a job the print system refused with the print system's own message.
-  Delivery Print(const Batch& batch) override;
+  // Begins the batch's print job, with the logo of the moment; each document is a page of it.
+  void Begin(const std::string& target) override;
+  void Add(const cPRDOC& document) override;
+  // Ends the job; a job the print system refused is reported with the print system's message.
+  Delivery Finish() override;
+  // Aborts the job under way, if there is one: nothing of it is printed.
+  void Abandon() override;
 
   // The number of the job begun last in this process; 0 before the first.
   static std::int32_t LastJobNumber();
@@ -52,6 +59,11 @@ class QtGdiPrinter final : public GdiPrinter {
   PrintSetupDialog dialog_;
   std::optional<PdfFileTarget> pdf_;
   std::unique_ptr<QPrinter> printer_;
+  // The job under way: its title, logo, painter and pages, and its first failure.
+  std::string title_, failure_;
+  QImage logo_;
+  QPainter painter_;
+  std::size_t pages_ = 0;
 };
 
 }  // namespace halyard

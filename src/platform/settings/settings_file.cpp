@@ -10,83 +10,51 @@
 #include <system_error>
 
 #include "support/errors.h"
+#include "support/os.h"
 
 namespace halyard::settings_file {
 namespace {
 
 constexpr int kMaxDepth = 64;
 
-// Makes the call again for as long as a signal interrupts it.
-template <typename Call>
-auto Retrying(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
-std::string ParentOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = Retrying([&] { return ::write(fd, bytes.data(), bytes.size()); });
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// The whole of a regular file; false when it is something else or cannot be read.
-bool ReadAll(int fd, std::string& bytes) {
+// The whole of a regular file; false when it is something else (a folder, a pipe) or cannot be
+// read.
+bool ReadRegularFile(int fd, std::string& bytes) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t n = Retrying([&] { return ::read(fd, chunk, sizeof chunk); });
-    if (n < 0) return false;  // a folder in its place, an I/O error
-    if (n == 0) return true;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
+  return ReadAll(fd, bytes);
 }
 
 bool MakeParentFolders(const std::string& path) {
-  const std::string folder = ParentOf(path);
+  const std::string folder = ParentFolder(path);
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (folder != ParentOf(folder) && !MakeParentFolders(folder)) return false;
+  if (folder != ParentFolder(folder) && !MakeParentFolders(folder)) return false;
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The lock file, opened for reading only when it cannot be created, and locked; -1 when it
+// The lock file, opened for reading only when it cannot be created, and locked; empty when it
 // cannot be opened or locked.
-int TakeLock(const std::string& path, int operation) {
+FileDescriptor TakeLock(const std::string& path, int operation) {
   const std::string lockPath = path + ".lock";
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return -1;
-  if (Retrying([&] { return ::flock(fd, operation); }) == 0) return fd;
-  ::close(fd);
-  return -1;
+  FileDescriptor fd = OpenFile(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (!fd) fd = OpenFile(lockPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd && RetryInterrupted(::flock, fd.Get(), operation) == 0) return fd;
+  return {};
 }
 
 }  // namespace
 
 Contents Read(const std::string& path) {
   Contents contents;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe never stalls it
-  if (fd < 0) {
+  // Without blocking: a pipe in the file's place never stalls the read.
+  const FileDescriptor fd = OpenFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (!fd) {
     contents.status = errno == ENOENT ? Status::kMissing : Status::kUnreadable;
     return contents;
   }
   std::string bytes;
-  const bool read = ReadAll(fd, bytes);
-  ::close(fd);
-  if (!read) {
+  if (!ReadRegularFile(fd.Get(), bytes)) {
     contents.status = Status::kUnreadable;
     return contents;
   }
@@ -114,11 +82,11 @@ Contents Read(const std::string& path) {
 void Replace(const std::string& path, const Document& document) {
   const std::string bytes = document.dump(2, ' ', /*ensure_ascii=*/false) + '\n';
   std::string temp = path + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw HalyardError(SystemErrorText(errno));
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd) throw HalyardError(SystemErrorText(errno));
+  const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
   int error = errno;
-  const bool closed = ::close(fd) == 0;
+  const bool closed = fd.Close();
   if (written && !closed) error = errno;
   if (written && closed && ::rename(temp.c_str(), path.c_str()) == 0) return;
   if (written && closed) error = errno;
@@ -139,10 +107,8 @@ void RemoveLeftTemporaries(const std::string& path) {
 }
 
 void SyncFolder(const std::string& path) {
-  const int fd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const FileDescriptor folder = OpenFile(ParentFolder(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder) ::fsync(folder.Get());
 }
 
 bool SetAside(const std::string& path) {
@@ -162,7 +128,7 @@ bool IsReadOnly(const std::string& path) {
 }
 
 bool MakeWritableFolder(const std::string& path) {
-  return MakeParentFolders(path) && ::access(ParentOf(path).c_str(), W_OK | X_OK) == 0;
+  return MakeParentFolders(path) && ::access(ParentFolder(path).c_str(), W_OK | X_OK) == 0;
 }
 
 Lock::Lock(const std::string& path, Mode mode)
@@ -172,14 +138,6 @@ Lock Lock::TryExclusive(const std::string& path) {
   Lock lock;
   lock.fd_ = TakeLock(path, LOCK_EX | LOCK_NB);
   return lock;
-}
-
-Lock::Lock(Lock&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-Lock::~Lock() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace halyard::settings_file

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/os.h"
+
 namespace halyard::settings_file {
 
 // The file's JSON, its members in the order of the text.
@@ -53,16 +55,14 @@ class Lock {
   Lock(const std::string& path, Mode mode);
   // Does not wait: not Held() when another process holds a conflicting lock.
   static Lock TryExclusive(const std::string& path);
-  Lock(Lock&& other) noexcept;
+  Lock(Lock&& other) noexcept = default;
   Lock& operator=(Lock&&) = delete;
-  Lock(const Lock&) = delete;
-  ~Lock();
 
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return static_cast<bool>(fd_); }
 
  private:
   Lock() = default;
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace halyard::settings_file
