@@ -17,11 +17,15 @@
 #include "interrupt.h"
 #include "overwrite.h"
 #include "platform/library/spooler_loader.h"
+#include "platform/version/file_version.h"
 #include "printer_channel.h"
+#include "recorder/manifest_recorder.h"
+#include "recorder/recorded_options.h"
 #include "report.h"
 #include "support/cp1253.h"
 #include "support/integers.h"
 #include "support/native_path.h"
+#include "values.h"
 
 namespace halyard::cli {
 namespace {
@@ -142,6 +146,34 @@ void Report(const std::string& utf8) {
   std::cerr << "halyard-cli: " << utf8 << '\n';
 }
 
+// "yyyy-mm-dd hh:mm:ss".
+std::string TimeText(const LocalTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+// The run record of the manifest: the form's choices as the run starts with them, and the
+// command line's own options.
+RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const FormView& form,
+                            char decimalMark) {
+  RunRecord run;
+  FileVersionText(nullptr, run.version);
+  run.seed = seed;
+  if (options.now) run.now = TimeText(*options.now);
+  run.channel = ChannelName(options.channel);
+  run.options = RecordedOptions(form, decimalMark);
+  const auto utf8 = [](const std::optional<std::string>& text) {
+    return text ? ManifestValue(Utf8ToCp1253(*text)) : ManifestValue(nullptr);
+  };
+  run.options.emplace_back("overwrite", options.overwrite);
+  run.options.emplace_back("spooler-library", utf8(options.spoolerLibrary));
+  run.options.emplace_back("manifest", utf8(options.manifest));
+  run.options.emplace_back("quiet", options.quiet);
+  return run;
+}
+
 }  // namespace
 
 int RunDocuments(const Options& options) {
@@ -173,17 +205,49 @@ int RunDocuments(const Options& options) {
     Report(Cp1253ToUtf8(message));
   });
 
+  std::optional<ManifestRecorder> manifest;
+  if (options.manifest) {
+    const std::string path = DocumentText("--manifest", *options.manifest);
+    std::error_code ec;
+    if (!options.overwrite && std::filesystem::exists(NativePath(path), ec)) {
+      Report("Not overwriting " + *options.manifest +
+             ": it is there already; --overwrite "
+             "replaces it");
+      return 3;
+    }
+    Result<ManifestWriter> writer = ManifestWriter::Create(path);
+    if (!writer.Ok()) {
+      Report(Cp1253ToUtf8(writer.Message()));
+      return 3;
+    }
+    manifest.emplace(std::move(*writer),
+                     ManifestRunRecord(options, seed, form, generator.DecimalMark()),
+                     [&](const std::string& message) {
+                       progress.Clear();
+                       Report(Cp1253ToUtf8(message));
+                     });
+  }
+  // The manifest's summary with the run's exit status; a manifest that could not be written
+  // whole fails a run that would have passed.
+  const auto finish = [&](int status) {
+    if (manifest && !manifest->End(status) && status == 0) return 1;
+    return status;
+  };
+
   const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
   std::unique_ptr<PrinterChannel> printer;
   if (options.channel == Channel::kPrinter) {
     Result<std::unique_ptr<PrinterChannel>> made = MakePrinterChannel();
     if (!made.Ok()) {
       Report(made.Message());
-      return 3;
+      return finish(3);
     }
     printer = std::move(*made);
   }
-  GenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
+  GenerationRun run(generator,
+                    RunServices{.printer = printer.get(),
+                                .spooler = spooler.get(),
+                                .observer = manifest ? manifest->Observer() : RunObserver{}});
   std::int64_t handedOver = 0;
   // Once per batch, where the window serves its Stop button.
   form.OnPendingEvents([&] {
@@ -200,7 +264,7 @@ int RunDocuments(const Options& options) {
     // report would show it.
     progress.Clear();
     Report(Cp1253ToUtf8(error.what()));
-    return handedOver > 0 ? 1 : 3;
+    return finish(handedOver > 0 ? 1 : 3);
   }
   progress.Clear();
 
@@ -222,10 +286,10 @@ int RunDocuments(const Options& options) {
   if (const int signal = InterruptSignal()) {
     Report(std::string("stopped by ") + SignalName(signal) + " after " +
            Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches));
-    return 128 + signal;
+    return finish(128 + signal);
   }
-  if (form.Refused() || !summary.started) return 3;
-  return summary.failedBatches > 0 ? 1 : 0;
+  if (form.Refused() || !summary.started) return finish(3);
+  return finish(summary.failedBatches > 0 ? 1 : 0);
 }
 
 }  // namespace halyard::cli

@@ -1,4 +1,5 @@
-// halyard-cli: the generation run without a window, for testers who script their runs.
+// halyard-cli: the generation run without a window, for testers who script their runs, and
+// verify, which reads the documents back.
 
 #include <clocale>
 #include <cstdio>
@@ -12,8 +13,16 @@ int main(int argc, char** argv) {
   using namespace halyard::cli;
   std::setlocale(LC_ALL, "");
   PrepareConsole();
+  bool verifyCommand = false;
   try {
-    const Options options = Parse(Utf8Arguments(argc, argv));
+    const std::vector<std::string> args = Utf8Arguments(argc, argv);
+    verifyCommand = !args.empty() && args.front() == "verify";
+    const Options options = Parse(args);
+    if (options.verify.chosen) {
+      if (!options.verify.help) return RunVerify(options.verify);
+      std::fputs(VerifyUsage().c_str(), stdout);
+      return 0;
+    }
     if (options.help) {
       std::fputs(Usage().c_str(), stdout);
       return 0;
@@ -27,8 +36,8 @@ int main(int argc, char** argv) {
     return RunDocuments(options);
   } catch (const BadArgument& bad) {
     std::fprintf(stderr,
-                 "halyard-cli: %s\nhalyard-cli: try 'halyard-cli --help' for more information\n",
-                 bad.what());
+                 "halyard-cli: %s\nhalyard-cli: try 'halyard-cli%s --help' for more information\n",
+                 bad.what(), verifyCommand ? " verify" : "");
     return 2;
   }
 }

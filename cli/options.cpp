@@ -193,6 +193,11 @@ std::string Wrapped(const std::string& text, std::size_t width) {
   return out + line;
 }
 
+// The text up to its first colon or full stop.
+std::string FirstSentence(const std::string& text) {
+  return text.substr(0, text.find_first_of(":."));
+}
+
 // GNU-style help: the usage line first, option names joined by ", ", the value's name after
 // them, descriptions wrapped within the help width, groups apart by one blank line.
 class HelpFormatter final : public CLI::Formatter {
@@ -214,8 +219,24 @@ class HelpFormatter final : public CLI::Formatter {
   }
   std::string make_usage(const CLI::App* app, std::string name) const override {
     std::string usage = "Usage: " + name + " [OPTION]...";
-    if (!app->get_subcommands({}).empty()) usage += " [COMMAND [OPTION]... [ARGUMENT]...]";
+    for (const CLI::Option* opt :
+         app->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+      usage += " [" + opt->get_type_name() + "]...";
+    if (!app->get_subcommands({}).empty())
+      usage += "\n  or:  " + name + " COMMAND [OPTION]... [ARGUMENT]...";
     return usage + "\n";
+  }
+  // A command as an option is shown: its name, then its description in the help's column.
+  std::string make_subcommand(const CLI::App* command) const override {
+    const std::string name = "  " + command->get_name();
+    const std::string indent(kHelpColumn, ' ');
+    std::string out = name + std::string(kHelpColumn - std::min(name.size(), kHelpColumn), ' ');
+    const std::string text = FirstSentence(command->get_description()) + " (" +
+                             command->get_parent()->get_name() + " " + command->get_name() +
+                             " --help tells more)";
+    for (const char c : Wrapped(text, kHelpWidth - kHelpColumn))
+      out += c == '\n' ? "\n" + indent : std::string(1, c);
+    return out + "\n";
   }
   // The description beside the name, two blanks apart at least, or on the lines below it.
   std::string make_option(const CLI::Option* opt, bool positional) const override {
@@ -311,7 +332,8 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
   value("--target", kWhere, "TEXT", TargetHelp(),
         [&o](const std::string& v) { o.target = PlainText("--target", v); });
   flag("--overwrite", kWhere,
-       "replace files of the names this run writes when the folder holds them already",
+       "replace files of the names this run writes when the folder holds them already, and "
+       "the manifest",
        [&o] { o.overwrite = true; });
   value("--spooler-library", kWhere, "FILE",
         "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
@@ -335,9 +357,14 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
           if (mark.size() != 1) Bad("--decimal-separator: expected one character: " + v);
           o.decimalMark = mark[0];
         });
+  value("--manifest", kRun, "FILE",
+        "write a record of the run, of each document and of each batch to FILE (JSON Lines) as "
+        "the run goes, for halyard-cli verify --manifest",
+        [&o](const std::string& v) { o.manifest = PlainText("--manifest", v); });
   flag("--quiet", kRun, "no progress and no summary", [&o] { o.quiet = true; });
   flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
   flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });
+  AddVerifyCommand(*app, o.verify);
   return app;
 }
 
@@ -352,11 +379,16 @@ std::vector<std::string> CheckedShape(const CLI::App& app, const std::vector<std
       out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
       break;
     }
-    // A command's own options are its own to check.
+    // A command's own options are checked by the same rules, as its own.
     const auto commands = app.get_subcommands({});
-    if (std::any_of(commands.begin(), commands.end(),
-                    [&](const CLI::App* command) { return command->check_name(arg); })) {
-      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const CLI::App* c) { return c->check_name(arg); });
+    if (command != commands.end()) {
+      out.push_back(arg);
+      const auto rest = CheckedShape(
+          **command,
+          std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
+      out.insert(out.end(), rest.begin(), rest.end());
       break;
     }
     const auto eq = arg.find('=');
@@ -400,7 +432,7 @@ Options Parse(const std::vector<std::string>& args) {
     Bad(error.what());
   }
   bool optionsEnded = false;
-  for (const std::string& extra : app->remaining()) {
+  for (const std::string& extra : app->remaining(true)) {
     if (extra == "--" && !optionsEnded) {
       optionsEnded = true;
       continue;
@@ -408,6 +440,11 @@ Options Parse(const std::vector<std::string>& args) {
     if (!optionsEnded && extra.size() > 1 && extra.starts_with("-"))
       Bad("unknown option: " + extra.substr(0, extra.find('=')));
     Bad("unexpected argument: " + extra);
+  }
+  if (o.verify.chosen) {
+    if (args.front() != "verify")
+      Bad("verify: the command comes first, the run's options have no place before it");
+    CheckVerifyRequest(o.verify);
   }
   return o;
 }
@@ -448,6 +485,12 @@ void ApplyToForm(const Options& options, FormView& form) {
 std::string Usage() {
   Options unused;
   return MakeApp(unused)->help();
+}
+
+std::string VerifyUsage() {
+  Options unused;
+  const auto app = MakeApp(unused);
+  return app->get_subcommand("verify")->help(app->get_name());
 }
 
 }  // namespace halyard::cli

@@ -12,6 +12,7 @@
 #include "generation/form_view.h"
 #include "generation/run.h"
 #include "support/clock.h"
+#include "verify_command.h"
 
 namespace halyard::cli {
 
@@ -28,12 +29,14 @@ struct Options {
   std::optional<LocalTime> now;
   std::optional<char> decimalMark;            // a Windows-1253 byte
   std::optional<std::string> spoolerLibrary;  // the virtual printer's library file
+  std::optional<std::string> manifest;        // the run's manifest file, UTF-8 as typed
   bool overwrite = false;
   bool quiet = false;
   bool help = false;
   bool version = false;
   // The form options given, each with its value as typed; checked and applied by ApplyToForm.
   std::vector<std::pair<std::string, std::string>> formSettings;  // option name, value
+  VerifyRequest verify;  // the verify command, when chosen, instead of a run
 };
 
 // Parses the arguments (the program name left out). Throws BadArgument naming the argument.
@@ -43,7 +46,8 @@ Options Parse(const std::vector<std::string>& args);
 // BadArgument for a value out of its range or naming nothing on the form.
 void ApplyToForm(const Options& options, FormView& form);
 
-// The --help text.
+// The --help text, and that of verify --help.
 std::string Usage();
+std::string VerifyUsage();
 
 }  // namespace halyard::cli

@@ -94,11 +94,12 @@ int main(int argc, char** argv) {
     SetApplicationTitle(QString::fromLatin1(kApplicationTitle));
     QApplication::setWindowIcon(ApplicationIcon());
     SystemClock clock;
-    Random random(static_cast<std::uint64_t>(clock.EpochSeconds()));
+    const auto seed = static_cast<std::uint64_t>(clock.EpochSeconds());
+    Random random(seed);
     const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
     const std::unique_ptr<SpoolerLoader> spooler = MakeSpoolerLoader();
-    TForm5 form(
-        FormServices{dialogs, random, clock, *settings, spooler.get(), InstalledPrinterNames});
+    TForm5 form(FormServices{dialogs, random, clock, *settings, spooler.get(),
+                             InstalledPrinterNames, seed});
     if (!form.TerminateRequested()) {
       form.show();
       QApplication::exec();

@@ -26,6 +26,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "form/form_settings.h"
 #include "platform/version/file_version.h"
+#include "recorder/manifest_recorder.h"
+#include "recorder/recorded_options.h"
 #include "support/cp1253.h"
 #include "support/errors.h"
 #include "support/native_path.h"
@@ -89,7 +91,15 @@ TForm5::TForm5(FormServices services, QWidget* parent)
   if (mark.size() == 1 && mark[0].unicode() < 0x80)
     generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
   run_ = std::make_unique<GenerationRun>(
-      *generator_, RunServices{[this] { SaveSettingsOfRun(); }, &printer_, services_.spooler});
+      *generator_,
+      RunServices{[this] { SaveSettingsOfRun(); }, &printer_, services_.spooler,
+                  RunObserver{[this](Channel channel) { StartManifest(channel); },
+                              [this](const ComposedDocument& document) {
+                                if (manifest_) manifest_->Composed(document);
+                              },
+                              [this](const DeliveredBatch& batch) {
+                                if (manifest_) manifest_->Delivered(batch);
+                              }}});
 
   FormCreate();
 }
@@ -383,7 +393,49 @@ std::string HelpAddress(SettingsStore& store) {
 }
 
 void TForm5::ButtonCreateClick() {
-  run_->ButtonCreateClick();
+  if (run_->Running()) {
+    run_->ButtonCreateClick();  // refused: the run under way keeps its manifest
+    return;
+  }
+  RunSummary summary;
+  try {
+    summary = run_->ButtonCreateClick();
+  } catch (...) {
+    EndManifest(1);
+    throw;
+  }
+  EndManifest(summary.failedBatches > 0 ? 1 : 0);
+}
+
+void TForm5::StartManifest(Channel channel) {
+  manifest_.reset();
+  try {
+    const std::string setting = ManifestSetting(services_.settings);
+    if (setting.empty()) return;
+    Result<ManifestWriter> writer =
+        ManifestWriter::Create(ManifestFileFor(setting, services_.clock.Now()));
+    if (!writer.Ok()) return ShowManifestFailure(writer.Message());
+    RunRecord run;
+    FileVersionText(nullptr, run.version);
+    run.seed = services_.seed;
+    run.channel = ChannelName(channel);
+    run.options = RecordedOptions(*this, generator_->DecimalMark());
+    manifest_ = std::make_unique<ManifestRecorder>(
+        std::move(*writer), std::move(run),
+        [this](const std::string& message) { ShowManifestFailure(message); });
+  } catch (const std::exception& error) {
+    ShowManifestFailure(error.what());
+  }
+}
+
+void TForm5::EndManifest(int exitCode) {
+  if (!manifest_) return;
+  manifest_->End(exitCode);
+  manifest_.reset();
+}
+
+void TForm5::ShowManifestFailure(const std::string& message) {
+  services_.dialogs.Message(this, ApplicationTitle(), Decode(message), Dialogs::Icon::kError);
 }
 
 void TForm5::ButtonStopClick() {

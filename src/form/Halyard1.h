@@ -2,6 +2,7 @@
 // The main form: every control of the window, its handlers, the choice of output channel, the
 // three foldable boxes, About and Help. The core reads the controls through the form seam.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 namespace halyard {
 
 class Dialogs;
+class ManifestRecorder;
 class SettingsStore;
 class SpoolerLoader;
 
@@ -31,6 +33,7 @@ struct FormServices {
   SpoolerLoader* spooler = nullptr;
   // The names of the installed printers, as the desktop's print system lists them.
   std::function<std::vector<std::string>()> printerNames;
+  std::uint64_t seed = 0;  // the random source's seed, for the runs' manifests
 };
 
 class TForm5 final : public QWidget, public WidgetView {
@@ -101,6 +104,12 @@ class TForm5 final : public QWidget, public WidgetView {
   std::vector<QWidget*> MovedWith(const char* box);
   void ShiftBelow(int d, const std::vector<QWidget*>& below);
 
+  // The manifest of a run, when the setting "Manifest" names one: begun as the run starts,
+  // closed with its summary; a failure is shown once.
+  void StartManifest(Channel channel);
+  void EndManifest(int exitCode);
+  void ShowManifestFailure(const std::string& message);
+
   FormServices services_;
   std::unique_ptr<InstanceGuard> instanceMutex_;
   bool terminateRequested_ = false;
@@ -116,6 +125,7 @@ class TForm5 final : public QWidget, public WidgetView {
   QtGdiPrinter printer_;  // shows PrintDialog1 (the dialogs' print dialog) as it is prepared
   std::unique_ptr<Generator> generator_;
   std::unique_ptr<GenerationRun> run_;
+  std::unique_ptr<ManifestRecorder> manifest_;  // of the run under way
 };
 
 // The help web page Help opens: the text of the setting "HelpAddress" when there is one, else

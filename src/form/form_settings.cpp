@@ -121,6 +121,11 @@ Outcome SaveSettings(FormView& form, SettingsStore& store) {
   return {};
 }
 
+std::string ManifestSetting(SettingsStore& store) {
+  const auto key = store.OpenReadOnly(kRegistryKeyPath);
+  return key ? key->ReadString(kManifestValue) : std::string();
+}
+
 std::int32_t ReadProtocol(SettingsStore& store) {
   auto key = store.OpenReadOnly(kRegistryKeyPath);
   if (!key) return 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "generation/form_view.h"
 #include "platform/settings/settings_store.h"
@@ -26,6 +27,12 @@ void LoadSettings(FormView& form, SettingsStore& store);
 // caller to report (the run goes on); a failing "Protocol" is ignored; any other failure throws
 // HalyardError.
 Outcome SaveSettings(FormView& form, SettingsStore& store);
+
+// The manifest every run of the window writes: the text of the value "Manifest", a file or a
+// folder; "" (off) when the key or the value is missing. A value of another type throws
+// HalyardError.
+inline constexpr const char* kManifestValue = "Manifest";
+std::string ManifestSetting(SettingsStore& store);
 
 // The channel index remembered as "Protocol": 0 when the key or the value is missing or the
 // value is not an integer.

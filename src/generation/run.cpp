@@ -1,5 +1,6 @@
 #include "generation/run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -202,6 +203,8 @@ RunSummary GenerationRun::RunGeneration() {
   // Released when the run ends: the library, when this run loaded one, and the folder's claim.
   const Held held = std::move(*prepared);
   summary.started = true;
+  const RunObserver& observer = services_.observer;
+  if (observer.started) observer.started(channel);
 
   const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
 
@@ -219,8 +222,10 @@ RunSummary GenerationRun::RunGeneration() {
   BatchSink& sink = *channelSink.sink;
   DocumentFileSink* const files = channelSink.files;
 
+  std::int64_t batchNumber = 0;
   for (std::int32_t code = 0; list.Next(code);) {
     if (state.stopRequested) break;
+    ++batchNumber;
     state.series = TwoLetters(random);
     state.relSeries = TwoLetters(random);
     const std::int32_t storeNumber = random(300) + 101;
@@ -240,26 +245,23 @@ RunSummary GenerationRun::RunGeneration() {
         document = gen_.ComposeDocument(code, storeNumber);
       } catch (const std::exception& error) {
         batch.Abandon();
-        ++summary.batches;
-        ++summary.failedBatches;
-        form.ShowMessage(error.what());
+        Delivered({batchNumber, target, k, Delivery(Failure{error.what()})}, summary);
         return summary;
       }
       ++summary.documents;
+      if (observer.composed)
+        observer.composed({batchNumber, k + 1, code, storeNumber, document, state,
+                           files ? std::string_view() : std::string_view(target)});
       batch.Add(document);
     }
+    const std::string name = files ? FileTarget(channel, target) : std::string();
     if (files) {
-      const std::string name = FileTarget(channel, target);
       ShowTarget(name);
       files->Name(name);
     }
-    const Delivery delivery = batch.Finish();
-    ++summary.batches;
-    summary.bytes += delivery.bytes;
-    if (!delivery.Ok()) {
-      ++summary.failedBatches;
-      form.ShowMessage(delivery.Message());
-    }
+    Delivered(
+        {batchNumber, files ? name : target, std::max<std::int64_t>(batchSize, 0), batch.Finish()},
+        summary);
 
     std::string count;
     AppendInt(count, summary.documents);
@@ -269,6 +271,16 @@ RunSummary GenerationRun::RunGeneration() {
     form.ProcessPendingEvents();
   }
   return summary;
+}
+
+void GenerationRun::Delivered(const DeliveredBatch& batch, RunSummary& summary) {
+  ++summary.batches;
+  summary.bytes += batch.delivery.bytes;
+  if (!batch.delivery.Ok()) {
+    ++summary.failedBatches;
+    gen_.Form().ShowMessage(batch.delivery.Message());
+  }
+  if (services_.observer.delivered) services_.observer.delivered(batch);
 }
 
 GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {

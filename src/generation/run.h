@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "generation/generator.h"
+#include "output/delivery.h"
 #include "output/gdi_printer.h"
 #include "output/output_folder.h"
 #include "output/virtual_printer.h"
@@ -15,12 +17,46 @@
 
 namespace halyard {
 
+enum class Channel { kNone, kAscii, kSap, kPrinter, kVirtual, kPort };
+
+// One document of a run, right after it is composed.
+struct ComposedDocument {
+  std::int64_t batch = 0;  // the batch's number in the run, from 1
+  std::int64_t index = 0;  // the document's place in its batch, from 1
+  std::int32_t type = 0;   // the document type code
+  std::int32_t store = 0;
+  const cPRDOC& document;
+  const GenerationState& state;  // its series and number
+  // The target when the channel has one before the hand-over (the port, the virtual printer's
+  // address, the printer); empty for the file channels, whose file is named at the batch's end.
+  std::string_view target;
+};
+
+// What became of one batch once its delivery is known.
+struct DeliveredBatch {
+  std::int64_t batch = 0;  // from 1
+  std::string_view target;
+  std::int64_t documents = 0;  // made for it
+  const Delivery& delivery;    // its bytes, or the message of its failure
+};
+
+// Watches a run for a record of what it made; a hook left empty is not called. The run's seed
+// and options are its caller's to tell.
+struct RunObserver {
+  // The channel is prepared and the first batch is about to be made.
+  std::function<void(Channel)> started = {};
+  std::function<void(const ComposedDocument&)> composed = {};
+  // Once for each batch, in the order of the batches.
+  std::function<void(const DeliveredBatch&)> delivered = {};
+};
+
 // The services a run may need beside the form; an empty one is not available in this build.
 struct RunServices {
   // Saves the remembered settings, before the channel is prepared. May throw.
   std::function<void()> saveSettings = {};
   GdiPrinter* printer = nullptr;
   SpoolerLoader* spooler = nullptr;
+  RunObserver observer = {};
 };
 
 // What became of one run, for the command line's summary and exit code.
@@ -31,8 +67,6 @@ struct RunSummary {
   std::int64_t failedBatches = 0;
   std::uint64_t bytes = 0;  // bytes the channels took
 };
-
-enum class Channel { kNone, kAscii, kSap, kPrinter, kVirtual, kPort };
 
 // The channel of the form's radios: the first ticked of "Ascii file", "SAP", "GDI printer",
 // "Virtual printer", "DOS port".
@@ -67,6 +101,9 @@ class GenerationRun {
   std::string FileTarget(Channel channel, const std::string& folder);
   // "Ascii out on " and the target, on the status label.
   void ShowTarget(const std::string& target);
+  // The one place where a batch's delivery is taken in: counted, its failure shown, and told
+  // to the observer.
+  void Delivered(const DeliveredBatch& batch, RunSummary& summary);
   void AutoReset();
 
   Generator& gen_;

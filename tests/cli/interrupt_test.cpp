@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli_fixture.h"
+#include "manifest/manifest_reader.h"
 
 extern char** environ;
 
@@ -108,6 +109,31 @@ TEST_F(CliTest, SigintAndSigtermStopAfterTheBatchUnderWay) {
     EXPECT_EQ(Slurp(dir_ / "stderr"), "halyard-cli: stopped by " + std::string(name) + " after " +
                                           std::to_string(files) + " batches of 200\n");
   }
+}
+
+// A run stopped by Ctrl-C closes its manifest with the summary of the batches it made.
+TEST_F(CliTest, ManifestOfAStoppedRunEndsWithItsSummary) {
+  const fs::path manifest = dir_ / "m.jsonl";
+  std::vector<std::string> args = SlowRun(dir_ / "out");
+  args.insert(args.end(), {"--manifest", manifest.string()});
+  Started run(args, dir_ / "stdout", dir_ / "stderr");
+  ASSERT_TRUE(WaitFor(dir_ / "out" / "2.txt"));
+  run.Signal(SIGINT);
+  const int waited = run.Wait();
+  ASSERT_TRUE(WIFEXITED(waited));
+  EXPECT_EQ(WEXITSTATUS(waited), 130);
+
+  const std::int64_t files = static_cast<std::int64_t>(FileNamesIn(dir_ / "out").size());
+  const Manifest m = ParseManifest(Slurp(manifest));
+  EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+  ASSERT_TRUE(m.summary);
+  EXPECT_EQ(m.summary->exit, 130);
+  EXPECT_EQ(m.summary->batches, files);
+  EXPECT_EQ(m.summary->delivered, files);
+  EXPECT_EQ(m.summary->documents, 3 * files);
+  EXPECT_EQ(static_cast<std::int64_t>(m.documents.size()), 3 * files);
+  const std::string text = Slurp(manifest);
+  EXPECT_EQ(text.rfind("{\"kind\":\"summary\""), text.rfind('\n', text.size() - 2) + 1);
 }
 
 // A second Ctrl-C ends the program at once, and the file it was writing goes with it. The file

@@ -155,6 +155,18 @@ TEST_F(CliTest, HelpFitsEightyColumnsAndTellsDefaultsExamplesAndExitStatus) {
       EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
   }
+  // The command's help, in the same form; the main help names the command.
+  const CliResult verify = Run({"verify", "--help"});
+  EXPECT_EQ(verify.exitCode, 0);
+  EXPECT_EQ(verify.out.rfind("Usage: halyard-cli verify [OPTION]... [FILE]...\n", 0), 0u)
+      << verify.out;
+  std::istringstream lines(verify.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* text : {"\nExamples:\n", "\nExit status:\n", "  2    a bad argument",
+                           "  --manifest FILE ", "  --decimal-separator C "})
+    EXPECT_NE(verify.out.find(text), std::string::npos) << text;
+  EXPECT_NE(Run({"--help"}).out.find("\nCommands:\n  verify "), std::string::npos);
+
   const CliResult version = Run({"--version"});
   EXPECT_EQ(version.out, "halyard-cli 1.4.0.0\n");
 }
@@ -199,6 +211,15 @@ TEST_F(CliTest, CompletionOffersEveryOptionAndTheChannelWords) {
   for (std::string word; offered >> word;) completed.insert(word);
   for (const std::string& option : help) EXPECT_TRUE(completed.count(option)) << option;
   EXPECT_EQ(completed.size(), std::set<std::string>(help.begin(), help.end()).size());
+
+  // The verify command, and its own options after it.
+  EXPECT_EQ(Complete("halyard-cli ve"), "verify");
+  const std::vector<std::string> verifyHelp = HelpOptions(Run({"verify", "--help"}).out);
+  std::istringstream verifyOffered(Complete("halyard-cli verify --"));
+  std::set<std::string> verifyCompleted;
+  for (std::string word; verifyOffered >> word;) verifyCompleted.insert(word);
+  EXPECT_EQ(verifyCompleted, std::set<std::string>(verifyHelp.begin(), verifyHelp.end()));
+  EXPECT_EQ(Complete("halyard-cli verify --layout \"\""), "0 1 2 3");
 
   EXPECT_EQ(Complete("halyard-cli --channel \"\""), "ascii sap port virtual printer");
   EXPECT_EQ(Complete("halyard-cli --channel = v"), "virtual");

@@ -45,8 +45,8 @@ void FormTest::TearDown() {
 }
 
 FormServices FormTest::Services() {
-  return FormServices{dialogs_,   random_,        clock_,
-                      *settings_, spooler_.get(), [this] { return printers_; }};
+  return FormServices{
+      dialogs_, random_, clock_, *settings_, spooler_.get(), [this] { return printers_; }, kSeed};
 }
 
 void FormTest::StartForm() {

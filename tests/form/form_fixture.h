@@ -33,6 +33,7 @@ namespace halyard::test {
 AnsweringDialogs& ApplicationDialogs();
 
 inline constexpr LocalTime kToday{2026, 12, 18, 9, 30, 0};
+inline constexpr std::uint64_t kSeed = 42;
 
 class FormTest : public testing::Test {
  protected:
@@ -61,7 +62,7 @@ class FormTest : public testing::Test {
   ScopedEnv homeVariable_{"HOME", home_.Text()};
   AnsweringDialogs dialogs_;
   FixedClock clock_{kToday};
-  Random random_{42};
+  Random random_{kSeed};
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SpoolerLoader> spooler_ = MakeSpoolerLoader();  // the stand-in, beside the tests
   std::vector<std::string> printers_;

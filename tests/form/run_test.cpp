@@ -2,6 +2,7 @@
 // runs, errors, the progress label and the other channels.
 
 #include <filesystem>
+#include <sstream>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -14,6 +15,9 @@
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
+#include "manifest/manifest_reader.h"
+#include "form/form_settings.h"
+#include "verify/verify.h"
 #include "support/cp1253.h"
 #include "form_fixture.h"
 
@@ -250,6 +254,50 @@ TEST_F(RunTest, VirtualPrinterChannelHandsEachBatchToTheSpoolerLibrary) {
   ASSERT_TRUE(fs::exists(queue / "000002.txt"));
   EXPECT_NE(ReadBytes(queue / "000001.txt").find('\f'),
             std::string::npos);  // two documents a batch
+}
+
+// With the setting "Manifest" naming a folder, each run writes its manifest there, named by
+// the time it started, and the run's files verify against it.
+TEST_F(RunTest, EachRunWritesAManifestIntoTheFolderTheSettingNames) {
+  const std::string manifests = Folder("manifests");
+  fs::create_directories(manifests);
+  settings_->OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, manifests);
+  form_->SetText(Control::OFDOCS, "2");
+  form_->SetText(Control::OFBATCH, "2");
+  form_->SetChecked(Control::DOCAUTORESET, false);
+  Click("ButtonCreate");
+  clock_.Set({2026, 12, 18, 9, 31, 5});
+  Click("ButtonCreate");
+  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
+  EXPECT_EQ(FileNamesIn(manifests), (std::vector<std::string>{"halyard-20261218-093000.jsonl",
+                                                              "halyard-20261218-093105.jsonl"}));
+
+  const std::string second = (fs::path(manifests) / "halyard-20261218-093105.jsonl").string();
+  const Manifest m = ParseManifest(ReadBytes(second));
+  EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+  ASSERT_TRUE(m.run);
+  EXPECT_EQ(m.run->seed, kSeed);
+  EXPECT_EQ(m.run->channel, "ascii");
+  ASSERT_TRUE(m.summary);
+  EXPECT_EQ(m.summary->documents, 4);
+  EXPECT_EQ(m.summary->delivered, 2);
+  EXPECT_EQ(m.summary->exit, 0);
+  ASSERT_EQ(m.batches.size(), 2u);
+  EXPECT_EQ(m.batches[0].target, (fs::path(out_) / "3.txt").string());
+  std::ostringstream report;
+  EXPECT_EQ(verify::VerifyManifest({}, second, {}, report), 0) << report.str();
+}
+
+// A manifest that cannot be written is shown once as an error; the run goes on.
+TEST_F(RunTest, AManifestThatCannotBeWrittenIsShownOnceAsAnError) {
+  settings_->OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, "/dev/full");
+  form_->SetText(Control::OFDOCS, "3");
+  Click("ButtonCreate");
+  const auto messages = dialogs_.RequestsOf(Kind::kMessage);
+  ASSERT_EQ(messages.size(), 1u) << dialogs_.Messages().join("|").toStdString();
+  EXPECT_EQ(messages[0].icon, Dialogs::Icon::kError);
+  EXPECT_EQ(messages[0].text, "Error writing manifest \"/dev/full\": No space left on device");
+  EXPECT_EQ(FileNamesIn(out_).size(), 3u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ expect_installed_files() {
   [ "$gui" = ON ] && files+=(bin/halyard share/applications/halyard.desktop
                              share/icons/hicolor/48x48/apps/halyard.png
                              "$moduleDir/halyard-cli-printer.so")
-  [ "$man" = ON ] && files+=(share/man/man1/halyard-cli.1.gz)
+  [ "$man" = ON ] && files+=(share/man/man1/halyard-cli.1.gz share/man/man1/halyard-cli-verify.1.gz)
   [ "$gui" = ON ] && [ "$man" = ON ] && files+=(share/man/man1/halyard.1.gz)
   for file in "${files[@]}"; do
     [ -f "$root/$file" ] || fail "$file is not installed"

@@ -24,7 +24,7 @@ struct RunWorld {
   explicit RunWorld(bool withServices = true, std::uint64_t seed = 7)
       : random(seed),
         run(gen, RunServices{[this] { settings.SaveSettings(); }, withServices ? &printer : nullptr,
-                             withServices ? &spooler : nullptr}) {
+                             withServices ? &spooler : nullptr, Watching()}) {
     form.SetText(Control::OUTPRINTER, folder.Text());
   }
 
@@ -38,6 +38,20 @@ struct RunWorld {
       }
     }
     ADD_FAILURE() << "no item begins with " << prefix;
+  }
+
+  // The run's observer, whose hooks a test sets; each is called when set.
+  RunObserver observer;
+  RunObserver Watching() {
+    return {[this](Channel c) {
+              if (observer.started) observer.started(c);
+            },
+            [this](const ComposedDocument& d) {
+              if (observer.composed) observer.composed(d);
+            },
+            [this](const DeliveredBatch& b) {
+              if (observer.delivered) observer.delivered(b);
+            }};
   }
 
   CallLog log;

@@ -1,0 +1,217 @@
+// A run's manifest and verify: what the run records, and the documents read back against it.
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "manifest/manifest_reader.h"
+
+namespace halyard::test {
+namespace {
+
+// A run's target file as the manifest names it (JSON text, the separator of the system).
+std::string JsonPath(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+  return folder + "\\\\" + name;
+#else
+  return folder + "/" + name;
+#endif
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class ManifestTest : public CliTest {
+ protected:
+  // Runs the command line in the scratch folder, so that the names it records are relative.
+  CliResult RunHere(const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {}) {
+    CliResult r = RunProgram(HALYARD_CLI, args, {.env = env, .folder = dir_});
+    r.out = TextLines(r.out);
+    r.err = TextLines(r.err);
+    return r;
+  }
+  Manifest Read(const std::string& name) { return ParseManifest(Slurp(dir_ / name)); }
+};
+
+// A seeded run at a pinned time, its decimal mark fixed whatever the locale.
+const std::vector<std::string> kPinned = {
+    "--seed", "7",      "--now", "2026-12-18 09:00:00", "--layout", "1", "--decimal-separator",
+    ".",      "--quiet"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const std::vector<std::string> kSmallRun = With(kPinned, {"--count", "2", "--batch", "1"});
+
+// The records of a seeded run are pinned: what each document prints, its hash, each batch's
+// file and size, and the summary.
+TEST_F(ManifestTest, SeededRunRecordsEachDocumentAndBatchExactly) {
+  const CliResult r = RunHere(With(kSmallRun, {"--target", "out", "--manifest", "m.jsonl"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = LinesOf(Slurp(dir_ / "m.jsonl"));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].rfind(R"({"kind":"run","version":"1.4.0.0","seed":7,)"
+                           R"("now":"2026-12-18 09:00:00","channel":"ascii","options":{"mode":)"
+                           R"("random","count":2,)",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1], R"({"kind":"document","batch":1,"index":1,"target":")" +
+                          JsonPath("out", "1.txt") +
+                          R"(","type":221,"series":"ΘΞ","number":421000001,"store":154,)"
+                          R"("customer_vat":"896127948","net":"192.80","vat":"44.34",)"
+                          R"("total":"237.14","esend":"1=999999993;2=896127948;4=;9=221;)"
+                          R"(10=ΘΞ;11=421000001;14=192.80;19=44.34;21=237.14;22=EUR",)"
+                          R"("sha256":"d83d1f81a0114de2be1d11e452c935137dabb27b4fc7bbd4bc9197)"
+                          R"(576a72f074","defect":null})");
+  EXPECT_EQ(lines[2], R"({"kind":"batch","batch":1,"target":")" + JsonPath("out", "1.txt") +
+                          R"(","documents":1,"bytes":778,"delivered":true,"error":null})");
+  EXPECT_EQ(lines[5],
+            R"({"kind":"summary","documents":2,"batches":2,"delivered":2,"failed":0,"exit":0})");
+}
+
+// The run record holds every option of the command line but those it has fields for.
+TEST_F(ManifestTest, RunRecordHoldsEveryOptionTheHelpLists) {
+  ASSERT_EQ(
+      RunHere({"--count", "0", "--quiet", "--target", "out", "--manifest", "m.jsonl"}).exitCode, 0);
+  const Manifest m = Read("m.jsonl");
+  ASSERT_TRUE(m.run);
+  std::set<std::string> recorded;
+  for (const auto& [name, value] : m.run->options) recorded.insert("--" + name);
+  std::set<std::string> listed;
+  std::istringstream help(Run({"--help"}).out);
+  for (std::string line; std::getline(help, line);) {
+    std::istringstream words(line);
+    for (std::string word; words >> word && word.starts_with("-");) {
+      if (word.back() == ',') word.pop_back();
+      if (word.starts_with("--")) listed.insert(word);
+    }
+  }
+  for (const char* field : {"--channel", "--seed", "--now", "--help", "--version"})
+    listed.erase(field);
+  EXPECT_EQ(recorded, listed);
+}
+
+// A run's manifest verifies its own files; a byte changed or a file gone fails, named.
+TEST_F(ManifestTest, VerifyAgainstTheManifestPassesAndTellsAChangedOrMissingFile) {
+  for (const char* channel : {"ascii", "sap"}) {
+    SCOPED_TRACE(channel);
+    const std::string folder = std::string(channel) + "-out";
+    const std::string manifest = std::string(channel) + ".jsonl";
+    CliResult r = RunHere(With(kPinned, {"--count", "3", "--batch", "2", "--channel", channel,
+                                         "--target", folder, "--manifest", manifest}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = RunHere({"verify", "--manifest", manifest});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "6 documents in 3 files: all pass\n");
+    EXPECT_EQ(r.err, "");
+
+    const Manifest m = Read(manifest);
+    ASSERT_EQ(m.batches.size(), 3u);
+    const std::string second = m.batches[1].target, third = m.batches[2].target;
+    std::string bytes = Slurp(dir_ / second);
+    const std::size_t feed = bytes.find('\f');
+    ASSERT_NE(feed, std::string::npos);
+    bytes[feed + 1] = 'x';  // the second document's first byte
+    WriteBytes(dir_ / second, bytes);
+    fs::remove(dir_ / third);
+    r = RunHere({"verify", "--manifest", manifest});
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> out = LinesOf(r.out);
+    ASSERT_EQ(out.size(), 3u) << r.out;
+    EXPECT_EQ(out[0].rfind(second + ":2: ", 0), 0u) << out[0];
+    EXPECT_NE(out[0].find("the bytes do not hash as batch 2 document 2 records"), std::string::npos)
+        << out[0];
+    EXPECT_EQ(out[1], third + ": no such file");
+    EXPECT_EQ(out[2], "4 documents in 3 files: 1 document and 1 file failed");
+  }
+}
+
+// The spooler's recorded batches are named to verify; the run's layout comes from the manifest.
+TEST_F(ManifestTest, VirtualPrinterRunVerifiesWithItsSpoolFilesNamed) {
+  const std::string spool = "CORVAPI_SPOOL_DIR=" + (dir_ / "spool").string();
+  CliResult r =
+      RunHere(With(kSmallRun, {"--channel", "virtual", "--target", "lane@spool.host", "--position",
+                               "0", "--separator", "==", "--manifest", "v.jsonl"}),
+              {spool, "CORVAPI_RESULT="});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const fs::path calls = fs::path("spool") / "spool.host" / "lane";
+  const std::vector<std::string> files = {(calls / "000001.txt").string(),
+                                          (calls / "000002.txt").string()};
+  r = RunHere(With({"verify", "--manifest", "v.jsonl"}, files));
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "2 documents in 2 files: all pass\n");
+  // Read as the run wrote them: the ESEND line asked for at the end is not where it stands.
+  r = RunHere(With({"verify", "--manifest", "v.jsonl", "--position", "2"}, files));
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  // Without the files, the channel's batches cannot be found.
+  r = RunHere({"verify", "--manifest", "v.jsonl"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("name the files that hold its batches"), std::string::npos) << r.out;
+}
+
+TEST_F(ManifestTest, AManifestThatIsThereAlreadyIsReplacedOnlyWithOverwrite) {
+  WriteBytes(dir_ / "m.jsonl", "earlier");
+  CliResult r = RunHere(With(kSmallRun, {"--target", "out", "--manifest", "m.jsonl"}));
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err,
+            "halyard-cli: Not overwriting m.jsonl: it is there already; --overwrite replaces it\n");
+  EXPECT_EQ(Slurp(dir_ / "m.jsonl"), "earlier");
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+
+  r = RunHere(With(kSmallRun, {"--target", "out", "--manifest", "m.jsonl", "--overwrite"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Read("m.jsonl").summary);
+}
+
+// A manifest that cannot be written is told once; the documents still go, the run fails.
+TEST_F(ManifestTest, AManifestWriteFailureIsToldOnceAndFailsTheRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no device fills up here";
+#else
+  const CliResult r = RunHere(
+      With(kPinned, {"--count", "3", "--target", "out", "--manifest", "/dev/full", "--overwrite"}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "halyard-cli: Error writing manifest \"/dev/full\": No space left on device\n");
+  EXPECT_EQ(FileNamesIn(dir_ / "out"), (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
+#endif
+}
+
+struct BadVerify {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+// A command line verify cannot act on exits 2 before anything is read.
+TEST_F(ManifestTest, VerifyRefusesBadArgumentsWithExitTwo) {
+  const BadVerify cases[] = {
+      {{"verify"}, "verify: name the files to verify, or a run's --manifest"},
+      {{"verify", "--layout", "4", "f"}, "--layout: 4 is out of range (0 to 3)"},
+      {{"verify", "--position", "x", "f"}, "--position: \"x\" is not a whole number"},
+      {{"verify", "--decimal-separator", ",,", "f"},
+       "--decimal-separator: expected one character: ,,"},
+      {{"verify", "--count", "3", "f"}, "unknown option: --count"},
+      {{"verify", "--manifest"},
+       "--manifest: needs a value (write --manifest=VALUE for one that begins with --)"},
+      {{"--quiet", "verify", "f"},
+       "verify: the command comes first, the run's options have no place before it"},
+  };
+  for (const BadVerify& c : cases) {
+    const CliResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_EQ(r.err, "halyard-cli: " + c.message + "\nhalyard-cli: try 'halyard-cli" +
+                         (c.args[0] == "verify" ? " verify" : "") +
+                         " --help' for more information\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace halyard::test
