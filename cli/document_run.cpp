@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "defects/defect_maker.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
@@ -170,6 +171,9 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const Fo
   run.options.emplace_back("overwrite", options.overwrite);
   run.options.emplace_back("spooler-library", utf8(options.spoolerLibrary));
   run.options.emplace_back("manifest", utf8(options.manifest));
+  run.options.emplace_back("defect", utf8(options.defectKinds));
+  run.options.emplace_back(
+      "defect-rate", utf8(options.defects ? options.defectRate.value_or("1") : options.defectRate));
   run.options.emplace_back("quiet", options.quiet);
   return run;
 }
@@ -185,6 +189,16 @@ int RunDocuments(const Options& options) {
   Generator generator(form, random, clock);
   generator.SetDecimalMark(options.decimalMark ? *options.decimalMark : LocaleDecimalMark());
   ApplyToForm(options, form);
+
+  // The faults asked for, checked against the run before anything is written.
+  const defects::EsendForm esendForm = defects::EsendFormOf(form, generator.DecimalMark());
+  std::optional<defects::DefectMaker> defectMaker;
+  if (options.defects) {
+    const Outcome fits = defects::CheckPlanFits(*options.defects, esendForm,
+                                                LeadingInteger(form.Text(Control::OFBATCH)));
+    if (!fits.Ok()) throw BadArgument("--defect: " + fits.Message() + defects::DefectKindsNamed());
+    defectMaker.emplace(*options.defects, seed);
+  }
 
   const std::int64_t batches = PlannedBatches(form);
   const std::string folder = form.Text(Control::OUTPRINTER);
@@ -244,10 +258,23 @@ int RunDocuments(const Options& options) {
     }
     printer = std::move(*made);
   }
-  GenerationRun run(generator,
-                    RunServices{.printer = printer.get(),
-                                .spooler = spooler.get(),
-                                .observer = manifest ? manifest->Observer() : RunObserver{}});
+  RunServices services{.printer = printer.get(), .spooler = spooler.get()};
+  if (manifest) services.observer = manifest->Observer();
+  // The fault put into the document just composed, for its record.
+  std::optional<RecordedDefect> defect;
+  if (defectMaker) {
+    services.alter = [&](cPRDOC& document, std::int64_t index) {
+      if (index == 1) defectMaker->StartBatch();
+      const auto kind = defectMaker->Next(document, generator.State().docNumber, esendForm);
+      defect.reset();
+      if (kind) defect = RecordedDefect{defects::DefectName(*kind), defectMaker->PrintedNumber()};
+    };
+    if (manifest)
+      services.observer.composed = [&](const ComposedDocument& d) {
+        manifest->Composed(d, defect);
+      };
+  }
+  GenerationRun run(generator, std::move(services));
   std::int64_t handedOver = 0;
   // Once per batch, where the window serves its Stop button.
   form.OnPendingEvents([&] {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "arguments.h"
+#include "defects/defect_kind.h"
 #include "document_run.h"
 #include "options.h"
 #include "platform/version/file_version.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
       std::fputs(Usage().c_str(), stdout);
+      return 0;
+    }
+    if (options.listDefects) {
+      std::fputs(halyard::defects::DefectListing().c_str(), stdout);
       return 0;
     }
     if (options.version) {

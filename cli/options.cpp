@@ -361,6 +361,27 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
         "write a record of the run, of each document and of each batch to FILE (JSON Lines) as "
         "the run goes, for halyard-cli verify --manifest",
         [&o](const std::string& v) { o.manifest = PlainText("--manifest", v); });
+  value("--defect", kRun, "KIND[,KIND...]",
+        "put one of these faults into each document, at random, and mark it in the manifest, "
+        "for testing that a signing chain refuses it (--list-defects names the kinds)",
+        [&o](const std::string& v) {
+          const auto kinds = defects::ParseDefectKinds(v);
+          if (!kinds.Ok()) Bad("--defect: " + kinds.Message());
+          o.defectKinds = v;
+          if (!o.defects) o.defects.emplace();
+          o.defects->kinds = *kinds;
+        });
+  value("--defect-rate", kRun, "R",
+        "the share of the documents that get a fault of --defect, 0 to 1 (default 1)",
+        [&o](const std::string& v) {
+          const auto rate = defects::ParseDefectRate(v);
+          if (!rate.Ok()) Bad("--defect-rate: " + rate.Message());
+          o.defectRate = v;
+          if (!o.defects) o.defects.emplace();
+          o.defects->rate = *rate;
+        });
+  flag("--list-defects", kRun, "list the kinds of fault of --defect and exit",
+       [&o] { o.listDefects = true; });
   flag("--quiet", kRun, "no progress and no summary", [&o] { o.quiet = true; });
   flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
   flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });
@@ -441,6 +462,8 @@ Options Parse(const std::vector<std::string>& args) {
       Bad("unknown option: " + extra.substr(0, extra.find('=')));
     Bad("unexpected argument: " + extra);
   }
+  if (o.defectRate && !o.defectKinds)
+    Bad("--defect-rate: only with --defect, which names the faults" + defects::DefectKindsNamed());
   if (o.verify.chosen) {
     if (args.front() != "verify")
       Bad("verify: the command comes first, the run's options have no place before it");

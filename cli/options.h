@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "defects/defect_maker.h"
 #include "generation/form_view.h"
 #include "generation/run.h"
 #include "support/clock.h"
@@ -30,6 +31,10 @@ struct Options {
   std::optional<char> decimalMark;            // a Windows-1253 byte
   std::optional<std::string> spoolerLibrary;  // the virtual printer's library file
   std::optional<std::string> manifest;        // the run's manifest file, UTF-8 as typed
+  // The faults to put into the documents, with --defect; the kinds and the rate as typed.
+  std::optional<defects::DefectPlan> defects;
+  std::optional<std::string> defectKinds, defectRate;
+  bool listDefects = false;
   bool overwrite = false;
   bool quiet = false;
   bool help = false;

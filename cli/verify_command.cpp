@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "defects/defect_review.h"
 #include "options.h"
 #include "values.h"
 #include "verify/verify.h"
@@ -90,7 +91,8 @@ void CheckVerifyRequest(const VerifyRequest& r) {
 }
 
 int RunVerify(const VerifyRequest& r) {
-  const int status = r.manifest ? verify::VerifyManifest(r.options, *r.manifest, r.files, std::cout)
+  const int status = r.manifest ? verify::VerifyManifest(r.options, *r.manifest, r.files, std::cout,
+                                                         defects::ReviewDefects)
                                 : verify::VerifyFiles(r.options, r.files, std::cout);
   std::cout.flush();
   return status;

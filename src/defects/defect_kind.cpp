@@ -39,15 +39,6 @@ KindText TextOf(DefectKind kind) {
   return {"unknown", ""};
 }
 
-std::string KindsNamed() {
-  std::string names;
-  for (const DefectKind kind : kDefectKinds) {
-    if (!names.empty()) names += ", ";
-    names += DefectName(kind);
-  }
-  return "; the kinds are " + names;
-}
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -67,6 +58,15 @@ std::optional<DefectKind> DefectByName(std::string_view name) {
     if (name == DefectName(kind)) return kind;
   }
   return std::nullopt;
+}
+
+std::string DefectKindsNamed() {
+  std::string names;
+  for (const DefectKind kind : kDefectKinds) {
+    if (!names.empty()) names += ", ";
+    names += DefectName(kind);
+  }
+  return "; the kinds are " + names;
 }
 
 std::string DefectListing() {
@@ -91,11 +91,11 @@ Result<std::vector<DefectKind>> ParseDefectKinds(std::string_view list) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     const std::string_view name = list.substr(start, comma - start);
     if (name.empty())
-      return Failure{"an empty defect kind in \"" + std::string(list) + "\"" + KindsNamed()};
+      return Failure{"an empty defect kind in \"" + std::string(list) + "\"" + DefectKindsNamed()};
     const auto kind = DefectByName(name);
-    if (!kind) return Failure{"no such defect kind: " + std::string(name) + KindsNamed()};
+    if (!kind) return Failure{"no such defect kind: " + std::string(name) + DefectKindsNamed()};
     if (std::find(kinds.begin(), kinds.end(), *kind) != kinds.end())
-      return Failure{"defect kind " + std::string(name) + " named twice" + KindsNamed()};
+      return Failure{"defect kind " + std::string(name) + " named twice" + DefectKindsNamed()};
     kinds.push_back(*kind);
     if (comma == list.size()) return kinds;
     start = comma + 1;
@@ -117,7 +117,7 @@ Result<double> ParseDefectRate(std::string_view text) {
   const bool inRange = significant.empty() || (significant == "1" && fractionZero);
   if (!form || !inRange)
     return Failure{"defect rate " + std::string(text) + " is not a number from 0 to 1" +
-                   KindsNamed()};
+                   DefectKindsNamed()};
   if (!significant.empty()) return 1.0;
   // Fifteen decimals are more than a draw of 31 bits tells apart; one division rounds them.
   std::int64_t digits = 0, scale = 1;

@@ -34,6 +34,9 @@ const char* DefectDescription(DefectKind kind);
 // The kind of a name; nothing for a name that is none.
 std::optional<DefectKind> DefectByName(std::string_view name);
 
+// "; the kinds are esend-total, vat-rounding, ...": the names of every kind, for a message.
+std::string DefectKindsNamed();
+
 // Every kind's name and description, one kind a line, the descriptions in one column.
 std::string DefectListing();
 

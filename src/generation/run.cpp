@@ -249,6 +249,7 @@ RunSummary GenerationRun::RunGeneration() {
         return summary;
       }
       ++summary.documents;
+      if (services_.alter) services_.alter(document, k + 1);
       if (observer.composed)
         observer.composed({batchNumber, k + 1, code, storeNumber, document, state,
                            files ? std::string_view() : std::string_view(target)});

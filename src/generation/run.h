@@ -57,6 +57,9 @@ struct RunServices {
   GdiPrinter* printer = nullptr;
   SpoolerLoader* spooler = nullptr;
   RunObserver observer = {};
+  // Sees each document as soon as it is composed, before the observer and the channel, and may
+  // change it; `index` is its place in its batch from 1, the state's number its own.
+  std::function<void(cPRDOC& document, std::int64_t index)> alter = {};
 };
 
 // What became of one run, for the command line's summary and exit code.

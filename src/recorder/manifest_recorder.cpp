@@ -54,9 +54,15 @@ RunObserver ManifestRecorder::Observer() {
   };
 }
 
-void ManifestRecorder::Composed(const ComposedDocument& document) {
+void ManifestRecorder::Composed(const ComposedDocument& document,
+                                const std::optional<RecordedDefect>& defect) {
   ++summary_.documents;
-  if (!failed_) waiting_[document.batch].push_back(RecordOf(document));
+  if (failed_) return;
+  DocumentRecord& record = waiting_[document.batch].emplace_back(RecordOf(document));
+  if (defect) {
+    record.defect = defect->name;
+    record.number = defect->number;
+  }
 }
 
 void ManifestRecorder::Delivered(const DeliveredBatch& batch) {

@@ -16,6 +16,12 @@
 
 namespace halyard {
 
+// A fault put into a document on purpose, as its record names it.
+struct RecordedDefect {
+  std::string name;         // "esend-total"
+  std::int32_t number = 0;  // the number the document prints, its own or one it repeats
+};
+
 class ManifestRecorder {
  public:
   // Told the message (Windows-1253) of the first write that fails; the manifest ends there,
@@ -27,7 +33,10 @@ class ManifestRecorder {
   // Hooks that record into this recorder, which must outlive the run they watch.
   RunObserver Observer();
 
-  void Composed(const ComposedDocument& document);
+  // A document's record; with `defect`, that of a document a fault was put into: the fault's
+  // name and the number the document prints.
+  void Composed(const ComposedDocument& document,
+                const std::optional<RecordedDefect>& defect = std::nullopt);
   void Delivered(const DeliveredBatch& batch);
 
   // Writes the summary of what was recorded with the run's exit code and closes the file.

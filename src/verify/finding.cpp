@@ -72,6 +72,8 @@ const char* RuleId(Rule rule) {
       return "hash";
     case Rule::kDocumentCount:
       return "document-count";
+    case Rule::kDefectMark:
+      return "defect-mark";
   }
   return "unknown";
 }

@@ -48,6 +48,7 @@ enum class Rule {
   kManifestRecord,  // a document's number, series or store unlike its manifest record
   kDocumentCount,   // a file holds another number of documents than the manifest records
   kFileSize,        // a file's size unlike the manifest's
+  kDefectMark,      // a document the manifest marks faulty that shows no fault of that kind alone
 };
 
 // The rule's stable identifier, such as "esend-amount".

@@ -34,7 +34,8 @@ bool FileChannel(const std::string& channel) {
 }  // namespace
 
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
-                   const std::vector<std::string>& files, std::ostream& out) {
+                   const std::vector<std::string>& files, std::ostream& out,
+                   const ManifestReview& review) {
   std::string text, reason;
   if (!ReadWholeFile(manifestPath, text, reason)) {
     Verifier verifier(options);
@@ -42,7 +43,8 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
     return verifier.Report(out);
   }
   const Manifest manifest = ParseManifest(text);
-  Verifier verifier(manifest.run ? WithRunOptions(options, *manifest.run) : options);
+  const VerifyOptions runOptions = manifest.run ? WithRunOptions(options, *manifest.run) : options;
+  Verifier verifier(runOptions);
   FileResult& record = verifier.AddOtherFile(manifestPath);
   for (const std::string& problem : manifest.problems)
     verifier.AddFinding(record, 0, Rule::kManifest, problem);
@@ -114,7 +116,18 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
                                std::to_string(batch.batch) + " records " +
                                std::to_string(batch.bytes));
   }
-  return verifier.Report(out);
+  if (!review) return verifier.Report(out);
+  std::vector<RecordedDocument> recordedDocuments;
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    if (!results[k]->read) continue;
+    const auto& recorded = *recordedOf[k];
+    const std::size_t shown =
+        std::min<std::size_t>(recorded.size(), results[k]->documentFindings.size());
+    for (std::size_t i = 0; i < shown; ++i)
+      recordedDocuments.push_back({results[k], static_cast<int>(i + 1), recorded[i]});
+  }
+  const std::string note = review(verifier, runOptions, recordedDocuments);
+  return verifier.Report(out, note);
 }
 
 }  // namespace halyard::verify

@@ -329,7 +329,15 @@ bool Verifier::Passed() const {
   });
 }
 
-int Verifier::Report(std::ostream& out) const {
+void Verifier::SetAside(const std::string& file, int document) {
+  for (FileResult& f : files_) {
+    if (f.name == file && document >= 1 &&
+        static_cast<std::size_t>(document) <= f.documentFindings.size())
+      f.documentFindings[static_cast<std::size_t>(document - 1)].clear();
+  }
+}
+
+int Verifier::Report(std::ostream& out, std::string_view note) const {
   long long documents = 0, failedDocuments = 0, failedFiles = 0, files = 0;
   for (const FileResult& file : files_) {
     documents += file.documents;
@@ -351,11 +359,13 @@ int Verifier::Report(std::ostream& out) const {
   out << documents << (documents == 1 ? " document" : " documents") << " in " << files
       << (files == 1 ? " file" : " files") << ": ";
   if (failedDocuments == 0 && failedFiles == 0) {
-    out << "all pass\n";
+    out << "all pass";
   } else {
     out << failedDocuments << (failedDocuments == 1 ? " document" : " documents") << " and "
-        << failedFiles << (failedFiles == 1 ? " file" : " files") << " failed\n";
+        << failedFiles << (failedFiles == 1 ? " file" : " files") << " failed";
   }
+  if (!note.empty()) out << "; " << note;
+  out << '\n';
   out.flush();
   return Passed() ? 0 : 1;
 }

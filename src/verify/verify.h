@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "manifest/manifest_record.h"
 #include "verify/document_check.h"
 #include "verify/finding.h"
 
@@ -67,6 +68,9 @@ class Verifier {
 
   // A finding of a caller's own about a file checked here (document 0 for the whole file).
   static void AddFinding(FileResult& file, int document, Rule rule, std::string reason);
+  // Sets aside every finding of document `document` (from 1) of the file named `file`, which a
+  // caller accounts for: the document then passes.
+  void SetAside(const std::string& file, int document);
 
   const std::deque<FileResult>& Files() const { return files_; }
   // Every finding, file by file, each file's own first.
@@ -74,8 +78,9 @@ class Verifier {
   bool Passed() const;
 
   // One line per failing file and document, `FILE: reason` and `FILE:N: reason; reason`, then
-  // the summary line. Returns the exit code: 0 when everything passed, 1 otherwise.
-  int Report(std::ostream& out) const;
+  // the summary line, `note` after it when given. Returns the exit code: 0 when everything
+  // passed, 1 otherwise.
+  int Report(std::ostream& out, std::string_view note = {}) const;
 
  private:
   struct Place {
@@ -105,12 +110,27 @@ class Verifier {
 int VerifyFiles(const VerifyOptions& options, const std::vector<std::string>& files,
                 std::ostream& out);
 
+// A document a manifest records, as verify names it: its file and its place there from 1.
+struct RecordedDocument {
+  FileResult* file = nullptr;
+  int document = 0;
+  const DocumentRecord* record = nullptr;
+};
+
+// Sees a manifest's verdict before its report: the findings of every document the run recorded,
+// under the run's layout options. It may set findings aside that it accounts for and add its
+// own, and gives a note for the summary line (empty for none).
+using ManifestReview = std::function<std::string(Verifier&, const VerifyOptions&,
+                                                 const std::vector<RecordedDocument>&)>;
+
 // Verifies what the manifest `manifestPath` (UTF-8) records: the files of its delivered batches
 // (the targets of an ASCII or SAP run, or else `files`, one for each delivered batch in order)
 // must exist, hold the recorded documents with the recorded bytes, and pass every check. The
-// run's layout options come from the manifest where `options` leaves them unset.
+// run's layout options come from the manifest where `options` leaves them unset. `review`, when
+// given, sees the verdict before the report.
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
-                   const std::vector<std::string>& files, std::ostream& out);
+                   const std::vector<std::string>& files, std::ostream& out,
+                   const ManifestReview& review = {});
 
 // Whole file contents, or false and the reason (UTF-8) they cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);

@@ -94,7 +94,8 @@ TEST_F(ManifestTest, RunRecordHoldsEveryOptionTheHelpLists) {
       if (word.starts_with("--")) listed.insert(word);
     }
   }
-  for (const char* field : {"--channel", "--seed", "--now", "--help", "--version"})
+  for (const char* field :
+       {"--channel", "--seed", "--now", "--help", "--version", "--list-defects"})
     listed.erase(field);
   EXPECT_EQ(recorded, listed);
 }
