@@ -5,6 +5,7 @@
 
 #include "support/text_format.h"
 #include "verify/document_text.h"
+#include "verify/esend_read.h"
 #include "verify/values.h"
 
 namespace halyard::defects {
@@ -14,17 +15,6 @@ constexpr std::size_t npos = verify::DocumentParts::npos;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kNineFields[] = {2, 4, 9, 10, 11, 14, 19, 21, 22};
 constexpr int kWithholdingField = 27, kCodeField = 9;
-
-std::vector<std::string_view> Split(std::string_view text, std::string_view delimiter) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(delimiter, start)) != std::string_view::npos;
-       start = at + delimiter.size()) {
-    parts.push_back(text.substr(start, at - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 // The number of an enumerated field, "n=" with one or two digits; 0 when the part has none.
 int KeyNumber(std::string_view part) {
@@ -98,7 +88,7 @@ std::optional<EsendEdit> EsendEdit::Find(cPRDOC& document, const EsendForm& form
 EsendEdit::EsendEdit(std::string& text, std::size_t offset, std::size_t size, const EsendForm& form)
     : text_(&text), offset_(offset), size_(size), form_(form) {
   const std::string_view line = std::string_view(text).substr(offset, size);
-  auto parts = Split(line, Delimiter(form.layout));
+  auto parts = verify::Split(line, Delimiter(form.layout));
   if (form.layout == kAllFieldsPositional && parts.size() > 1 && parts.back().empty())
     parts.pop_back();  // every value is followed by ";", the last one too
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -5,18 +5,6 @@
 namespace halyard::verify {
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, std::string_view delimiter) {
-  std::vector<std::string_view> parts;
-  parts.reserve(40);  // the longest layout has 37 parts
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(delimiter, start)) != std::string_view::npos;
-       start = at + delimiter.size()) {
-    parts.push_back(text.substr(start, at - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 bool AllDigits(std::string_view text, std::size_t count) {
   if (text.size() != count) return false;
   for (char c : text) {
@@ -213,6 +201,18 @@ bool ReadNine(std::string_view text, EsendFields& f, FindingList& findings) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view delimiter) {
+  std::vector<std::string_view> parts;
+  parts.reserve(40);  // the longest layout has 37 parts
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(delimiter, start)) != std::string_view::npos;
+       start = at + delimiter.size()) {
+    parts.push_back(text.substr(start, at - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
 
 int EsendLayoutOf(std::string_view text) {
   if (text.empty()) return kNoLayout;

@@ -7,10 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "verify/finding.h"
 
 namespace halyard::verify {
+
+// The parts of `text` between the delimiters, empty ones kept.
+std::vector<std::string_view> Split(std::string_view text, std::string_view delimiter);
 
 // An empty ESEND line: the layout list had no selection.
 inline constexpr int kNoLayout = -1;
