@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "generation/generator.h"
+#include "output/delivery.h"
 #include "output/gdi_printer.h"
 #include "output/output_folder.h"
 #include "output/virtual_printer.h"
@@ -21,6 +23,19 @@ struct RunServices {
   std::function<void()> saveSettings = {};
   GdiPrinter* printer = nullptr;
   SpoolerLoader* spooler = nullptr;
+  // The batch files the file channels write at once; 1 writes each batch as it is made.
+  int jobs = 1;
+};
+
+// The batch files written at once unless the tester says otherwise: one for each processor,
+// up to four.
+int DefaultJobs();
+
+// A batch handed to its channel, as the run tells what became of it.
+struct HandedBatch {
+  std::int64_t number = 0;  // from 1, in the order of the run
+  std::string target;       // the file, port or address it went to; empty for the printer
+  std::int64_t documents = 0;
 };
 
 // What became of one run, for the command line's summary and exit code.
@@ -52,6 +67,9 @@ class GenerationRun {
 
  private:
   RunSummary RunGeneration();
+  // What became of a batch, told in the order of the batches once its delivery is known (with
+  // several file writers, a few batches later): counted in the summary, a failure shown.
+  void Delivered(const HandedBatch& batch, const Delivery& delivery, RunSummary& summary);
   // What a run holds from its preparation to its end: the spooler library of the virtual
   // printer, the claim on the file channels' output folder.
   struct Held {
@@ -67,11 +85,14 @@ class GenerationRun {
   std::string FileTarget(Channel channel, const std::string& folder);
   // "Ascii out on " and the target, on the status label.
   void ShowTarget(const std::string& target);
+  // The count of documents made so far, on the status label, redrawn at once.
+  void ShowCount(std::int64_t documents);
   void AutoReset();
 
   Generator& gen_;
   RunServices services_;
   bool running_ = false;
+  Channel channel_ = Channel::kNone;  // the channel of the run under way
   std::int32_t fileCounter_ = 0;  // the last ASCII file number; never reset while the program runs
   std::string target_, label_;    // kept from batch to batch so a long run does not allocate them
 };
