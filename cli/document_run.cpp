@@ -175,7 +175,12 @@ int RunDocuments(const Options& options) {
 
   const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
   const auto printer = options.channel == Channel::kPrinter ? MakePrinterChannel() : nullptr;
-  GenerationRun run(generator, RunServices{.printer = printer.get(), .spooler = spooler.get()});
+  // A SAP name is looked for as its batch is handed over, which must find every earlier file
+  // of the run under its name: without --overwrite SAP files are written one at a time.
+  const bool eachNameChecked = options.channel == Channel::kSap && !options.overwrite;
+  const int jobs = eachNameChecked ? 1 : options.jobs.value_or(DefaultJobs());
+  GenerationRun run(generator,
+                    RunServices{.printer = printer.get(), .spooler = spooler.get(), .jobs = jobs});
   std::int64_t handedOver = 0;
   // Once per batch, where the window serves its Stop button.
   form.OnPendingEvents([&] {

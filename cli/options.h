@@ -28,6 +28,7 @@ struct Options {
   std::optional<LocalTime> now;
   std::optional<char> decimalMark;            // a Windows-1253 byte
   std::optional<std::string> spoolerLibrary;  // the virtual printer's library file
+  std::optional<int> jobs;                    // batch files written at once
   bool overwrite = false;
   bool quiet = false;
   bool help = false;

@@ -90,7 +90,7 @@ TForm5::TForm5(FormServices services, QWidget* parent)
     generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
   run_ = std::make_unique<GenerationRun>(
       *generator_, RunServices{[this] { SaveSettings(*this, services_.settings); }, &printer_,
-                               services_.spooler});
+                               services_.spooler, DefaultJobs()});
 
   FormCreate();
 }
