@@ -78,13 +78,12 @@ FileDescriptor CreateNamed(const FolderRef& folder, const std::string& name) {
 #else
 // A name of the form as the system spells it: a name of plain ASCII (every name the run
 // forms) as it is, one with Greek letters in UTF-8.
-const char* SystemName(std::string_view name, std::string& converted) {
+void SystemName(std::string_view name, std::string& converted) {
   if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
     converted.assign(name);
   } else {
     converted = Cp1253ToUtf8(name);
   }
-  return converted.c_str();
 }
 
 bool ReplaceWith(const FolderRef& folder, const std::string& from, const char* to,
@@ -242,20 +241,35 @@ void DocumentFile::Create(std::shared_ptr<const FolderRef> folder) {
 // is what a reader can see; waiting for the disk as well would cost about a millisecond a
 // document.
 Delivery DocumentFile::Finish(std::string_view name, const std::string& target) {
+  Ready(name);
+  TakeName();
+  return Close(target);
+}
+
+void DocumentFile::Ready(std::string_view name) {
+  named_ = false;
 #ifdef _WIN32
-  const std::string_view systemName = name;
+  name_ = name;
 #else
-  std::string converted;
-  const char* const systemName = SystemName(name, converted);
+  SystemName(name, name_);
 #endif
-  bool named = false;  // the document has its name already
+  if (writer_.Failed()) return;
+  if (!unnamed_) {
+    if (!writer_.File().Close()) writer_.Fail("Error closing", SystemErrorText(errno));
+    return;
+  }
+}
+
+void DocumentFile::TakeName() {
+  if (writer_.Failed()) return;
 #ifdef O_TMPFILE
   // An unnamed file takes the document's name at once when the name is free; otherwise it is
-  // named as a part first and renamed over what has the name (a file, a link).
-  if (!writer_.Failed() && unnamed_) {
+  // named as a part first, closed, and renamed over what has the name (a file, a link).
+  if (unnamed_) {
     const int fd = writer_.File().Get();
-    named = NameUnnamed(fd, *folder_, systemName);
-    if (!named && errno == EEXIST) {
+    named_ = NameUnnamed(fd, *folder_, name_.c_str());
+    if (named_) return;
+    if (errno == EEXIST) {
       bool partNamed = false;
       for (int attempt = 0; attempt < kNameAttempts && !partNamed; ++attempt) {
         part_ = PartName();
@@ -264,29 +278,51 @@ Delivery DocumentFile::Finish(std::string_view name, const std::string& target) 
       }
       if (!partNamed) part_.clear();
     }
-    if (!named && part_.empty()) writer_.Fail("Cannot create file", SystemErrorText(errno));
+    if (part_.empty()) {
+      writer_.Fail("Cannot create file", SystemErrorText(errno));
+      return;
+    }
+    if (!writer_.File().Close()) {
+      writer_.Fail("Error closing", SystemErrorText(errno));
+      return;
+    }
   }
 #endif
+  std::string reason;
+#ifdef _WIN32
+  named_ = ReplaceWith(*folder_, part_, name_, reason);
+#else
+  named_ = ReplaceWith(*folder_, part_, name_.c_str(), reason);
+#endif
+  if (!named_) {
+    writer_.Fail("Cannot create file", std::move(reason));
+    return;
+  }
+  part_.clear();
+}
+
+Delivery DocumentFile::Close(const std::string& target) {
   if (!writer_.Failed() && !writer_.File().Close()) {
     writer_.Fail("Error closing", SystemErrorText(errno));
-    if (named) RemoveFile(*folder_, systemName);
-  }
-  std::string reason;
-  if (!writer_.Failed() && !named && !ReplaceWith(*folder_, part_, systemName, reason)) {
-    writer_.Fail("Cannot create file", std::move(reason));
+#ifdef _WIN32
+    if (named_) RemoveFile(*folder_, name_);
+#else
+    if (named_) RemoveFile(*folder_, name_.c_str());
+#endif
   }
   if (writer_.Failed()) {
     Abandon();
     return writer_.FailureAt(target);
   }
-  part_.clear();
   unnamed_ = false;
+  named_ = false;
   return Delivery(writer_.Bytes());
 }
 
 void DocumentFile::Abandon() {
   const int error = errno;
   writer_.File().Close();
+  named_ = false;
 #ifdef _WIN32
   if (!part_.empty()) RemoveFile(*folder_, part_);
 #else

@@ -95,16 +95,27 @@ class DocumentFile {
   void Create(std::shared_ptr<const FolderRef> folder);
   BatchWriter& Writer() { return writer_; }
   // Closes the file and gives it the name `name` in its folder; `target` is how the messages
-  // name it (the folder text and the name).
+  // name it (the folder text and the name). Ready, TakeName and Close in turn.
   Delivery Finish(std::string_view name, const std::string& target);
+
+  // Finish in three steps, for files named in an order of their own while others are written.
+  // Ready: the file is written; one under a dot name is closed now, before it is renamed.
+  void Ready(std::string_view name);
+  // The file appears under its name.
+  void TakeName();
+  // Closes a file that was named while open; the delivery.
+  Delivery Close(const std::string& target);
+
   // Closes and removes the file, if one is left.
   void Abandon();
 
  private:
   std::shared_ptr<const FolderRef> folder_;
   BatchWriter writer_;
-  bool unnamed_ = false;  // the file has no name yet
-  std::string part_;      // or the dot name it has
+  bool unnamed_ = false;  // the file was made without a name
+  bool named_ = false;    // the file has the document's name
+  std::string part_;      // the dot name it has for now, if any
+  std::string name_;      // the document's name, as the system spells it
 };
 
 }  // namespace halyard

@@ -62,7 +62,7 @@ void DocumentFileSink::Add(const cPRDOC& document) {
 }
 
 void DocumentFileSink::MakeFile() {
-  job_->Write();
+  job_->Make();
 }
 
 Delivery DocumentFileSink::Finish() {
@@ -72,18 +72,21 @@ Delivery DocumentFileSink::Finish() {
     while (std::optional<Delivery> delivery = Collect(true)) last = std::move(*delivery);
     return last;
   }
-  job_->target = target_;
-  job_->name = target_.substr(std::min(prefix_.size(), target_.size()));
-  job_->Name();
-  const Delivery delivery = std::move(job_->delivery);
+  const Delivery delivery =
+      job_->delivery.Failed() ? std::move(job_->delivery) : job_->file.Finish(FileName(), target_);
   job_.reset();
   return delivery;
 }
 
 void DocumentFileSink::Send() {
   job_->target = target_;
-  job_->name = target_.substr(std::min(prefix_.size(), target_.size()));
+  job_->name = FileName();
+  if (job_->made && !job_->delivery.Failed()) job_->file.Ready(job_->name);
   writers_->Send(std::move(job_));
+}
+
+std::string_view DocumentFileSink::FileName() const {
+  return std::string_view(target_).substr(std::min(prefix_.size(), target_.size()));
 }
 
 void DocumentFileSink::Abandon() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "output/batch_sink.h"
 #include "output/document_file.h"
@@ -53,8 +54,11 @@ class DocumentFileSink final : public BatchSink {
   std::optional<Delivery> Collect(bool wait) { return writers_->Collect(wait); }
 
  private:
-  // Where the batch's bytes went so far: into the file itself, once it is made.
+  // Makes the batch's file and writes the bytes held so far into it: the batch's later
+  // documents are written as they come.
   void MakeFile();
+  // The file's name in its folder: the name given, less the folder prefix.
+  std::string_view FileName() const;
 
   bool sapHeader_;
   DocumentFolder folder_;

@@ -29,9 +29,13 @@ struct FileJob {
   Delivery delivery;
 
   // Makes the file, unless it is made, and writes `bytes` into it.
+  void Make();
+  // Make, and the file made ready for its name.
   void Write();
-  // Names the file: the delivery.
+  // Gives the file its name, in its turn.
   void Name();
+  // Closes the file: the delivery.
+  void Close();
 };
 
 class FileWriters {
@@ -45,8 +49,8 @@ class FileWriters {
 
   int Threads() const { return static_cast<int>(threads_.size()); }
 
-  // Hands a job over. Waits while a few jobs a writer are on their way already, so that the
-  // bytes held for them stay few.
+  // Hands a job over. Waits while many jobs, or many bytes, are on their way already, until
+  // half of them are done.
   void Send(std::unique_ptr<FileJob> job);
   // The delivery of the earliest job handed over and not collected yet, once it is named; with
   // `wait` it waits for it, else it gives nothing while that job is on its way. Nothing when
@@ -54,15 +58,17 @@ class FileWriters {
   std::optional<Delivery> Collect(bool wait);
 
  private:
-  enum class Stage { kWaiting, kWriting, kWritten, kDone };
+  enum class Stage { kWaiting, kWriting, kWritten, kNamed, kDone };
   struct Slot {
     std::unique_ptr<FileJob> job;
     Stage stage;
   };
 
   void Work();
-  // Names, in order, every job that is written and due; one thread at a time does it.
+  // Names, in order, every job that is written and due; one thread at a time does it. Then
+  // closes them, while another thread may name the next ones.
   void NameWhatIsDue(std::unique_lock<std::mutex>& lock);
+  bool Full() const;
   Slot& At(std::uint64_t sequence) { return slots_[static_cast<std::size_t>(sequence - first_)]; }
   std::uint64_t End() const { return first_ + slots_.size(); }
 
@@ -73,8 +79,12 @@ class FileWriters {
   std::uint64_t first_ = 0;       // the sequence number of slots_.front()
   std::uint64_t nextToWrite_ = 0, nextToName_ = 0;
   std::size_t onTheirWay_ = 0;  // handed over and not done
+  std::size_t heldBytes_ = 0;   // of the jobs handed over and not written
   std::size_t capacity_ = 0;
-  bool naming_ = false, stopping_ = false, callerWaits_ = false;
+  enum class Waiter { kNone, kForRoom, kForTheFirst };  // what the caller waits for
+  bool Woken(Waiter waiter) const;
+  bool naming_ = false, stopping_ = false;
+  Waiter waiter_ = Waiter::kNone;
   std::vector<std::thread> threads_;
 };
 
