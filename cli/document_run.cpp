@@ -174,6 +174,8 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const Fo
   run.options.emplace_back("defect", utf8(options.defectKinds));
   run.options.emplace_back(
       "defect-rate", utf8(options.defects ? options.defectRate.value_or("1") : options.defectRate));
+  run.options.emplace_back("jobs", options.jobs ? ManifestValue(std::int64_t{*options.jobs})
+                                                : ManifestValue(nullptr));
   run.options.emplace_back("quiet", options.quiet);
   return run;
 }
@@ -258,7 +260,12 @@ int RunDocuments(const Options& options) {
     }
     printer = std::move(*made);
   }
-  RunServices services{.printer = printer.get(), .spooler = spooler.get()};
+  // A SAP name is looked for as its batch is handed over, which must find every earlier file
+  // of the run under its name: without --overwrite SAP files are written one at a time.
+  const bool eachNameChecked = options.channel == Channel::kSap && !options.overwrite;
+  RunServices services{.printer = printer.get(),
+                       .spooler = spooler.get(),
+                       .jobs = eachNameChecked ? 1 : options.jobs.value_or(DefaultJobs())};
   if (manifest) services.observer = manifest->Observer();
   // The fault put into the document just composed, for its record.
   std::optional<RecordedDefect> defect;

@@ -382,6 +382,11 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
         });
   flag("--list-defects", kRun, "list the kinds of fault of --defect and exit",
        [&o] { o.listDefects = true; });
+  value("--jobs", kRun, "N",
+        "batch files written at once, 1 to 64; 1 writes each batch as it is made (default one "
+        "for each processor, at most 4; sap files without --overwrite are written one at a "
+        "time, each name looked for once the files before it have theirs)",
+        [&o](const std::string& v) { o.jobs = static_cast<int>(WholeNumber("--jobs", v, 1, 64)); });
   flag("--quiet", kRun, "no progress and no summary", [&o] { o.quiet = true; });
   flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
   flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });

@@ -1,5 +1,6 @@
 // Whole runs over the form seam into the "Ascii file" channel:
-//   WholeRun   100,000 documents, batch 1: one file each, through GenerationRun;
+//   WholeRun   100,000 documents, batch 1: one file each, through GenerationRun, with one
+//              writer and with four;
 //   Floor      the same bytes to the same file names by a bare open, write, close loop;
 //   LargeDocument  one document of 999,999 item lines, and its peak memory, measured in a
 //              fresh child process, against the document's own size;
@@ -56,8 +57,9 @@ std::string FreshFolder() {
 
 // A form at its defaults set for one run into `folder`, with a fixed seed and clock.
 struct Desk {
-  Desk(const std::string& folder, const char* documents, const char* lines,
-       const char* batch = "1") {
+  Desk(const std::string& folder, const char* documents, const char* lines, const char* batch = "1",
+       int jobs = 1)
+      : run{gen, RunServices{.jobs = jobs}} {
     form.SetText(Control::OUTPRINTER, folder);
     form.SetText(Control::OFDOCS, documents);
     form.SetText(Control::OFBATCH, batch);
@@ -67,11 +69,12 @@ struct Desk {
   Random random{20240305};
   FixedClock clock{LocalTime{2024, 3, 5, 9, 30, 0}};
   Generator gen{form, random, clock};
-  GenerationRun run{gen, RunServices{}};
+  GenerationRun run;
 };
 
-RunSummary RunInto(const std::string& folder, const char* documents, const char* lines) {
-  Desk desk(folder, documents, lines);
+RunSummary RunInto(const std::string& folder, const char* documents, const char* lines,
+                   int jobs = 1) {
+  Desk desk(folder, documents, lines, "1", jobs);
   return desk.run.ButtonCreateClick();
 }
 
@@ -123,11 +126,12 @@ class Passes {
 };
 
 void WholeRun(benchmark::State& state) {
+  const int jobs = static_cast<int>(state.range(0));
   std::uint64_t bytes = 0;
   Passes passes(state);
   for (auto _ : state) {
     const std::string folder = passes.Begin();
-    const RunSummary summary = RunInto(folder, "100000", "2");
+    const RunSummary summary = RunInto(folder, "100000", "2", jobs);
     passes.End();
     Check(summary.batches == kDocuments && summary.failedBatches == 0,
           "the run did not deliver every batch");
@@ -135,6 +139,7 @@ void WholeRun(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kDocuments);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.SetLabel(std::to_string(jobs) + (jobs == 1 ? " writer" : " writers"));
 }
 
 // The files of one run, read back: what the floor writes.
@@ -312,10 +317,11 @@ void WriteFloor(const std::string& folder) {
   }
 }
 
-int Paired(int pairs) {
+int Paired(int pairs, int jobs) {
   RunFiles();
-  auto run = [](const std::string& folder) {
-    const RunSummary summary = RunInto(folder, "100000", "2");
+  std::printf("the run with %d writer%s\n", jobs, jobs == 1 ? "" : "s");
+  auto run = [jobs](const std::string& folder) {
+    const RunSummary summary = RunInto(folder, "100000", "2", jobs);
     Check(summary.batches == kDocuments && summary.failedBatches == 0,
           "the run did not deliver every batch");
   };
@@ -338,7 +344,7 @@ int Paired(int pairs) {
   return 0;
 }
 
-BENCHMARK(WholeRun)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(WholeRun)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(LargeDocument)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(LargestBatch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -361,8 +367,11 @@ int main(int argc, char** argv) {
     if (!figure || std::fprintf(figure, "%ld\n", peak) < 0 || std::fclose(figure) != 0) return 1;
     return summary.batches == 1 && summary.failedBatches == 0 ? 0 : 1;
   }
-  if (argc == 3 && std::string_view(argv[1]) == "--paired")
-    return halyard::Paired(std::atoi(argv[2]));
+  if ((argc == 3 || argc == 5) && std::string_view(argv[1]) == "--paired") {
+    const bool jobsGiven = argc == 5 && std::string_view(argv[3]) == "--jobs";
+    return halyard::Paired(std::atoi(argv[2]),
+                           jobsGiven ? std::atoi(argv[4]) : halyard::DefaultJobs());
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

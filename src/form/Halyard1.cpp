@@ -92,14 +92,17 @@ TForm5::TForm5(FormServices services, QWidget* parent)
     generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
   run_ = std::make_unique<GenerationRun>(
       *generator_,
-      RunServices{[this] { SaveSettingsOfRun(); }, &printer_, services_.spooler,
-                  RunObserver{[this](Channel channel) { StartManifest(channel); },
-                              [this](const ComposedDocument& document) {
-                                if (manifest_) manifest_->Composed(document);
-                              },
-                              [this](const DeliveredBatch& batch) {
-                                if (manifest_) manifest_->Delivered(batch);
-                              }}});
+      RunServices{.saveSettings = [this] { SaveSettingsOfRun(); },
+                  .printer = &printer_,
+                  .spooler = services_.spooler,
+                  .observer = RunObserver{[this](Channel channel) { StartManifest(channel); },
+                                          [this](const ComposedDocument& document) {
+                                            if (manifest_) manifest_->Composed(document);
+                                          },
+                                          [this](const DeliveredBatch& batch) {
+                                            if (manifest_) manifest_->Delivered(batch);
+                                          }},
+                  .jobs = DefaultJobs()});
 
   FormCreate();
 }

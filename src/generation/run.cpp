@@ -1,10 +1,14 @@
 #include "generation/run.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "generation/channel_defaults.h"
 #include "generation/document_list.h"
@@ -74,6 +78,12 @@ class GuardedBatch {
     if (raised_) return Failure{*raised_};
     return delivery;
   }
+  // Hands the batch to the writers of `files`: nothing, or the failure raised on the way.
+  std::optional<Delivery> Send(DocumentFileSink& files) {
+    Step([&] { files.Send(); });
+    if (raised_) return Failure{*raised_};
+    return std::nullopt;
+  }
   void Abandon() {
     try {
       sink_.Abandon();
@@ -101,11 +111,16 @@ class GuardedBatch {
 // The channel's side of every batch of a run: its own sink for the file channels and the
 // virtual printer, the printer service's for the printer.
 struct ChannelSink {
-  ChannelSink(Channel channel, GdiPrinter* printer, SpoolerLibrary* library) {
+  ChannelSink(Channel channel, GdiPrinter* printer, SpoolerLibrary* library,
+              const OutputFolder* folder, const std::string& folderText, int jobs) {
     switch (channel) {
       case Channel::kAscii:
       case Channel::kSap:
-        own = std::make_unique<DocumentFileSink>(channel == Channel::kSap);
+        own = std::make_unique<DocumentFileSink>(
+            channel == Channel::kSap,
+            DocumentFolder(folderText + channel_defaults::kPathSeparator,
+                           folder ? folder->Descriptor() : -1),
+            jobs);
         files = static_cast<DocumentFileSink*>(own.get());
         break;
       case Channel::kPort:
@@ -126,6 +141,46 @@ struct ChannelSink {
   DocumentFileSink* files = nullptr;  // the file channels, which name each file at its end
 };
 
+// The batches handed over whose deliveries are not told yet, in their order: with several file
+// writers a batch's delivery is known a few batches later; a delivery known at once (from any
+// other channel, or a failure on the way) waits for those of the batches before it.
+class BatchesOnTheirWay {
+ public:
+  using Tell = std::function<void(const HandedBatch&, const Delivery&)>;
+  BatchesOnTheirWay(DocumentFileSink* files, Tell tell) : files_(files), tell_(std::move(tell)) {}
+
+  // `delivery` is empty while the writers have the batch.
+  void Add(HandedBatch batch, std::optional<Delivery> delivery) {
+    waiting_.push_back({std::move(batch), std::move(delivery)});
+  }
+  // Tells every delivery that is known, in order, as far as the first still on its way; with
+  // `wait`, waits for all of them. Whether a failure was told.
+  bool TellKnown(bool wait) {
+    bool failed = false;
+    while (!waiting_.empty()) {
+      Waiting& next = waiting_.front();
+      if (!next.delivery) {
+        next.delivery = files_->Collect(wait);
+        if (!next.delivery) break;
+      }
+      failed = failed || !next.delivery->Ok();
+      const Waiting told = std::move(next);
+      waiting_.pop_front();
+      tell_(told.batch, *told.delivery);
+    }
+    return failed;
+  }
+
+ private:
+  struct Waiting {
+    HandedBatch batch;
+    std::optional<Delivery> delivery;
+  };
+  DocumentFileSink* files_;
+  Tell tell_;
+  std::deque<Waiting> waiting_;
+};
+
 // Disables Stop however the run ends.
 struct StopButtonGuard {
   FormView& form;
@@ -137,6 +192,11 @@ struct StopButtonGuard {
 };
 
 }  // namespace
+
+int DefaultJobs() {
+  constexpr unsigned kMostJobs = 4;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs));
+}
 
 Channel SelectedChannel(const FormView& form) {
   if (form.Checked(Control::OUT_ASCII)) return Channel::kAscii;
@@ -207,6 +267,7 @@ RunSummary GenerationRun::RunGeneration() {
   if (observer.started) observer.started(channel);
 
   const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
+  std::int64_t batchNumber = 0;
 
   // The run-wide values the ESEND line carries.
   state.fuelType = LeadingInteger(form.Text(Control::FUELTYPE));
@@ -218,14 +279,19 @@ RunSummary GenerationRun::RunGeneration() {
   state.civilCard = form.Text(Control::CIVILCARD);
   state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
 
-  ChannelSink channelSink(channel, services_.printer, held.library.get());
+  channel_ = channel;
+  ChannelSink channelSink(channel, services_.printer, held.library.get(),
+                          held.folder ? &*held.folder : nullptr, form.Text(Control::OUTPRINTER),
+                          services_.jobs);
   BatchSink& sink = *channelSink.sink;
   DocumentFileSink* const files = channelSink.files;
+  const bool background = files && files->Background();
+  BatchesOnTheirWay onTheirWay(files, [&](const HandedBatch& batch, const Delivery& delivery) {
+    Delivered(batch, delivery, summary);
+  });
 
-  std::int64_t batchNumber = 0;
   for (std::int32_t code = 0; list.Next(code);) {
     if (state.stopRequested) break;
-    ++batchNumber;
     state.series = TwoLetters(random);
     state.relSeries = TwoLetters(random);
     const std::int32_t storeNumber = random(300) + 101;
@@ -233,6 +299,8 @@ RunSummary GenerationRun::RunGeneration() {
     // The target of the moment: the folder, the port, the virtual printer's address.
     const std::string target = form.Text(Control::OUTPRINTER);
     if (channel == Channel::kPort) ShowTarget(target);
+    // A file's name is formed once its documents are made.
+    HandedBatch handed{++batchNumber, files ? "" : target, 0};
     GuardedBatch batch(sink);
     batch.Begin(files ? target + channel_defaults::kPathSeparator : target);
     for (std::int32_t k = 0; k < batchSize; ++k) {
@@ -245,43 +313,50 @@ RunSummary GenerationRun::RunGeneration() {
         document = gen_.ComposeDocument(code, storeNumber);
       } catch (const std::exception& error) {
         batch.Abandon();
-        Delivered({batchNumber, target, k, Delivery(Failure{error.what()})}, summary);
+        onTheirWay.TellKnown(true);
+        Delivered(handed, Failure{error.what()}, summary);
         return summary;
       }
       ++summary.documents;
+      ++handed.documents;
       if (services_.alter) services_.alter(document, k + 1);
       if (observer.composed)
-        observer.composed({batchNumber, k + 1, code, storeNumber, document, state,
+        observer.composed({handed.number, k + 1, code, storeNumber, document, state,
                            files ? std::string_view() : std::string_view(target)});
       batch.Add(document);
     }
-    const std::string name = files ? FileTarget(channel, target) : std::string();
     if (files) {
-      ShowTarget(name);
-      files->Name(name);
+      handed.target = FileTarget(channel, target);
+      ShowTarget(handed.target);
+      files->Name(handed.target);
     }
-    Delivered(
-        {batchNumber, files ? name : target, std::max<std::int64_t>(batchSize, 0), batch.Finish()},
-        summary);
+    std::optional<Delivery> delivery = background ? batch.Send(*files) : batch.Finish();
+    onTheirWay.Add(std::move(handed), std::move(delivery));
+    onTheirWay.TellKnown(false);
 
-    std::string count;
-    AppendInt(count, summary.documents);
-    form.SetText(Control::LabelStatus, count);
-    form.RedrawNow(Control::LabelStatus);
+    ShowCount(summary.documents);
     if (randomMode && pause > 0) gen_.Time().SleepMs(pause);
     form.ProcessPendingEvents();
   }
+  // The batches the writers still have are finished and told.
+  if (onTheirWay.TellKnown(true)) ShowCount(summary.documents);
   return summary;
 }
 
-void GenerationRun::Delivered(const DeliveredBatch& batch, RunSummary& summary) {
+void GenerationRun::Delivered(const HandedBatch& batch, const Delivery& delivery,
+                              RunSummary& summary) {
   ++summary.batches;
-  summary.bytes += batch.delivery.bytes;
-  if (!batch.delivery.Ok()) {
-    ++summary.failedBatches;
-    gen_.Form().ShowMessage(batch.delivery.Message());
-  }
-  if (services_.observer.delivered) services_.observer.delivered(batch);
+  summary.bytes += delivery.bytes;
+  if (services_.observer.delivered)
+    services_.observer.delivered({batch.number, batch.target, batch.documents, delivery});
+  if (delivery.Ok()) return;
+  ++summary.failedBatches;
+  // The label names the batch's file or port while its message is shown, also when later
+  // batches were handed over meanwhile.
+  const bool labelled =
+      channel_ == Channel::kAscii || channel_ == Channel::kSap || channel_ == Channel::kPort;
+  if (labelled && !batch.target.empty()) ShowTarget(batch.target);
+  gen_.Form().ShowMessage(delivery.Message());
 }
 
 GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
@@ -344,6 +419,13 @@ std::string GenerationRun::FileTarget(Channel channel, const std::string& folder
 void GenerationRun::ShowTarget(const std::string& target) {
   label_.assign("Ascii out on ").append(target);
   gen_.Form().SetText(Control::LabelStatus, label_);
+}
+
+void GenerationRun::ShowCount(std::int64_t documents) {
+  label_.clear();
+  AppendInt(label_, documents);
+  gen_.Form().SetText(Control::LabelStatus, label_);
+  gen_.Form().RedrawNow(Control::LabelStatus);
 }
 
 }  // namespace halyard

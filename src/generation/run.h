@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <string>
 
 #include "generation/generator.h"
 #include "output/delivery.h"
@@ -60,6 +61,19 @@ struct RunServices {
   // Sees each document as soon as it is composed, before the observer and the channel, and may
   // change it; `index` is its place in its batch from 1, the state's number its own.
   std::function<void(cPRDOC& document, std::int64_t index)> alter = {};
+  // The batch files the file channels write at once; 1 writes each batch as it is made.
+  int jobs = 1;
+};
+
+// The batch files written at once unless the tester says otherwise: one for each processor,
+// up to four.
+int DefaultJobs();
+
+// A batch handed to its channel, as the run tells what became of it.
+struct HandedBatch {
+  std::int64_t number = 0;  // from 1, in the order of the run
+  std::string target;       // the file, port, address or printer it went to
+  std::int64_t documents = 0;
 };
 
 // What became of one run, for the command line's summary and exit code.
@@ -89,6 +103,9 @@ class GenerationRun {
 
  private:
   RunSummary RunGeneration();
+  // What became of a batch, told in the order of the batches once its delivery is known (with
+  // several file writers, a few batches later): counted in the summary, a failure shown.
+  void Delivered(const HandedBatch& batch, const Delivery& delivery, RunSummary& summary);
   // What a run holds from its preparation to its end: the spooler library of the virtual
   // printer, the claim on the file channels' output folder.
   struct Held {
@@ -107,11 +124,14 @@ class GenerationRun {
   // The one place where a batch's delivery is taken in: counted, its failure shown, and told
   // to the observer.
   void Delivered(const DeliveredBatch& batch, RunSummary& summary);
+  // The count of documents made so far, on the status label, redrawn at once.
+  void ShowCount(std::int64_t documents);
   void AutoReset();
 
   Generator& gen_;
   RunServices services_;
   bool running_ = false;
+  Channel channel_ = Channel::kNone;  // the channel of the run under way
   std::int32_t fileCounter_ = 0;  // the last ASCII file number; never reset while the program runs
   std::string target_, label_;    // kept from batch to batch so a long run does not allocate them
 };

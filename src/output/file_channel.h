@@ -4,75 +4,68 @@
 // and each failure names the target and gives the system's own explanation.
 
 #include <cstddef>
-#include <filesystem>
-#include <span>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "output/batch_sink.h"
-#include "support/os.h"
+#include "output/document_file.h"
+#include "output/file_writers.h"
 
 namespace halyard {
 
-inline constexpr std::string_view kSapHeader = "SIGN\r\n";
-
-// One batch written through one descriptor, the documents one after the other as they come:
-// the bytes the system took, or the first step that failed.
-class BatchWriter {
- public:
-  // Starts afresh on `file` (empty when it could not be opened; Fail tells why).
-  void Restart(FileDescriptor file);
-  void Add(const cPRDOC& document) { Write(joiner_.Pieces(document)); }
-  // Writes the pieces, unless an earlier step failed.
-  void Write(std::span<const std::string_view> pieces);
-  // Keeps the first failure: the step ("Error writing") and the system's reason.
-  void Fail(std::string_view step, std::string reason);
-  bool Failed() const { return !failedStep_.empty(); }
-  // The failure kept, naming `target`: "Error writing "1.txt": No space left on device".
-  Delivery FailureAt(const std::string& target) const;
-
-  FileDescriptor& File() { return file_; }
-  std::size_t Bytes() const { return bytes_; }
-
- private:
-  FileDescriptor file_;
-  std::size_t bytes_ = 0;
-  std::string failedStep_, reason_;
-  BatchJoiner joiner_;
-};
-
-// An ASCII or SAP file, which appears whole or not at all: the batch is written to a new file
-// of its own in the output folder, without a name where the system allows one (Linux), else
-// under a name that no reader takes for a document (a dot name without the .txt or .SAP
-// ending). Once it is all written the file takes the document's name, replacing whatever had
-// that name (a link too: nothing is ever written through one). A batch that fails removes its
-// file; one that a killed process leaves behind is gone with it, or keeps its dot name.
+// ASCII or SAP files, each batch into a file of its own that appears whole or not at all (see
+// DocumentFile), made in the folder whose text begins the batch's name.
+//
+// With one writer each batch is written as its documents come and Finish tells its delivery.
+// With several, Send hands the finished batch to the writers, which write a few batches' files
+// at once and name them in the order of their batches, and Collect tells the deliveries in that
+// order. A batch's bytes wait for their writer in memory, up to a limit: a batch larger than
+// that is written as its documents come, and only named by the writers.
 class DocumentFileSink final : public BatchSink {
  public:
-  explicit DocumentFileSink(bool sapHeader) : sapHeader_(sapHeader) {}
+  // `folder` follows the folders of the batches; `jobs` is the number of batch files written
+  // at once.
+  explicit DocumentFileSink(bool sapHeader, DocumentFolder folder = {}, int jobs = 1);
   ~DocumentFileSink() override { Abandon(); }
   DocumentFileSink(const DocumentFileSink&) = delete;
   DocumentFileSink& operator=(const DocumentFileSink&) = delete;
 
   // `folderPrefix` is what the names of the batch's files begin with: the output folder's text
-  // and the separator that joins a name to it. The batch's own file is made there at once, the
-  // SAP header first in it for a SAP file.
+  // and the separator that joins a name to it. The SAP header comes first in a SAP file.
   void Begin(const std::string& folderPrefix) override;
-  void Add(const cPRDOC& document) override { writer_.Add(document); }
-  // The document's name, the folder prefix given to Begin and a file name, formed once the
+  void Add(const cPRDOC& document) override;
+  // The document's name: the folder prefix given to Begin and a file name, formed once the
   // documents are made (a SAP name is drawn after them).
   void Name(std::string target) { target_ = std::move(target); }
-  // Closes the batch's file and renames it to the name given.
+  // Gives the batch's file its name; with several writers it waits for this batch and every
+  // one sent before it, whose deliveries are not told.
   Delivery Finish() override;
-  // Closes and removes the batch's own file, if one is left.
+  // Drops the batch under way: its file, if one is made, is closed and removed.
   void Abandon() override;
 
+  // Whether batches go to writers of their own, through Send and Collect.
+  bool Background() const { return writers_ != nullptr; }
+  // Hands the batch to the writers.
+  void Send();
+  // The delivery of the earliest batch sent and not collected yet; with `wait` it waits for it,
+  // else it gives nothing while that batch is on its way. Nothing when all were collected.
+  std::optional<Delivery> Collect(bool wait) { return writers_->Collect(wait); }
+
  private:
+  // Makes the batch's file and writes the bytes held so far into it: the batch's later
+  // documents are written as they come.
+  void MakeFile();
+  // The file's name in its folder: the name given, less the folder prefix.
+  std::string_view FileName() const;
+
   bool sapHeader_;
-  BatchWriter writer_;
+  DocumentFolder folder_;
   std::string prefix_, target_;
-  bool unnamed_ = false;        // the batch's file has no name yet
-  std::filesystem::path part_;  // or the dot name it has
+  BatchJoiner joiner_;
+  std::unique_ptr<FileJob> job_;  // the batch under way
+  std::unique_ptr<FileWriters> writers_;
 };
 
 // A printer port, a device that must exist: opened for writing, never created (a port name that

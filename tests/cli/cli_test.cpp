@@ -1,5 +1,6 @@
 // The command line run as a tester scripts it: the real executable, real files.
 #include <cstdlib>
+#include <map>
 
 #include "cli_fixture.h"
 
@@ -60,6 +61,36 @@ TEST_F(CliTest, SameSeedAndTimeGiveIdenticalBytesAcrossChannels) {
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(Slurp(dir_ / "a" / "1.txt"), Slurp(dir_ / "port.txt"));
   EXPECT_NE(a.out.find("3 documents, 1 batch, 2.2 KiB, "), std::string::npos) << a.out;
+}
+
+// Files written a few at once are the files written one by one: the same names, the same bytes.
+TEST_F(CliTest, AnyNumberOfWritersWritesTheSameFiles) {
+  const auto contents = [](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+      files[entry.path().filename().string()] = Slurp(entry.path());
+    return files;
+  };
+  for (const char* channel : {"ascii", "sap"}) {
+    std::map<std::string, std::string> first;
+    for (const char* jobs : {"1", "8"}) {
+      SCOPED_TRACE(std::string(channel) + " with --jobs " + jobs);
+      const fs::path folder = dir_ / (std::string(channel) + jobs);
+      const CliResult r = Run({"--seed", "9", "--now", "2026-01-02 03:04:05", "--count", "40",
+                               "--batch", "2", "--channel", channel, "--overwrite", "--jobs", jobs,
+                               "--quiet", "--target", folder.string()});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const auto files = contents(folder);
+      if (channel == std::string("ascii")) {
+        EXPECT_EQ(files.size(), 40u);
+      }
+      if (first.empty()) {
+        first = files;
+      } else {
+        EXPECT_TRUE(files == first);
+      }
+    }
+  }
 }
 
 // A folder typed in Greek is that folder, and the port a file of that name, whatever code page

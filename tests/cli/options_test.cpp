@@ -42,6 +42,8 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--position", "4"}, "--position: 4 is out of range (0 to 3)"},
       {{"--layout", "7"}, "--layout: 7 is out of range (0 to 3)"},
       {{"--layout", "-1"}, "--layout: -1 is out of range (0 to 3)"},
+      {{"--jobs", "0"}, "--jobs: 0 is out of range (1 to 64)"},
+      {{"--jobs", "65"}, "--jobs: 65 is out of range (1 to 64)"},
       {{"--type", "5"}, "--type: no such document type: 5"},
       {{"--type", "173x"}, "--type: \"173x\" is not a whole number"},
       {{"--rel-type", "-750"}, "--rel-type: no such relative document type: -750"},
@@ -111,6 +113,8 @@ TEST_F(CliTest, ValuesAtTheEdgesAndEveryOptionSpellingAreTaken) {
       {"--count", "0", "--seed=4294967295", "--separator", "-~-", "--decimal-separator",
        "\xC2\xB7"},
       {"--count", "0", "--type", "-763", "--negative", "--fuel", "50", "--currency", "USD"},
+      {"--count", "0", "--jobs", "1"},
+      {"--count", "0", "--jobs=64"},
       {"--count", "0", "--"},
   };
   for (const auto& args : accepted) {

@@ -1,0 +1,203 @@
+#include "output/file_writers.h"
+
+#include <exception>
+#include <string_view>
+#include <system_error>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+namespace halyard {
+namespace {
+
+// Jobs on their way for each writer, and bytes on their way in all: enough that a writer finds
+// its next job ready and the files are named one after the other without a pause, while the
+// caller that hands them over wakes only now and then.
+constexpr std::size_t kJobsPerWriter = 8;
+constexpr std::size_t kBytesOnTheirWay = std::size_t{4} << 20;
+
+#ifndef _WIN32
+// The writers take no signal: Ctrl-C and its kind reach the thread that runs, as before.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+#else
+struct SignalsBlocked {};
+#endif
+
+}  // namespace
+
+void FileJob::Make() {
+  try {
+    if (!made) file.Create(folder);
+    made = true;
+    if (!bytes.empty()) {
+      const std::string_view piece = bytes;
+      file.Writer().Write(std::span<const std::string_view>(&piece, 1));
+    }
+    bytes = std::string();
+  } catch (const std::exception& error) {
+    file.Abandon();
+    delivery = Failure{error.what()};
+  }
+}
+
+void FileJob::Write() {
+  Make();
+  if (delivery.Failed()) return;
+  try {
+    file.Ready(name);
+  } catch (const std::exception& error) {
+    file.Abandon();
+    delivery = Failure{error.what()};
+  }
+}
+
+void FileJob::Name() {
+  if (!delivery.Failed()) file.TakeName();  // unless an error was raised on the way
+}
+
+void FileJob::Close() {
+  if (delivery.Failed()) return;
+  try {
+    delivery = file.Close(target);
+  } catch (const std::exception& error) {
+    file.Abandon();
+    delivery = Failure{error.what()};
+  }
+}
+
+FileWriters::FileWriters(int threads) {
+  const SignalsBlocked blocked;
+  try {
+    for (int k = 0; k < threads; ++k) threads_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // fewer writers than asked for, perhaps none: the caller writes alone then
+  }
+  capacity_ = kJobsPerWriter * threads_.size();
+}
+
+FileWriters::~FileWriters() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void FileWriters::Send(std::unique_ptr<FileJob> job) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (Full()) {
+    // Waits for half of them, not for the next one alone: a caller woken for every job would
+    // cost more than many a job itself.
+    waiter_ = Waiter::kForRoom;
+    done_.wait(lock, [&] { return Woken(Waiter::kForRoom); });
+    waiter_ = Waiter::kNone;
+  }
+  const bool made = job->made;
+  heldBytes_ += job->bytes.size();
+  slots_.push_back({std::move(job), made ? Stage::kWritten : Stage::kWaiting});
+  ++onTheirWay_;
+  if (!made) {
+    lock.unlock();
+    work_.notify_one();
+  } else {
+    NameWhatIsDue(lock);  // a file the caller wrote itself is named at once when it is due
+  }
+}
+
+std::optional<Delivery> FileWriters::Collect(bool wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (slots_.empty()) return std::nullopt;
+  if (slots_.front().stage != Stage::kDone) {
+    if (!wait) return std::nullopt;
+    waiter_ = Waiter::kForTheFirst;
+    done_.wait(lock, [&] { return Woken(Waiter::kForTheFirst); });
+    waiter_ = Waiter::kNone;
+  }
+  std::optional<Delivery> delivery(std::move(slots_.front().job->delivery));
+  std::unique_ptr<FileJob> finished = std::move(slots_.front().job);
+  slots_.pop_front();
+  ++first_;
+  lock.unlock();
+  return delivery;  // the job's file and strings go with `finished`, outside the lock
+}
+
+void FileWriters::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (nextToWrite_ < first_) nextToWrite_ = first_;
+    while (nextToWrite_ < End() && At(nextToWrite_).stage != Stage::kWaiting) ++nextToWrite_;
+    if (nextToWrite_ == End()) {
+      if (stopping_) return;
+      work_.wait(lock);
+      continue;
+    }
+    const std::uint64_t sequence = nextToWrite_++;
+    At(sequence).stage = Stage::kWriting;
+    FileJob* const job = At(sequence).job.get();
+    const std::size_t bytes = job->bytes.size();
+    lock.unlock();
+    job->Write();
+    lock.lock();
+    heldBytes_ -= bytes;
+    At(sequence).stage = Stage::kWritten;
+    NameWhatIsDue(lock);
+  }
+}
+
+bool FileWriters::Full() const {
+  return onTheirWay_ >= capacity_ || heldBytes_ > kBytesOnTheirWay;
+}
+
+bool FileWriters::Woken(Waiter waiter) const {
+  switch (waiter) {
+    case Waiter::kForRoom:
+      return onTheirWay_ <= capacity_ / 2 && heldBytes_ <= kBytesOnTheirWay / 2;
+    case Waiter::kForTheFirst:
+      return slots_.front().stage == Stage::kDone;
+    case Waiter::kNone:
+      break;
+  }
+  return false;
+}
+
+void FileWriters::NameWhatIsDue(std::unique_lock<std::mutex>& lock) {
+  if (naming_) return;  // the thread naming now names this one too when it is due
+  naming_ = true;
+  const std::uint64_t firstNamed = nextToName_;
+  while (nextToName_ < End() && At(nextToName_).stage == Stage::kWritten) {
+    FileJob* const job = At(nextToName_).job.get();
+    lock.unlock();
+    job->Name();
+    lock.lock();
+    At(nextToName_).stage = Stage::kNamed;
+    ++nextToName_;
+  }
+  naming_ = false;
+  const std::uint64_t endNamed = nextToName_;
+  if (firstNamed == endNamed) return;
+  // Closing is no part of the order: the next files are named meanwhile.
+  for (std::uint64_t sequence = firstNamed; sequence < endNamed; ++sequence) {
+    FileJob* const job = At(sequence).job.get();
+    lock.unlock();
+    job->Close();
+    lock.lock();
+    At(sequence).stage = Stage::kDone;
+    --onTheirWay_;
+  }
+  if (Woken(waiter_)) done_.notify_one();
+}
+
+}  // namespace halyard
