@@ -2,9 +2,14 @@
 // checked, beside the floor of reading the same files and doing nothing with them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -12,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "generation/generator.h"
 #include "generation/memory_form.h"
+#include "generation/run.h"
 #include "output/document.h"
 #include "support/clock.h"
 #include "support/random.h"
@@ -121,7 +129,68 @@ void BM_ReadFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFloor)->Args({10000, 1})->Args({100, 100})->Unit(benchmark::kMillisecond);
 
+// Beside the run: a run writes 100,000 documents into a fresh folder (the form's defaults, a
+// fixed seed and clock, the default writers), then verify reads and checks every file of it.
+// Each pair gives the ratio of verify's wall time to the run's; the median is told.
+double SecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int BesideTheRun(int pairs, int batch) {
+  constexpr int kDocuments = 100000;
+  const int files = kDocuments / batch;
+  std::printf("%d documents, %d a file: the run (%d writers) writes, verify reads and checks\n",
+              kDocuments, batch, DefaultJobs());
+  std::printf("pair  run s     verify s  ratio\n");
+  std::vector<double> ratios;
+  NullBuffer nothing;
+  std::ostream out(&nothing);
+  for (int k = 0; k < pairs; ++k) {
+    std::random_device entropy;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("halyard-verify-" + std::to_string(entropy()));
+    std::filesystem::create_directory(folder);
+    MemoryForm form;
+    Random random{20240305u + static_cast<unsigned>(k)};
+    FixedClock clock{{2024, 3, 5, 14, 7, 9}};
+    Generator generator{form, random, clock};
+    form.SetText(Control::OUTPRINTER, folder.string());
+    form.SetText(Control::OFDOCS, std::to_string(files));
+    form.SetText(Control::OFBATCH, std::to_string(batch));
+    GenerationRun run(generator, RunServices{.jobs = DefaultJobs()});
+    std::vector<std::string> names;
+    for (int f = 1; f <= files; ++f)
+      names.push_back((folder / (std::to_string(f) + ".txt")).string());
+    ::sync();
+    RunSummary summary;
+    const double written = SecondsOf([&] { summary = run.ButtonCreateClick(); });
+    int verified = -1;
+    const double read = SecondsOf([&] { verified = verify::VerifyFiles({}, names, out); });
+    std::filesystem::remove_all(folder);
+    if (summary.failedBatches != 0 || summary.documents != kDocuments || verified != 0) {
+      std::fprintf(stderr, "the run or verify failed\n");
+      return 1;
+    }
+    ratios.push_back(read / written);
+    std::printf("%4d  %7.3f   %7.3f   %5.3f\n", k + 1, written, read, ratios.back());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("median ratio %.3f, lowest %.3f, highest %.3f\n", ratios[ratios.size() / 2],
+              ratios.front(), ratios.back());
+  return 0;
+}
+
 }  // namespace
 }  // namespace halyard
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--beside-the-run")
+    return halyard::BesideTheRun(std::atoi(argv[2]), std::atoi(argv[3]));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -32,7 +32,9 @@ class SignalsBlocked {
   sigset_t before_;
 };
 #else
-struct SignalsBlocked {};
+struct SignalsBlocked {
+  SignalsBlocked() {}  // signals do not reach a thread there
+};
 #endif
 
 }  // namespace

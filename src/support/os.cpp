@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -141,13 +144,30 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 bool ReadAll(int fd, std::string& bytes) {
+  // A file whose size is known is read into room of that size and a byte more, where the end
+  // shows; room made ready is filled with zeros first, which for a small file would cost more
+  // than reading it.
   constexpr std::size_t kChunk = 64 * 1024;
+  std::size_t room = kChunk;
+#ifdef _WIN32
+  struct _stat64 info {};
+  if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFREG) && info.st_size > 0) {
+#else
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+#endif
+    room = static_cast<std::size_t>(info.st_size) + 1;
+  }
+  std::size_t filled = bytes.size();
+  bytes.resize(filled + room);
   for (;;) {
-    const std::size_t had = bytes.size();
-    bytes.resize(had + kChunk);
-    const auto n = RetryInterrupted(ReadSome, fd, bytes.data() + had, kChunk);
-    bytes.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
-    if (n <= 0) return n == 0;
+    if (filled == bytes.size()) bytes.resize(filled + kChunk);
+    const auto n = RetryInterrupted(ReadSome, fd, bytes.data() + filled, bytes.size() - filled);
+    if (n <= 0) {
+      bytes.resize(filled);
+      return n == 0;
+    }
+    filled += static_cast<std::size_t>(n);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "verify/verify.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +33,7 @@ constexpr std::size_t kMostThreads = 8;
 
 bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& reason) {
   const std::filesystem::path path = PathOf(name);
+#ifdef _WIN32
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) {
@@ -44,12 +46,20 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& rea
     reason = "is a folder, not a file";
     return false;
   }
-#ifdef _WIN32
-  constexpr int kFlags = _O_RDONLY | _O_BINARY;
+  FileDescriptor file = OpenFile(path, _O_RDONLY | _O_BINARY);
 #else
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC;
+  // Opened first and asked what it is after: one look-up of the name a file.
+  FileDescriptor file = OpenFile(path, O_RDONLY | O_CLOEXEC);
+  if (!file && errno == ENOENT) {
+    reason = "no such file";
+    return false;
+  }
+  struct stat info {};
+  if (file && ::fstat(file.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    reason = "is a folder, not a file";
+    return false;
+  }
 #endif
-  FileDescriptor file = OpenFile(path, kFlags);
   if (!file || !ReadAll(file.Get(), bytes)) {
     reason = "cannot be read: " + Cp1253ToUtf8(SystemErrorText(errno));
     return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,81 @@ TEST(PortTest, PortThatDoesNotExistIsNotMadeAndAFileStandingForOneIsWrittenLikeA
   ASSERT_TRUE(delivery.Ok()) << delivery.Message();
   EXPECT_EQ(ReadBytes(standIn), kFirstText + "\f" + kSecondText);
   EXPECT_EQ(delivery.bytes, ReadBytes(standIn).size());
+}
+
+// Several writers deliver what one writer delivers, batch by batch in the same order: the same
+// files with the same bytes, the same failures, a batch too large to be held for its writer
+// written as it comes, one dropped on the way leaving nothing.
+TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
+  const cPRDOC large{std::string(1500000, 'L'), "totals\r\n", ""};  // more than is held
+  struct Step {
+    std::string name;  // in the folder; "gone/..." lies in a folder that is not there
+    Batch batch;
+    bool abandoned = false;
+  };
+  std::vector<Step> steps;
+  for (int k = 1; k <= 30; ++k) {
+    steps.push_back({std::to_string(k) + ".txt", {kFirst, kSecond}});
+  }
+  steps[3].name = "taken";  // a folder has the name
+  steps[6].batch = {kFirst, large, kSecond};
+  steps[9].batch = {};
+  steps[12].name = "gone/13.txt";
+  steps[15].abandoned = true;
+  steps[20].batch = {large};
+
+  const auto run = [&](const fs::path& folder, int jobs) {
+    fs::create_directory(folder / "taken");
+    DocumentFileSink sink(false, DocumentFolder(), jobs);
+    std::vector<std::string> told;
+    const auto tell = [&](const Delivery& d) {
+      std::string message = d.Message();
+      const std::string text = folder.string();
+      for (std::size_t at; (at = message.find(text)) != std::string::npos;)
+        message.replace(at, text.size(), "<folder>");
+      told.push_back(message + " | " + std::to_string(d.bytes));
+    };
+    for (const Step& step : steps) {
+      const std::string target = (folder / step.name).string();
+      sink.Begin(FolderPrefix(target));
+      for (const cPRDOC& doc : step.batch) sink.Add(doc);
+      if (step.abandoned) {
+        sink.Abandon();
+        continue;
+      }
+      sink.Name(target);
+      if (!sink.Background()) {
+        tell(sink.Finish());
+        continue;
+      }
+      sink.Send();
+      while (std::optional<Delivery> d = sink.Collect(false)) tell(*d);
+    }
+    if (sink.Background()) {
+      while (std::optional<Delivery> d = sink.Collect(true)) tell(*d);
+    }
+    return told;
+  };
+  ScratchFolder scratch;
+  const fs::path one = scratch.Path() / "one", four = scratch.Path() / "four";
+  fs::create_directory(one);
+  fs::create_directory(four);
+  const std::vector<std::string> oneWriter = run(one, 1);
+  const std::vector<std::string> fourWriters = run(four, 4);
+
+  ASSERT_EQ(oneWriter.size(), 29u);
+  EXPECT_EQ(fourWriters, oneWriter);
+  EXPECT_NE(oneWriter[3].find("Cannot create file \"<folder>/taken\""), std::string::npos);
+  EXPECT_NE(oneWriter[12].find("Cannot create file \"<folder>/gone/13.txt\""), std::string::npos);
+  const std::vector<std::string> names = NamesIn(one);
+  EXPECT_EQ(names.size(), 28u) << "27 documents and the folder \"taken\"";
+  EXPECT_EQ(NamesIn(four), names);
+  for (const std::string& name : names) {
+    if (name == "taken") continue;
+    EXPECT_TRUE(ReadBytes(one / name) == ReadBytes(four / name)) << name;
+  }
+  EXPECT_EQ(ReadBytes(four / "7.txt"),
+            kFirstText + "\f" + large.body + large.totals + "\f" + kSecondText);
 }
 
 }  // namespace

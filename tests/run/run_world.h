@@ -20,11 +20,11 @@ namespace halyard::test {
 
 struct RunWorld {
   // Without services the printer and the virtual printer are not available, as in a build
-  // that lacks them.
-  explicit RunWorld(bool withServices = true, std::uint64_t seed = 7)
+  // that lacks them. `jobs` is the number of batch files the file channels write at once.
+  explicit RunWorld(bool withServices = true, std::uint64_t seed = 7, int jobs = 1)
       : random(seed),
         run(gen, RunServices{[this] { settings.SaveSettings(); }, withServices ? &printer : nullptr,
-                             withServices ? &spooler : nullptr, Watching()}) {
+                             withServices ? &spooler : nullptr, Watching(), {}, jobs}) {
     form.SetText(Control::OUTPRINTER, folder.Text());
   }
 
