@@ -173,8 +173,10 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
 
   ASSERT_EQ(oneWriter.size(), 29u);
   EXPECT_EQ(fourWriters, oneWriter);
+#ifndef _WIN32  // the wording of these two failures is the POSIX file channel's
   EXPECT_NE(oneWriter[3].find("Cannot create file \"<folder>/taken\""), std::string::npos);
   EXPECT_NE(oneWriter[12].find("Cannot create file \"<folder>/gone/13.txt\""), std::string::npos);
+#endif
   const std::vector<std::string> names = NamesIn(one);
   EXPECT_EQ(names.size(), 28u) << "27 documents and the folder \"taken\"";
   EXPECT_EQ(NamesIn(four), names);
