@@ -173,8 +173,10 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
 
   ASSERT_EQ(oneWriter.size(), 29u);
   EXPECT_EQ(fourWriters, oneWriter);
-  EXPECT_NE(oneWriter[3].find("Cannot create file \"<folder>/taken\""), std::string::npos);
-  EXPECT_NE(oneWriter[12].find("Cannot create file \"<folder>/gone/13.txt\""), std::string::npos);
+  const std::string inFolder =
+      "Cannot create file \"<folder>" + fs::path("/").make_preferred().string();
+  EXPECT_NE(oneWriter[3].find(inFolder + "taken\""), std::string::npos);
+  EXPECT_NE(oneWriter[12].find(inFolder + "gone/13.txt\""), std::string::npos);
   const std::vector<std::string> names = NamesIn(one);
   EXPECT_EQ(names.size(), 28u) << "27 documents and the folder \"taken\"";
   EXPECT_EQ(NamesIn(four), names);
