@@ -322,7 +322,8 @@ RunSummary GenerationRun::RunGeneration() {
         document = gen_.ComposeDocument(code, storeNumber);
       } catch (const std::exception& error) {
         batch.Abandon();
-        onTheirWay.TellKnown(true);
+        // The count shown before this batch, again after the messages of the ones before it.
+        if (onTheirWay.TellKnown(true)) ShowCount(summary.documents - handed.documents);
         Delivered(handed, Failure{error.what()}, summary);
         return summary;
       }
