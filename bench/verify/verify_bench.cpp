@@ -141,8 +141,8 @@ double SecondsOf(const std::function<void()>& work) {
 int BesideTheRun(int pairs, int batch) {
   constexpr int kDocuments = 100000;
   const int files = kDocuments / batch;
-  std::printf("%d documents, %d a file: the run (%d writers) writes, verify reads and checks\n",
-              kDocuments, batch, DefaultJobs());
+  std::printf("%d documents, %d a file: the run (%d writer%s) writes, verify reads and checks\n",
+              kDocuments, batch, DefaultJobs(), DefaultJobs() == 1 ? "" : "s");
   std::printf("pair  run s     verify s  ratio\n");
   std::vector<double> ratios;
   NullBuffer nothing;

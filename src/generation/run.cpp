@@ -1,5 +1,9 @@
 #include "generation/run.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -194,8 +198,15 @@ struct StopButtonGuard {
 }  // namespace
 
 int DefaultJobs() {
-  constexpr unsigned kMostJobs = 4;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs));
+  constexpr int kMostJobs = 4;
+  int processors = static_cast<int>(std::thread::hardware_concurrency());
+#ifdef __linux__
+  // The processors this process may run on, fewer where it is bound to some (taskset, a
+  // container's share).
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
+#endif
+  return std::clamp(processors, 1, kMostJobs);
 }
 
 Channel SelectedChannel(const FormView& form) {
@@ -313,7 +324,8 @@ RunSummary GenerationRun::RunGeneration() {
         document = gen_.ComposeDocument(code, storeNumber);
       } catch (const std::exception& error) {
         batch.Abandon();
-        onTheirWay.TellKnown(true);
+        // The count shown before this batch, again after the messages of the ones before it.
+        if (onTheirWay.TellKnown(true)) ShowCount(summary.documents - handed.documents);
         Delivered(handed, Failure{error.what()}, summary);
         return summary;
       }

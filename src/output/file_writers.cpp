@@ -1,5 +1,6 @@
 #include "output/file_writers.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <system_error>
@@ -14,8 +15,11 @@ namespace {
 // Jobs on their way for each writer, and bytes on their way in all: enough that a writer finds
 // its next job ready and the files are named one after the other without a pause, while the
 // caller that hands them over wakes only now and then.
-constexpr std::size_t kJobsPerWriter = 8;
+constexpr std::size_t kJobsPerWriter = 16;
 constexpr std::size_t kBytesOnTheirWay = std::size_t{4} << 20;
+// A job written and waiting for its name holds its file open: far fewer than the files a
+// process may have open.
+constexpr std::size_t kMostJobs = 256;
 
 #ifndef _WIN32
 // The writers take no signal: Ctrl-C and its kind reach the thread that runs, as before.
@@ -86,7 +90,7 @@ FileWriters::FileWriters(int threads) {
   } catch (const std::system_error&) {
     // fewer writers than asked for, perhaps none: the caller writes alone then
   }
-  capacity_ = kJobsPerWriter * threads_.size();
+  capacity_ = std::min(kJobsPerWriter * threads_.size(), kMostJobs);
 }
 
 FileWriters::~FileWriters() {
@@ -176,30 +180,34 @@ bool FileWriters::Woken(Waiter waiter) const {
 }
 
 void FileWriters::NameWhatIsDue(std::unique_lock<std::mutex>& lock) {
-  if (naming_) return;  // the thread naming now names this one too when it is due
+  // The thread naming now names this one too when it is due. Otherwise this thread names, in
+  // order, what is written and due, and closes what it named whenever nothing is due: closing
+  // is no part of the order, and the next name waits for no close.
+  if (naming_) return;
   naming_ = true;
-  const std::uint64_t firstNamed = nextToName_;
-  while (nextToName_ < End() && At(nextToName_).stage == Stage::kWritten) {
-    FileJob* const job = At(nextToName_).job.get();
-    lock.unlock();
-    job->Name();
-    lock.lock();
-    At(nextToName_).stage = Stage::kNamed;
-    ++nextToName_;
+  std::uint64_t toClose = nextToName_;  // named and not closed: toClose up to nextToName_
+  for (;;) {
+    if (nextToName_ < End() && At(nextToName_).stage == Stage::kWritten) {
+      FileJob* const job = At(nextToName_).job.get();
+      lock.unlock();
+      job->Name();
+      lock.lock();
+      At(nextToName_).stage = Stage::kNamed;
+      ++nextToName_;
+    } else if (toClose < nextToName_) {
+      FileJob* const job = At(toClose).job.get();
+      lock.unlock();
+      job->Close();
+      lock.lock();
+      At(toClose).stage = Stage::kDone;
+      ++toClose;
+      --onTheirWay_;
+      if (Woken(waiter_)) done_.notify_one();
+    } else {
+      break;
+    }
   }
   naming_ = false;
-  const std::uint64_t endNamed = nextToName_;
-  if (firstNamed == endNamed) return;
-  // Closing is no part of the order: the next files are named meanwhile.
-  for (std::uint64_t sequence = firstNamed; sequence < endNamed; ++sequence) {
-    FileJob* const job = At(sequence).job.get();
-    lock.unlock();
-    job->Close();
-    lock.lock();
-    At(sequence).stage = Stage::kDone;
-    --onTheirWay_;
-  }
-  if (Woken(waiter_)) done_.notify_one();
 }
 
 }  // namespace halyard
