@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "support/cp1253.h"
 #include "support/errors.h"
@@ -13,80 +18,163 @@
 namespace halyard {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// One record's line, written straight from its fields in their order: a run writes one or two
+// lines a document, and building a JSON tree for each cost ten times composing the document.
+// Texts are escaped as the JSON library that reads the manifest back writes them: the two-letter
+// escapes where JSON has one, \u00xx for the other control characters, everything else as it is.
+class JsonLine {
+ public:
+  explicit JsonLine(const char* kind) {
+    line_.reserve(512);
+    line_ += "{\"kind\":\"";
+    line_ += kind;
+    line_ += '"';
+  }
 
-Json Text(const std::string& cp1253) {
-  return Cp1253ToUtf8(cp1253);
-}
+  JsonLine& Number(const char* name, std::int64_t value) {
+    return Raw(name, std::to_string(value));
+  }
+  JsonLine& Number(const char* name, std::uint64_t value) {
+    return Raw(name, std::to_string(value));
+  }
+  JsonLine& Truth(const char* name, bool value) { return Raw(name, value ? "true" : "false"); }
+  JsonLine& Null(const char* name) { return Raw(name, "null"); }
 
-Json TextOrNull(const std::optional<std::string>& cp1253) {
-  return cp1253 ? Text(*cp1253) : Json(nullptr);
-}
+  // A text held as Windows-1253, written as UTF-8.
+  JsonLine& Text(const char* name, std::string_view cp1253) {
+    Name(name);
+    Quoted(cp1253);
+    return *this;
+  }
+  JsonLine& TextOrNull(const char* name, const std::optional<std::string>& cp1253) {
+    return cp1253 ? Text(name, *cp1253) : Null(name);
+  }
 
-Json ValueOf(const ManifestValue& value) {
-  return std::visit(
-      [](const auto& v) -> Json {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string>)
-          return Text(v);
-        else
-          return Json(v);
-      },
-      value);
-}
+  // The options of a run as one object: each name, then its value.
+  JsonLine& Options(const char* name,
+                    const std::vector<std::pair<std::string, ManifestValue>>& options) {
+    Name(name);
+    line_ += '{';
+    bool first = true;
+    for (const auto& [option, value] : options) {
+      if (!first) line_ += ',';
+      first = false;
+      Quoted(option);
+      line_ += ':';
+      std::visit(
+          [this](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>)
+              Quoted(v);
+            else if constexpr (std::is_same_v<T, bool>)
+              line_ += v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, std::nullptr_t>)
+              line_ += "null";
+            else
+              line_ += std::to_string(v);
+          },
+          value);
+    }
+    line_ += '}';
+    return *this;
+  }
 
-std::string Line(const Json& record) {
-  return record.dump() + '\n';
-}
+  std::string End() && {
+    line_ += "}\n";
+    return std::move(line_);
+  }
+
+ private:
+  JsonLine& Raw(const char* name, std::string_view value) {
+    Name(name);
+    line_ += value;
+    return *this;
+  }
+  void Name(const char* name) {
+    line_ += ",\"";
+    line_ += name;
+    line_ += "\":";
+  }
+  void Quoted(std::string_view cp1253) {
+    line_ += '"';
+    for (const char c : cp1253) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x80) {
+        AppendUtf8(line_, Cp1253ToUnicode(byte));
+        continue;
+      }
+      switch (c) {
+        case '"':
+          line_ += "\\\"";
+          break;
+        case '\\':
+          line_ += "\\\\";
+          break;
+        case '\b':
+          line_ += "\\b";
+          break;
+        case '\f':
+          line_ += "\\f";
+          break;
+        case '\n':
+          line_ += "\\n";
+          break;
+        case '\r':
+          line_ += "\\r";
+          break;
+        case '\t':
+          line_ += "\\t";
+          break;
+        default:
+          if (byte < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            line_ += "\\u00";
+            line_ += kHex[byte >> 4];
+            line_ += kHex[byte & 0xF];
+          } else {
+            line_ += c;
+          }
+      }
+    }
+    line_ += '"';
+  }
+
+  std::string line_;
+};
 
 }  // namespace
 
 std::string ManifestLine(const RunRecord& r) {
-  Json options = Json::object();
-  for (const auto& [name, value] : r.options) options[name] = ValueOf(value);
-  return Line({{"kind", "run"},
-               {"version", Text(r.version)},
-               {"seed", r.seed},
-               {"now", TextOrNull(r.now)},
-               {"channel", Text(r.channel)},
-               {"options", options}});
+  JsonLine line("run");
+  line.Text("version", r.version).Number("seed", r.seed).TextOrNull("now", r.now);
+  line.Text("channel", r.channel).Options("options", r.options);
+  return std::move(line).End();
 }
 
 std::string ManifestLine(const DocumentRecord& r) {
-  return Line({{"kind", "document"},
-               {"batch", r.batch},
-               {"index", r.index},
-               {"target", Text(r.target)},
-               {"type", r.type},
-               {"series", Text(r.series)},
-               {"number", r.number},
-               {"store", r.store},
-               {"customer_vat", Text(r.customerVat)},
-               {"net", Text(r.net)},
-               {"vat", Text(r.vat)},
-               {"total", Text(r.total)},
-               {"esend", Text(r.esend)},
-               {"sha256", Text(r.sha256)},
-               {"defect", TextOrNull(r.defect)}});
+  JsonLine line("document");
+  line.Number("batch", r.batch).Number("index", r.index).Text("target", r.target);
+  line.Number("type", std::int64_t{r.type}).Text("series", r.series);
+  line.Number("number", std::int64_t{r.number}).Number("store", std::int64_t{r.store});
+  line.Text("customer_vat", r.customerVat).Text("net", r.net).Text("vat", r.vat);
+  line.Text("total", r.total).Text("esend", r.esend).Text("sha256", r.sha256);
+  line.TextOrNull("defect", r.defect);
+  return std::move(line).End();
 }
 
 std::string ManifestLine(const BatchRecord& r) {
-  return Line({{"kind", "batch"},
-               {"batch", r.batch},
-               {"target", Text(r.target)},
-               {"documents", r.documents},
-               {"bytes", r.bytes},
-               {"delivered", r.delivered},
-               {"error", TextOrNull(r.error)}});
+  JsonLine line("batch");
+  line.Number("batch", r.batch).Text("target", r.target).Number("documents", r.documents);
+  line.Number("bytes", r.bytes).Truth("delivered", r.delivered).TextOrNull("error", r.error);
+  return std::move(line).End();
 }
 
 std::string ManifestLine(const SummaryRecord& r) {
-  return Line({{"kind", "summary"},
-               {"documents", r.documents},
-               {"batches", r.batches},
-               {"delivered", r.delivered},
-               {"failed", r.failed},
-               {"exit", r.exit}});
+  JsonLine line("summary");
+  line.Number("documents", r.documents).Number("batches", r.batches);
+  line.Number("delivered", r.delivered).Number("failed", r.failed);
+  line.Number("exit", std::int64_t{r.exit});
+  return std::move(line).End();
 }
 
 Result<ManifestWriter> ManifestWriter::Create(const std::string& path) {

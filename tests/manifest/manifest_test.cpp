@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "manifest/manifest_reader.h"
@@ -85,6 +86,60 @@ TEST(ManifestLineTest, EachRecordIsOneLineOfJsonInUtf8) {
                 .documents = 2, .batches = 1, .delivered = 0, .failed = 1, .exit = 1}),
             R"({"kind":"summary","documents":2,"batches":1,"delivered":0,"failed":1,"exit":1})"
             "\n");
+}
+
+// The lines are written field by field; the library that reads them back must read what it would
+// have written itself, byte for byte, whatever a text holds: every byte of the code page, the
+// characters JSON escapes, the bytes the code page leaves undefined.
+TEST(ManifestLineTest, TextsAreEscapedAsTheJsonLibraryWritesThem) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  everyByte += std::string(1, '\0') + "\"\\/";
+  const auto utf8 = [](const std::string& cp1253) { return Cp1253ToUtf8(cp1253); };
+
+  DocumentRecord d = SampleDocument();
+  d.target = d.series = d.esend = everyByte;
+  d.defect = everyByte.substr(0, 40);
+  nlohmann::ordered_json document = {{"kind", "document"},
+                                     {"batch", d.batch},
+                                     {"index", d.index},
+                                     {"target", utf8(d.target)},
+                                     {"type", d.type},
+                                     {"series", utf8(d.series)},
+                                     {"number", d.number},
+                                     {"store", d.store},
+                                     {"customer_vat", d.customerVat},
+                                     {"net", d.net},
+                                     {"vat", d.vat},
+                                     {"total", d.total},
+                                     {"esend", utf8(d.esend)},
+                                     {"sha256", d.sha256},
+                                     {"defect", utf8(*d.defect)}};
+  EXPECT_EQ(ManifestLine(d), document.dump() + "\n");
+
+  BatchRecord b = SampleBatch(false);
+  b.error = everyByte;
+  b.bytes = 18446744073709551615u;
+  nlohmann::ordered_json batch = {{"kind", "batch"},          {"batch", b.batch},
+                                  {"target", utf8(b.target)}, {"documents", b.documents},
+                                  {"bytes", b.bytes},         {"delivered", false},
+                                  {"error", utf8(*b.error)}};
+  EXPECT_EQ(ManifestLine(b), batch.dump() + "\n");
+
+  RunRecord r = SampleRun();
+  r.now.reset();
+  r.options.emplace_back("civil-card", everyByte);
+  r.options.emplace_back("count", std::int64_t{-9223372036854775807 - 1});
+  nlohmann::ordered_json options = nlohmann::ordered_json::object();
+  options["separator"] = utf8(std::get<std::string>(r.options[0].second));
+  options["layout"] = 1;
+  options["copies"] = true;
+  options["email"] = nullptr;
+  options["civil-card"] = utf8(everyByte);
+  options["count"] = -9223372036854775807 - 1;
+  nlohmann::ordered_json run = {{"kind", "run"},  {"version", r.version}, {"seed", r.seed},
+                                {"now", nullptr}, {"channel", r.channel}, {"options", options}};
+  EXPECT_EQ(ManifestLine(r), run.dump() + "\n");
 }
 
 std::string ReadText(const std::string& path) {
