@@ -1,6 +1,7 @@
 #include "output/file_writers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string_view>
 #include <system_error>
@@ -20,6 +21,8 @@ constexpr std::size_t kBytesOnTheirWay = std::size_t{4} << 20;
 // A job written and waiting for its name holds its file open: far fewer than the files a
 // process may have open.
 constexpr std::size_t kMostJobs = 256;
+// How long a writer with nothing to do watches for the next job before it sleeps.
+constexpr std::chrono::microseconds kWatchFor{50};
 
 #ifndef _WIN32
 // The writers take no signal: Ctrl-C and its kind reach the thread that runs, as before.
@@ -40,6 +43,15 @@ struct SignalsBlocked {
   SignalsBlocked() {}  // signals do not reach a thread there
 };
 #endif
+
+// A moment's wait in a loop that watches memory another thread writes.
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 }  // namespace
 
@@ -115,9 +127,14 @@ void FileWriters::Send(std::unique_ptr<FileJob> job) {
   heldBytes_ += job->bytes.size();
   slots_.push_back({std::move(job), made ? Stage::kWritten : Stage::kWaiting});
   ++onTheirWay_;
+  ++handedOver_;
   if (!made) {
+    // A writer is woken only for more jobs than the writers awake will take when their own
+    // is done, or the one watching for the next: waking a thread costs more than a job.
+    ++toWrite_;
+    const bool wake = toWrite_ > awake_;
     lock.unlock();
-    work_.notify_one();
+    if (wake) work_.notify_one();
   } else {
     NameWhatIsDue(lock);  // a file the caller wrote itself is named at once when it is due
   }
@@ -142,16 +159,22 @@ std::optional<Delivery> FileWriters::Collect(bool wait) {
 
 void FileWriters::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
+  ++awake_;
   for (;;) {
     if (nextToWrite_ < first_) nextToWrite_ = first_;
     while (nextToWrite_ < End() && At(nextToWrite_).stage != Stage::kWaiting) ++nextToWrite_;
     if (nextToWrite_ == End()) {
       if (stopping_) return;
-      work_.wait(lock);
+      if (!watching_) {
+        Watch(lock);
+        continue;
+      }
+      Sleep(lock);
       continue;
     }
     const std::uint64_t sequence = nextToWrite_++;
     At(sequence).stage = Stage::kWriting;
+    --toWrite_;
     FileJob* const job = At(sequence).job.get();
     const std::size_t bytes = job->bytes.size();
     lock.unlock();
@@ -161,6 +184,28 @@ void FileWriters::Work() {
     At(sequence).stage = Stage::kWritten;
     NameWhatIsDue(lock);
   }
+}
+
+void FileWriters::Watch(std::unique_lock<std::mutex>& lock) {
+  // A caller that hands jobs over a little slower than the writers write them would otherwise
+  // wake a sleeping writer for each job, which costs the caller more than the job's own work:
+  // one writer watches for the next job a short while before it sleeps.
+  watching_ = true;
+  const std::uint64_t seen = handedOver_;
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kWatchFor;
+  while (handedOver_.load(std::memory_order_relaxed) == seen &&
+         std::chrono::steady_clock::now() < until)
+    Pause();
+  lock.lock();
+  watching_ = false;
+  if (handedOver_ == seen && !stopping_) Sleep(lock);
+}
+
+void FileWriters::Sleep(std::unique_lock<std::mutex>& lock) {
+  --awake_;
+  work_.wait(lock);
+  ++awake_;
 }
 
 bool FileWriters::Full() const {

@@ -3,6 +3,7 @@
 // once, while each file still takes its name in the order its batch was handed over, so that
 // the documents appear in batch order, each whole.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,9 @@ class FileWriters {
   // Names, in order, every job that is written and due; one thread at a time does it. Then
   // closes them, while another thread may name the next ones.
   void NameWhatIsDue(std::unique_lock<std::mutex>& lock);
+  // A writer with nothing to do: one watches a moment for the next job, the others sleep.
+  void Watch(std::unique_lock<std::mutex>& lock);
+  void Sleep(std::unique_lock<std::mutex>& lock);
   bool Full() const;
   Slot& At(std::uint64_t sequence) { return slots_[static_cast<std::size_t>(sequence - first_)]; }
   std::uint64_t End() const { return first_ + slots_.size(); }
@@ -84,6 +88,10 @@ class FileWriters {
   enum class Waiter { kNone, kForRoom, kForTheFirst };  // what the caller waits for
   bool Woken(Waiter waiter) const;
   bool naming_ = false, stopping_ = false;
+  bool watching_ = false;                     // a writer watches for the next job
+  std::size_t toWrite_ = 0;                   // handed over and not taken by a writer
+  std::size_t awake_ = 0;                     // writers not asleep
+  std::atomic<std::uint64_t> handedOver_{0};  // jobs handed over, written under the lock
   Waiter waiter_ = Waiter::kNone;
   std::vector<std::thread> threads_;
 };
