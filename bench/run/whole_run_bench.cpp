@@ -1,6 +1,7 @@
 // Whole runs over the form seam into the "Ascii file" channel:
 //   WholeRun   100,000 documents, batch 1: one file each, through GenerationRun, with one
-//              writer and with four;
+//              writer and with four; `--paired-manifest N` sets the run writing its manifest
+//              beside the same run without one;
 //   Floor      the same bytes to the same file names by a bare open, write, close loop;
 //   LargeDocument  one document of 999,999 item lines, and its peak memory, measured in a
 //              fresh child process, against the document's own size;
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,8 @@
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
+#include "manifest/manifest_writer.h"
+#include "recorder/manifest_recorder.h"
 #include "support/clock.h"
 #include "support/random.h"
 
@@ -58,8 +62,8 @@ std::string FreshFolder() {
 // A form at its defaults set for one run into `folder`, with a fixed seed and clock.
 struct Desk {
   Desk(const std::string& folder, const char* documents, const char* lines, const char* batch = "1",
-       int jobs = 1)
-      : run{gen, RunServices{.jobs = jobs}} {
+       int jobs = 1, RunObserver observer = {})
+      : run{gen, RunServices{.observer = std::move(observer), .jobs = jobs}} {
     form.SetText(Control::OUTPRINTER, folder);
     form.SetText(Control::OFDOCS, documents);
     form.SetText(Control::OFBATCH, batch);
@@ -73,8 +77,8 @@ struct Desk {
 };
 
 RunSummary RunInto(const std::string& folder, const char* documents, const char* lines,
-                   int jobs = 1) {
-  Desk desk(folder, documents, lines, "1", jobs);
+                   int jobs = 1, RunObserver observer = {}) {
+  Desk desk(folder, documents, lines, "1", jobs, std::move(observer));
   return desk.run.ButtonCreateClick();
 }
 
@@ -317,22 +321,35 @@ void WriteFloor(const std::string& folder) {
   }
 }
 
-int Paired(int pairs, int jobs) {
-  RunFiles();
-  std::printf("the run with %d writer%s\n", jobs, jobs == 1 ? "" : "s");
-  auto run = [jobs](const std::string& folder) {
-    const RunSummary summary = RunInto(folder, "100000", "2", jobs);
-    Check(summary.batches == kDocuments && summary.failedBatches == 0,
-          "the run did not deliver every batch");
-  };
+// The run, with its manifest written into the folder beside the documents when asked.
+void RunPass(const std::string& folder, int jobs, bool withManifest) {
+  std::optional<ManifestRecorder> manifest;
+  if (withManifest) {
+    Result<ManifestWriter> writer = ManifestWriter::Create(folder + "/run.jsonl");
+    Check(writer.Ok(), "the manifest could not be made");
+    RunRecord run;
+    run.version = "bench";
+    manifest.emplace(std::move(*writer), std::move(run), nullptr);
+  }
+  const RunSummary summary =
+      RunInto(folder, "100000", "2", jobs, manifest ? manifest->Observer() : RunObserver{});
+  Check(summary.batches == kDocuments && summary.failedBatches == 0,
+        "the run did not deliver every batch");
+  Check(!manifest || manifest->End(0), "the manifest could not be written");
+}
+
+// Pairs of `first` and `second`, in alternating order: the median of the ratios first / second.
+int Paired(int pairs, const char* firstName, const std::function<void(const std::string&)>& first,
+           const char* secondName, const std::function<void(const std::string&)>& second) {
   std::vector<double> ratios;
-  std::printf("pair  run s (user, system)      floor s (user, system)    ratio\n");
+  std::printf("pair  %s s (user, system)      %s s (user, system)    ratio\n", firstName,
+              secondName);
   for (int k = 0; k < pairs; ++k) {
     PassTimes r, f;
     if (k % 2 == 0) {
-      r = TimePass(run), f = TimePass(WriteFloor);
+      r = TimePass(first), f = TimePass(second);
     } else {
-      f = TimePass(WriteFloor), r = TimePass(run);
+      f = TimePass(second), r = TimePass(first);
     }
     ratios.push_back(r.wall / f.wall);
     std::printf("%4d  %5.3f (%5.3f, %5.3f)   %5.3f (%5.3f, %5.3f)   %5.3f\n", k + 1, r.wall, r.user,
@@ -342,6 +359,22 @@ int Paired(int pairs, int jobs) {
   std::printf("median ratio %.3f, lowest %.3f, highest %.3f\n", ratios[ratios.size() / 2],
               ratios.front(), ratios.back());
   return 0;
+}
+
+int PairedWithFloor(int pairs, int jobs) {
+  RunFiles();
+  std::printf("the run with %d writer%s\n", jobs, jobs == 1 ? "" : "s");
+  return Paired(
+      pairs, "run", [jobs](const std::string& folder) { RunPass(folder, jobs, false); }, "floor",
+      WriteFloor);
+}
+
+int PairedWithManifest(int pairs, int jobs) {
+  std::printf("the run with %d writer%s, with and without its manifest\n", jobs,
+              jobs == 1 ? "" : "s");
+  return Paired(
+      pairs, "manifest", [jobs](const std::string& folder) { RunPass(folder, jobs, true); },
+      "without", [jobs](const std::string& folder) { RunPass(folder, jobs, false); });
 }
 
 BENCHMARK(WholeRun)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -367,10 +400,12 @@ int main(int argc, char** argv) {
     if (!figure || std::fprintf(figure, "%ld\n", peak) < 0 || std::fclose(figure) != 0) return 1;
     return summary.batches == 1 && summary.failedBatches == 0 ? 0 : 1;
   }
-  if ((argc == 3 || argc == 5) && std::string_view(argv[1]) == "--paired") {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if ((argc == 3 || argc == 5) && (mode == "--paired" || mode == "--paired-manifest")) {
     const bool jobsGiven = argc == 5 && std::string_view(argv[3]) == "--jobs";
-    return halyard::Paired(std::atoi(argv[2]),
-                           jobsGiven ? std::atoi(argv[4]) : halyard::DefaultJobs());
+    const int jobs = jobsGiven ? std::atoi(argv[4]) : halyard::DefaultJobs();
+    return mode == "--paired" ? halyard::PairedWithFloor(std::atoi(argv[2]), jobs)
+                              : halyard::PairedWithManifest(std::atoi(argv[2]), jobs);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
