@@ -44,13 +44,14 @@ struct SignalsBlocked {
 };
 #endif
 
-// A moment's wait in a loop that watches memory another thread writes.
+// A moment's wait in a loop that watches memory another thread writes: a few spins, then the
+// processor offered to any thread waiting for it, such as the run on a machine of one processor
+// that is to hand over the job watched for.
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
+  for (int k = 0; k < 32; ++k) __builtin_ia32_pause();
 #endif
+  std::this_thread::yield();
 }
 
 }  // namespace
