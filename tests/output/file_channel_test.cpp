@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/file_channel_fixture.h"
@@ -132,7 +134,10 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
   steps[15].abandoned = true;
   steps[20].batch = {large};
 
-  const auto run = [&](const fs::path& folder, int jobs) {
+  // `paced`: every fourth batch comes after a pause long enough for every writer to fall
+  // asleep, and is waited for, as a run slower than its writers hands them over; the others come
+  // one right after another.
+  const auto run = [&](const fs::path& folder, int jobs, bool paced = false) {
     fs::create_directory(folder / "taken");
     DocumentFileSink sink(false, DocumentFolder(), jobs);
     std::vector<std::string> told;
@@ -144,6 +149,8 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
       told.push_back(message + " | " + std::to_string(d.bytes));
     };
     for (const Step& step : steps) {
+      const bool alone = paced && (&step - steps.data()) % 4 == 3;
+      if (alone) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       const std::string target = (folder / step.name).string();
       sink.Begin(FolderPrefix(target));
       for (const cPRDOC& doc : step.batch) sink.Add(doc);
@@ -157,7 +164,7 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
         continue;
       }
       sink.Send();
-      while (std::optional<Delivery> d = sink.Collect(false)) tell(*d);
+      while (std::optional<Delivery> d = sink.Collect(alone)) tell(*d);
     }
     if (sink.Background()) {
       while (std::optional<Delivery> d = sink.Collect(true)) tell(*d);
@@ -165,14 +172,16 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
     return told;
   };
   ScratchFolder scratch;
-  const fs::path one = scratch.Path() / "one", four = scratch.Path() / "four";
-  fs::create_directory(one);
-  fs::create_directory(four);
+  const fs::path one = scratch.Path() / "one", four = scratch.Path() / "four",
+                 paced = scratch.Path() / "paced";
+  for (const fs::path& folder : {one, four, paced}) fs::create_directory(folder);
   const std::vector<std::string> oneWriter = run(one, 1);
   const std::vector<std::string> fourWriters = run(four, 4);
+  const std::vector<std::string> fourPaced = run(paced, 4, true);
 
   ASSERT_EQ(oneWriter.size(), 29u);
   EXPECT_EQ(fourWriters, oneWriter);
+  EXPECT_EQ(fourPaced, oneWriter);
 #ifndef _WIN32  // the wording of these two failures is the POSIX file channel's
   EXPECT_NE(oneWriter[3].find("Cannot create file \"<folder>/taken\""), std::string::npos);
   EXPECT_NE(oneWriter[12].find("Cannot create file \"<folder>/gone/13.txt\""), std::string::npos);
@@ -180,9 +189,11 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
   const std::vector<std::string> names = NamesIn(one);
   EXPECT_EQ(names.size(), 28u) << "27 documents and the folder \"taken\"";
   EXPECT_EQ(NamesIn(four), names);
+  EXPECT_EQ(NamesIn(paced), names);
   for (const std::string& name : names) {
     if (name == "taken") continue;
     EXPECT_TRUE(ReadBytes(one / name) == ReadBytes(four / name)) << name;
+    EXPECT_TRUE(ReadBytes(one / name) == ReadBytes(paced / name)) << name;
   }
   EXPECT_EQ(ReadBytes(four / "7.txt"),
             kFirstText + "\f" + large.body + large.totals + "\f" + kSecondText);
