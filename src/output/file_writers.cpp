@@ -165,6 +165,7 @@ void FileWriters::Work() {
     if (nextToWrite_ < first_) nextToWrite_ = first_;
     while (nextToWrite_ < End() && At(nextToWrite_).stage != Stage::kWaiting) ++nextToWrite_;
     if (nextToWrite_ == End()) {
+      if (CloseNext(lock)) continue;  // so that the writer naming has only names to give
       if (stopping_) return;
       if (!watching_) {
         Watch(lock);
@@ -227,11 +228,10 @@ bool FileWriters::Woken(Waiter waiter) const {
 
 void FileWriters::NameWhatIsDue(std::unique_lock<std::mutex>& lock) {
   // The thread naming now names this one too when it is due. Otherwise this thread names, in
-  // order, what is written and due, and closes what it named whenever nothing is due: closing
+  // order, what is written and due, and closes what was named whenever nothing is due: closing
   // is no part of the order, and the next name waits for no close.
   if (naming_) return;
   naming_ = true;
-  std::uint64_t toClose = nextToName_;  // named and not closed: toClose up to nextToName_
   for (;;) {
     if (nextToName_ < End() && At(nextToName_).stage == Stage::kWritten) {
       FileJob* const job = At(nextToName_).job.get();
@@ -240,20 +240,24 @@ void FileWriters::NameWhatIsDue(std::unique_lock<std::mutex>& lock) {
       lock.lock();
       At(nextToName_).stage = Stage::kNamed;
       ++nextToName_;
-    } else if (toClose < nextToName_) {
-      FileJob* const job = At(toClose).job.get();
-      lock.unlock();
-      job->Close();
-      lock.lock();
-      At(toClose).stage = Stage::kDone;
-      ++toClose;
-      --onTheirWay_;
-      if (Woken(waiter_)) done_.notify_one();
-    } else {
+    } else if (!CloseNext(lock)) {
       break;
     }
   }
   naming_ = false;
+}
+
+bool FileWriters::CloseNext(std::unique_lock<std::mutex>& lock) {
+  if (nextToClose_ == nextToName_) return false;
+  const std::uint64_t sequence = nextToClose_++;
+  FileJob* const job = At(sequence).job.get();
+  lock.unlock();
+  job->Close();
+  lock.lock();
+  At(sequence).stage = Stage::kDone;
+  --onTheirWay_;
+  if (Woken(waiter_)) done_.notify_one();
+  return true;
 }
 
 }  // namespace halyard

@@ -69,6 +69,8 @@ class FileWriters {
   // Names, in order, every job that is written and due; one thread at a time does it. Then
   // closes them, while another thread may name the next ones.
   void NameWhatIsDue(std::unique_lock<std::mutex>& lock);
+  // Closes the earliest job named and not closed, if there is one.
+  bool CloseNext(std::unique_lock<std::mutex>& lock);
   // A writer with nothing to do: one watches a moment for the next job, the others sleep.
   void Watch(std::unique_lock<std::mutex>& lock);
   void Sleep(std::unique_lock<std::mutex>& lock);
@@ -81,7 +83,7 @@ class FileWriters {
   std::condition_variable done_;  // a job is done, for a caller that waits
   std::deque<Slot> slots_;        // handed over and not collected, in their order
   std::uint64_t first_ = 0;       // the sequence number of slots_.front()
-  std::uint64_t nextToWrite_ = 0, nextToName_ = 0;
+  std::uint64_t nextToWrite_ = 0, nextToName_ = 0, nextToClose_ = 0;
   std::size_t onTheirWay_ = 0;  // handed over and not done
   std::size_t heldBytes_ = 0;   // of the jobs handed over and not written
   std::size_t capacity_ = 0;
