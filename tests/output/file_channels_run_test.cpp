@@ -3,9 +3,7 @@
 // system that fills up, and two processes running into one folder.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "common/forked_child.h"
+#include "output/small_file_system.h"
 #include "run/run_world.h"
 
 namespace halyard {
@@ -24,21 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using test::FileNamesIn;
 using test::InChild;
+using test::Joined;
+using test::OnSmallFileSystem;
 using test::ReadBytes;
 using test::ReadHeadings;
 using test::RunWorld;
+using test::WholeAgainst;
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
 }
 
 TEST(FileChannelsRunTest, SapFilesTakeTwoRandomNumbersAndBeginWithTheHeaderThenTheFirstLine) {
@@ -325,20 +321,11 @@ TEST(FileChannelsRunTest, FullFileSystemLeavesTheWholeDocumentsAndNoPartOfTheOth
   w.form.SetText(Control::OUTPRINTER, small);
 
   // A file system of 64 kB of its own, seen by the child alone and gone with it.
-  const auto outcome = InChild([&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0) return "skip: cannot have mounts of its own";
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      return "skip: cannot mount a small file system";
-    }
+  const auto outcome = OnSmallFileSystem(small, "64k", [&] {
     const RunSummary summary = w.run.ButtonCreateClick();
     twin.run.ButtonCreateClick();
-    std::string seen = Joined(w.form.Messages());
-    for (const std::string& name : FileNamesIn(small)) {
-      const bool whole = ReadBytes(fs::path(small) / name) == ReadBytes(twin.folder / name);
-      seen += name + (whole ? " whole\n" : " not whole\n");
-    }
-    return seen + "failed " + std::to_string(summary.failedBatches);
+    return Joined(w.form.Messages()) + WholeAgainst(small, twin.folder.Path()) + "failed " +
+           std::to_string(summary.failedBatches);
   });
   ASSERT_TRUE(outcome.has_value());
   if (outcome->starts_with("skip: ")) GTEST_SKIP() << outcome->substr(6);
@@ -378,7 +365,8 @@ TEST(FileChannelsRunTest, RunInAnotherProcessIntoTheFolderIsRefusedAndTheFirstLo
   EXPECT_EQ(second.form.Messages(),
             std::vector<std::string>{"The output folder \"" + first.folder.Text() +
                                      "\" is already in use by another run"});
-  EXPECT_EQ(FileNamesIn(first.folder.Path()), (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
+  EXPECT_EQ(FileNamesIn(first.folder.Path()),
+            (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
     EXPECT_EQ(ReadHeadings(ReadBytes(first.folder / name)).size(), 2u) << name;
   }

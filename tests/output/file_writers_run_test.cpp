@@ -3,10 +3,8 @@
 // write fails while others are on their way, the file system fills up, or Stop ends the run.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "common/forked_child.h"
+#include "output/small_file_system.h"
 #include "run/run_world.h"
 
 namespace halyard {
@@ -25,8 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::FileNamesIn;
 using test::InChild;
+using test::Joined;
+using test::OnSmallFileSystem;
 using test::ReadBytes;
 using test::RunWorld;
+using test::WholeAgainst;
 
 constexpr int kJobs = 4;
 
@@ -58,12 +60,6 @@ std::vector<std::string> Numbered(const std::vector<int>& numbers) {
   std::vector<std::string> names;
   for (const int k : numbers) names.push_back(std::to_string(k) + ".txt");
   return names;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
 }
 
 // Both worlds make `batches` batches into their folders, alike; `twin` with one writer.
@@ -150,20 +146,12 @@ TEST(FileWritersRunTest, FullFileSystemTellsTheBatchesItRefusedInOrderAndLeavesT
   w.form.SetText(Control::OUTPRINTER, small);
   twin.run.ButtonCreateClick();
 
-  const auto outcome = InChild([&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0) return "skip: cannot have mounts of its own";
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0) {
-      return "skip: cannot mount a small file system";
-    }
+  const auto outcome = OnSmallFileSystem(small, "128k", [&] {
     const RunSummary summary = w.run.ButtonCreateClick();
     std::string seen;
     for (const std::string& message : w.form.Messages()) seen += "told " + message + "\n";
-    for (const std::string& name : FileNamesIn(small)) {
-      const bool whole = ReadBytes(fs::path(small) / name) == ReadBytes(twin.folder / name);
-      seen += name + (whole ? " whole\n" : " not whole\n");
-    }
-    return seen + "failed " + std::to_string(summary.failedBatches);
+    return seen + WholeAgainst(small, twin.folder.Path()) + "failed " +
+           std::to_string(summary.failedBatches);
   });
   ASSERT_TRUE(outcome.has_value());
   if (outcome->starts_with("skip: ")) GTEST_SKIP() << outcome->substr(6);
