@@ -128,7 +128,6 @@ void FileWriters::Send(std::unique_ptr<FileJob> job) {
   heldBytes_ += job->bytes.size();
   slots_.push_back({std::move(job), made ? Stage::kWritten : Stage::kWaiting});
   ++onTheirWay_;
-  ++handedOver_;
   if (!made) {
     // A writer is woken only for more jobs than the writers awake will take when their own
     // is done, or the one watching for the next: waking a thread costs more than a job.
@@ -193,15 +192,13 @@ void FileWriters::Watch(std::unique_lock<std::mutex>& lock) {
   // wake a sleeping writer for each job, which costs the caller more than the job's own work:
   // one writer watches for the next job a short while before it sleeps.
   watching_ = true;
-  const std::uint64_t seen = handedOver_;
   lock.unlock();
   const auto until = std::chrono::steady_clock::now() + kWatchFor;
-  while (handedOver_.load(std::memory_order_relaxed) == seen &&
-         std::chrono::steady_clock::now() < until)
+  while (toWrite_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
     Pause();
   lock.lock();
   watching_ = false;
-  if (handedOver_ == seen && !stopping_) Sleep(lock);
+  if (toWrite_ == 0 && !stopping_) Sleep(lock);
 }
 
 void FileWriters::Sleep(std::unique_lock<std::mutex>& lock) {

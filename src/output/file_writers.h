@@ -90,10 +90,10 @@ class FileWriters {
   enum class Waiter { kNone, kForRoom, kForTheFirst };  // what the caller waits for
   bool Woken(Waiter waiter) const;
   bool naming_ = false, stopping_ = false;
-  bool watching_ = false;                     // a writer watches for the next job
-  std::size_t toWrite_ = 0;                   // handed over and not taken by a writer
-  std::size_t awake_ = 0;                     // writers not asleep
-  std::atomic<std::uint64_t> handedOver_{0};  // jobs handed over, written under the lock
+  bool watching_ = false;  // a writer watches for the next job
+  // Handed over and not taken by a writer; written under the lock, watched without it.
+  std::atomic<std::size_t> toWrite_{0};
+  std::size_t awake_ = 0;  // writers not asleep
   Waiter waiter_ = Waiter::kNone;
   std::vector<std::thread> threads_;
 };
