@@ -31,70 +31,44 @@ class JsonLine {
     line_ += '"';
   }
 
-  JsonLine& Number(const char* name, std::int64_t value) {
-    return Raw(name, std::to_string(value));
-  }
-  JsonLine& Number(const char* name, std::uint64_t value) {
-    return Raw(name, std::to_string(value));
-  }
-  JsonLine& Truth(const char* name, bool value) { return Raw(name, value ? "true" : "false"); }
-  JsonLine& Null(const char* name) { return Raw(name, "null"); }
-
-  // A text held as Windows-1253, written as UTF-8.
-  JsonLine& Text(const char* name, std::string_view cp1253) {
-    Name(name);
-    Quoted(cp1253);
-    return *this;
-  }
-  JsonLine& TextOrNull(const char* name, const std::optional<std::string>& cp1253) {
-    return cp1253 ? Text(name, *cp1253) : Null(name);
-  }
-
-  // The options of a run as one object: each name, then its value.
-  JsonLine& Options(const char* name,
-                    const std::vector<std::pair<std::string, ManifestValue>>& options) {
-    Name(name);
-    line_ += '{';
-    bool first = true;
-    for (const auto& [option, value] : options) {
-      if (!first) line_ += ',';
-      first = false;
-      Quoted(option);
-      line_ += ':';
-      std::visit(
-          [this](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>)
-              Quoted(v);
-            else if constexpr (std::is_same_v<T, bool>)
-              line_ += v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, std::nullptr_t>)
-              line_ += "null";
-            else
-              line_ += std::to_string(v);
-          },
-          value);
-    }
-    line_ += '}';
+  // One field: a whole number, a tick, null, or a text held as Windows-1253, written as UTF-8.
+  template <typename Value>
+  JsonLine& Field(const char* name, const Value& value) {
+    line_ += ",\"";
+    line_ += name;
+    line_ += "\":";
+    Write(value);
     return *this;
   }
 
-  std::string End() && {
+  // The line, closed and ended; the builder is spent.
+  std::string End() {
     line_ += "}\n";
     return std::move(line_);
   }
 
  private:
-  JsonLine& Raw(const char* name, std::string_view value) {
-    Name(name);
-    line_ += value;
-    return *this;
+  void Write(std::int64_t value) { line_ += std::to_string(value); }
+  void Write(std::uint64_t value) { line_ += std::to_string(value); }
+  void Write(std::int32_t value) { Write(std::int64_t{value}); }
+  void Write(bool value) { line_ += value ? "true" : "false"; }
+  void Write(std::nullptr_t) { line_ += "null"; }
+  void Write(const std::string& cp1253) { Quoted(cp1253); }
+  void Write(const std::optional<std::string>& cp1253) {
+    cp1253 ? Quoted(*cp1253) : Write(nullptr);
   }
-  void Name(const char* name) {
-    line_ += ",\"";
-    line_ += name;
-    line_ += "\":";
+  // The options of a run as one object, each name with its value.
+  void Write(const std::vector<std::pair<std::string, ManifestValue>>& options) {
+    line_ += '{';
+    for (std::size_t k = 0; k < options.size(); ++k) {
+      if (k > 0) line_ += ',';
+      Quoted(options[k].first);
+      line_ += ':';
+      std::visit([this](const auto& v) { Write(v); }, options[k].second);
+    }
+    line_ += '}';
   }
+
   void Quoted(std::string_view cp1253) {
     line_ += '"';
     for (const char c : cp1253) {
@@ -145,36 +119,53 @@ class JsonLine {
 }  // namespace
 
 std::string ManifestLine(const RunRecord& r) {
-  JsonLine line("run");
-  line.Text("version", r.version).Number("seed", r.seed).TextOrNull("now", r.now);
-  line.Text("channel", r.channel).Options("options", r.options);
-  return std::move(line).End();
+  return JsonLine("run")
+      .Field("version", r.version)
+      .Field("seed", r.seed)
+      .Field("now", r.now)
+      .Field("channel", r.channel)
+      .Field("options", r.options)
+      .End();
 }
 
 std::string ManifestLine(const DocumentRecord& r) {
-  JsonLine line("document");
-  line.Number("batch", r.batch).Number("index", r.index).Text("target", r.target);
-  line.Number("type", std::int64_t{r.type}).Text("series", r.series);
-  line.Number("number", std::int64_t{r.number}).Number("store", std::int64_t{r.store});
-  line.Text("customer_vat", r.customerVat).Text("net", r.net).Text("vat", r.vat);
-  line.Text("total", r.total).Text("esend", r.esend).Text("sha256", r.sha256);
-  line.TextOrNull("defect", r.defect);
-  return std::move(line).End();
+  return JsonLine("document")
+      .Field("batch", r.batch)
+      .Field("index", r.index)
+      .Field("target", r.target)
+      .Field("type", r.type)
+      .Field("series", r.series)
+      .Field("number", r.number)
+      .Field("store", r.store)
+      .Field("customer_vat", r.customerVat)
+      .Field("net", r.net)
+      .Field("vat", r.vat)
+      .Field("total", r.total)
+      .Field("esend", r.esend)
+      .Field("sha256", r.sha256)
+      .Field("defect", r.defect)
+      .End();
 }
 
 std::string ManifestLine(const BatchRecord& r) {
-  JsonLine line("batch");
-  line.Number("batch", r.batch).Text("target", r.target).Number("documents", r.documents);
-  line.Number("bytes", r.bytes).Truth("delivered", r.delivered).TextOrNull("error", r.error);
-  return std::move(line).End();
+  return JsonLine("batch")
+      .Field("batch", r.batch)
+      .Field("target", r.target)
+      .Field("documents", r.documents)
+      .Field("bytes", r.bytes)
+      .Field("delivered", r.delivered)
+      .Field("error", r.error)
+      .End();
 }
 
 std::string ManifestLine(const SummaryRecord& r) {
-  JsonLine line("summary");
-  line.Number("documents", r.documents).Number("batches", r.batches);
-  line.Number("delivered", r.delivered).Number("failed", r.failed);
-  line.Number("exit", std::int64_t{r.exit});
-  return std::move(line).End();
+  return JsonLine("summary")
+      .Field("documents", r.documents)
+      .Field("batches", r.batches)
+      .Field("delivered", r.delivered)
+      .Field("failed", r.failed)
+      .Field("exit", r.exit)
+      .End();
 }
 
 Result<ManifestWriter> ManifestWriter::Create(const std::string& path) {
