@@ -25,8 +25,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "form/Halyard1.h"
-#include "form/application_title.h"
+#include "form/qt/qt_main_window.h"
 #include "generation/memory_form.h"
 #include "platform/dialogs/answering_dialogs.h"
 #include "platform/settings/settings_store.h"
@@ -46,6 +45,10 @@ QTemporaryDir& Scratch() {
 }
 std::string OutFolder() {
   return Scratch().filePath(QStringLiteral("out")).toStdString();
+}
+
+bool NoPrintDialog(QPrinter&) {
+  return false;
 }
 
 double Seconds(Clock::time_point from) {
@@ -85,7 +88,9 @@ PassTimes WindowPass(std::int64_t documents, bool labelEveryBatch, std::string& 
   FixedClock clock(kNow);
   Random random(kSeed);
   const auto settings = MakeUserSettingsStore();
-  TForm5 form(FormServices{dialogs, random, clock, *settings, nullptr, {}});
+  QtMainWindow form(FormServices{.dialogs = dialogs, .random = random, .clock = clock,
+                                 .settings = *settings},
+                    NoPrintDialog);
   form.show();
   QApplication::processEvents();
   auto ticks = Clock::now();
@@ -102,7 +107,7 @@ PassTimes WindowPass(std::int64_t documents, bool labelEveryBatch, std::string& 
   times.wall = Seconds(start);
   times.user -= before.user;
   times.system -= before.system;
-  if (!dialogs.Messages().isEmpty()) failure = dialogs.Messages().first().toStdString();
+  if (!dialogs.Messages().empty()) failure = dialogs.Messages().front();
   return times;
 }
 
@@ -177,7 +182,10 @@ void BM_RunOverPlainValues(benchmark::State& state) {
 // difference is the reads of the controls), and the progress label's new text with its redraw.
 struct ShownForm {
   ShownForm() : settings(MakeUserSettingsStore()) {
-    form = std::make_unique<TForm5>(FormServices{dialogs, random, clock, *settings, nullptr, {}});
+    form = std::make_unique<QtMainWindow>(
+        FormServices{
+            .dialogs = dialogs, .random = random, .clock = clock, .settings = *settings},
+        NoPrintDialog);
     form->show();
     QApplication::processEvents();
   }
@@ -185,7 +193,7 @@ struct ShownForm {
   FixedClock clock{kNow};
   Random random{kSeed};
   std::unique_ptr<SettingsStore> settings;
-  std::unique_ptr<TForm5> form;
+  std::unique_ptr<QtMainWindow> form;
 };
 
 void BM_TurnOfTheLoop(benchmark::State& state) {
@@ -294,7 +302,6 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", home + "/config");
   qputenv("XDG_RUNTIME_DIR", home);
   QApplication app(argc, argv);
-  halyard::SetApplicationTitle(QStringLiteral("Quillmark Halyard maker"));
   if (argc == 3 && std::string_view(argv[1]) == "--paired")
     return halyard::Paired(std::atoi(argv[2]));
   benchmark::Initialize(&argc, argv);

@@ -9,8 +9,7 @@ HalyardApplication::HalyardApplication(int& argc, char** argv, Dialogs& dialogs)
 
 bool HalyardApplication::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
-  WithErrorReport(dialogs_, activeWindow(),
-                  [&] { handled = QApplication::notify(receiver, event); });
+  WithErrorReport(dialogs_, [&] { handled = QApplication::notify(receiver, event); });
   return handled;
 }
 

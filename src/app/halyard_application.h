@@ -8,9 +8,6 @@ namespace halyard {
 
 class Dialogs;
 
-// The title of the application, for its message boxes and About.
-inline constexpr const char* kApplicationTitle = "Quillmark Halyard maker";
-
 class HalyardApplication final : public QApplication {
  public:
   HalyardApplication(int& argc, char** argv, Dialogs& dialogs);

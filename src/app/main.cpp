@@ -9,10 +9,9 @@
 #include <QPrinterInfo>
 
 #include "app/halyard_application.h"
-#include "form/Halyard1.h"
-#include "form/app_icon.h"
-#include "form/application_title.h"
 #include "form/error_report.h"
+#include "form/qt/app_icon.h"
+#include "form/qt/qt_main_window.h"
 #include "platform/dialogs/qt_dialogs.h"
 #include "platform/library/spooler_loader.h"
 #include "platform/settings/settings_store.h"
@@ -91,23 +90,28 @@ int main(int argc, char** argv) {
   HalyardApplication app(argc, argv, dialogs);
   qInstallMessageHandler(qtMessages);
   try {
-    SetApplicationTitle(QString::fromLatin1(kApplicationTitle));
     QApplication::setWindowIcon(ApplicationIcon());
     SystemClock clock;
     const auto seed = static_cast<std::uint64_t>(clock.EpochSeconds());
     Random random(seed);
     const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
     const std::unique_ptr<SpoolerLoader> spooler = MakeSpoolerLoader();
-    TForm5 form(FormServices{dialogs, random, clock, *settings, spooler.get(),
-                             InstalledPrinterNames, seed});
-    if (!form.TerminateRequested()) {
+    QtMainWindow form(FormServices{.dialogs = dialogs,
+                                   .random = random,
+                                   .clock = clock,
+                                   .settings = *settings,
+                                   .spooler = spooler.get(),
+                                   .printerNames = InstalledPrinterNames,
+                                   .seed = seed},
+                      [&dialogs](QPrinter& printer) { return dialogs.PrintSetup(printer); });
+    if (!form.Form().TerminateRequested()) {
       form.show();
       QApplication::exec();
     }
   } catch (const std::exception& error) {
-    ShowErrorReport(dialogs, nullptr, error.what());
+    ShowErrorReport(dialogs, error.what());
   } catch (...) {
-    ShowErrorReport(dialogs, nullptr, {});
+    ShowErrorReport(dialogs, {});
   }
   return 0;
 }

@@ -1,30 +1,17 @@
 #include "form/Halyard1.h"
 
 #include <filesystem>
-#include <string_view>
 #include <system_error>
-
-#include <QComboBox>
-#include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QShortcut>
+#include <utility>
 
 #include "form/application_title.h"
-#include "form/form_text.h"
 #include "form/error_report.h"
-#include "form/form_builder.h"
-#include "form/form_description.h"
+#include "form/form_settings.h"
 #include "form/screen_fit.h"
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
 #include "platform/dialogs/dialogs.h"
-#include "form/form_settings.h"
 #include "platform/version/file_version.h"
 #include "recorder/manifest_recorder.h"
 #include "recorder/recorded_options.h"
@@ -55,45 +42,25 @@ bool IsFolder(const std::string& text) {
 
 }  // namespace
 
-TForm5::TForm5(FormServices services, QWidget* parent)
-    : QWidget(parent),
-      WidgetView(*this, services.dialogs),
-      services_(std::move(services)),
-      printer_([this](QPrinter& printer) { return services_.dialogs.PrintSetup(this, printer); }) {
-  // The form description.
-  const WindowDescription& window = MainWindowDescription();
-  setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(
-      QString::fromLatin1(window.caption.data(), static_cast<qsizetype>(window.caption.size())));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  tabChain_ = TabChain(BuildMainForm(*this));
-  BindWidgets();
-  // The progress text ends before Help, as far from it as the label stands from Stop.
-  QWidget* status = Named("LabelStatus");
-  const QWidget* stop = Named("ButtonStop");
-  const int gap = status->x() - (stop->x() + stop->width());
-  status->setMaximumWidth(Named("ButtonHelp")->x() - gap - status->x());
-  for (const auto& fuel : FuelTypeItems()) AddItem(Control::FUELTYPE, fuel);
-  for (const auto item : form_defaults::kEsLocationItems) AddItem(Control::ESLOCATION, item);
-  SetItemIndex(Control::ESLOCATION, form_defaults::kEsLocationIndex);
-  for (const auto item : form_defaults::kOrganosisItems) AddItem(Control::ORGANOSIS, item);
-  SetItemIndex(Control::ORGANOSIS, form_defaults::kOrganosisIndex);
-  setFixedSize(window.clientWidth, window.clientHeight);
-  move(window.left, window.top);
-  ConnectHandlers();
-  tabChain_.Next(nullptr, true)->setFocus();  // "Ascii file", the first of the tab order
+void FillDesignLists(FormView& form) {
+  for (const auto& fuel : FuelTypeItems()) form.AddItem(Control::FUELTYPE, fuel);
+  for (const auto item : form_defaults::kEsLocationItems) form.AddItem(Control::ESLOCATION, item);
+  form.SetItemIndex(Control::ESLOCATION, form_defaults::kEsLocationIndex);
+  for (const auto item : form_defaults::kOrganosisItems) form.AddItem(Control::ORGANOSIS, item);
+  form.SetItemIndex(Control::ORGANOSIS, form_defaults::kOrganosisIndex);
+}
+
+TForm5::TForm5(FormView& face, FormWindow& window, FormServices services)
+    : face_(face), window_(window), services_(std::move(services)), tabChain_(face, window) {
+  window_.Focus(tabChain_.Next({}, true));  // "Ascii file", the first of the tab order
 
   // The constructor body: counters, reference lists, the run.
   generator_ = std::make_unique<Generator>(*this, services_.random, services_.clock);
-  const QString mark = QLocale::system().decimalPoint();
-  if (mark.size() == 1 && mark[0].unicode() < 0x80)
-    generator_->SetDecimalMark(static_cast<char>(mark[0].unicode()));
+  generator_->SetDecimalMark(services_.decimalMark);
   run_ = std::make_unique<GenerationRun>(
       *generator_,
       RunServices{.saveSettings = [this] { SaveSettingsOfRun(); },
-                  .printer = &printer_,
+                  .printer = services_.printer,
                   .spooler = services_.spooler,
                   .observer = RunObserver{[this](Channel channel) { StartManifest(channel); },
                                           [this](const ComposedDocument& document) {
@@ -111,72 +78,33 @@ TForm5::~TForm5() {
   FormDestroy();
 }
 
-QWidget* TForm5::Named(const char* name) const {
-  return findChild<QWidget*>(QString::fromLatin1(name));
-}
-
 void TForm5::Handle(Handler handler) {
-  WithErrorReport(services_.dialogs, this, [&] { (this->*handler)(); });
+  WithErrorReport(services_.dialogs, [&] { (this->*handler)(); });
 }
 
-void TForm5::ConnectHandlers() {
-  auto onClick = [this](const char* name, Handler handler) {
-    connect(static_cast<QAbstractButton*>(Named(name)), &QAbstractButton::clicked, this,
-            [this, handler] { Handle(handler); });
+TForm5::Handler TForm5::ClickHandler(std::string_view control) {
+  static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
+      {"OUT_ASCII", &TForm5::OUT_ASCIIClick},     {"OUT_SAP", &TForm5::OUT_ASCIIClick},
+      {"OUT_WINPRINT", &TForm5::OUT_WINPRINTClick}, {"OUT_VIRTUAL", &TForm5::OUT_VIRTUALClick},
+      {"OUT_DOSPORT", &TForm5::OUT_DOSPORTClick}, {"ButtonFind", &TForm5::ButtonFindClick},
+      {"BitBtn1", &TForm5::BitBtn1Click},         {"OFDOCS", &TForm5::OFDOCSClick},
+      {"OFBATCH", &TForm5::OFDOCSClick},          {"OFLINES", &TForm5::OFDOCSClick},
+      {"SPECIFIC", &TForm5::SPECIFICClick},       {"Button1", &TForm5::Button1Click},
+      {"ButtonCan", &TForm5::ButtonCanClick},     {"ButtonDoc", &TForm5::ButtonDocClick},
+      {"ButtonCreate", &TForm5::ButtonCreateClick}, {"Label12", &TForm5::ButtonCreateClick},
+      {"ButtonStop", &TForm5::ButtonStopClick},   {"ButtonAbout", &TForm5::ButtonAboutClick},
+      {"ButtonHelp", &TForm5::ButtonHelpClick},
   };
-  // A radio button's handler runs when it becomes selected, by the tester's hand.
-  auto onSelect = [this](const char* name, Handler handler) {
-    connect(static_cast<QRadioButton*>(Named(name)), &QRadioButton::toggled, this,
-            [this, handler](bool on) {
-              if (on) Handle(handler);
-            });
-  };
-  onSelect("OUT_ASCII", &TForm5::OUT_ASCIIClick);
-  onSelect("OUT_SAP", &TForm5::OUT_ASCIIClick);
-  onSelect("OUT_WINPRINT", &TForm5::OUT_WINPRINTClick);
-  onSelect("OUT_VIRTUAL", &TForm5::OUT_VIRTUALClick);
-  onSelect("OUT_DOSPORT", &TForm5::OUT_DOSPORTClick);
-  onClick("ButtonFind", &TForm5::ButtonFindClick);
-  onClick("BitBtn1", &TForm5::BitBtn1Click);
-  onClick("Button1", &TForm5::Button1Click);
-  onClick("ButtonCan", &TForm5::ButtonCanClick);
-  onClick("ButtonDoc", &TForm5::ButtonDocClick);
-  onClick("ButtonAbout", &TForm5::ButtonAboutClick);
-  onClick("ButtonHelp", &TForm5::ButtonHelpClick);
-  onClick("ButtonCreate", &TForm5::ButtonCreateClick);
-  onClick("ButtonStop", &TForm5::ButtonStopClick);
-  // Esc is Stop's key: it stops a run under way, and does nothing while Stop is disabled.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), Named("ButtonStop"));
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, [this] { Handle(&TForm5::ButtonStopClick); });
-  connect(static_cast<QComboBox*>(Named("SPECIFIC")), &QComboBox::activated, this,
-          [this] { Handle(&TForm5::SPECIFICClick); });
-  // Clicks into the three number boxes and on the label "Lines".
-  for (const char* name : {"OFDOCS", "OFBATCH", "OFLINES", "Label12"})
-    Named(name)->installEventFilter(this);
-}
-
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->isEnabled() &&
-        widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-      if (watched == Named("Label12")) {
-        Handle(&TForm5::ButtonCreateClick);
-      } else {
-        Handle(&TForm5::OFDOCSClick);
-      }
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+  for (const auto& [name, handler] : kHandlers)
+    if (name == control) return handler;
+  return nullptr;
 }
 
 // Settings that cannot be saved at all are reported, and the run goes on without them; a value
 // that fails on the way ends the run, reaching the standard error report from the handler.
 void TForm5::SaveSettingsOfRun() {
   const Outcome saved = SaveSettings(*this, services_.settings);
-  if (saved.Failed()) ShowErrorReport(services_.dialogs, this, saved.Message());
+  if (saved.Failed()) ShowErrorReport(services_.dialogs, saved.Message());
 }
 
 // Start-up, after the constructor body.
@@ -187,7 +115,7 @@ void TForm5::FormCreate() {
     return;
   }
   // A remembered value the store cannot read is reported; the start goes on without it.
-  WithErrorReport(services_.dialogs, this, [this] {
+  WithErrorReport(services_.dialogs, [this] {
     RestoreChannel(*this, services_.settings,
                    ChannelHandlers{[this] { OUT_ASCIIClick(); }, [this] { OUT_WINPRINTClick(); },
                                    [this] { OUT_VIRTUALClick(); }, [this] { OUT_DOSPORTClick(); }});
@@ -195,16 +123,13 @@ void TForm5::FormCreate() {
   const LocalTime today = services_.clock.Now();
   SetDate(Control::DOCDATE, {today.year, today.month, today.day});
 
-  fullHeightEsend = Named("Panel1")->height();
-  fullHeightCancel = Named("GroupBoxCan")->height();
-  fullHeightDocument = Named("GroupBoxDoc")->height();
-  bottomRow.clear();
-  for (const char* name :
-       {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp", "ButtonAbout"})
-    bottomRow.push_back(Named(name));
-  Fold(Named("Panel1"), fullHeightEsend, MovedWith("Panel1"));
-  Fold(Named("GroupBoxCan"), fullHeightCancel, MovedWith("GroupBoxCan"));
-  Fold(Named("GroupBoxDoc"), fullHeightDocument, MovedWith("GroupBoxDoc"));
+  fullHeightEsend = window_.Geometry("Panel1").height;
+  fullHeightCancel = window_.Geometry("GroupBoxCan").height;
+  fullHeightDocument = window_.Geometry("GroupBoxDoc").height;
+  bottomRow = {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp", "ButtonAbout"};
+  FoldBox({"Panel1", fullHeightEsend, {"GroupBoxCan", "ButtonCan", "GroupBoxDoc", "ButtonDoc"}});
+  FoldBox({"GroupBoxCan", fullHeightCancel, {"GroupBoxDoc", "ButtonDoc"}});
+  FoldBox({"GroupBoxDoc", fullHeightDocument, {}});
 }
 
 bool TForm5::GuardInstance() {
@@ -213,8 +138,7 @@ bool TForm5::GuardInstance() {
     case InstanceGuard::State::kFirst:
       return true;
     case InstanceGuard::State::kAlreadyRunning:
-      return services_.dialogs.Confirm(this, ApplicationTitle(),
-                                       QString::fromLatin1(kAlreadyRunningQuestion));
+      return services_.dialogs.Confirm(kApplicationTitle, kAlreadyRunningQuestion);
     case InstanceGuard::State::kFailed:
       break;
   }
@@ -224,33 +148,34 @@ bool TForm5::GuardInstance() {
   return false;
 }
 
-void TForm5::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+void TForm5::WindowShown() {
   if (!shown_) {
     shown_ = true;
     Handle(&TForm5::FormShow);
   }
-  KeepOnScreen(*this);
+  KeepOnScreen();
 }
 
-void TForm5::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
-    activated_ = true;
-    KeepOnScreen(*this);
-  }
+void TForm5::WindowActivated() {
+  if (activated_) return;
+  activated_ = true;
+  KeepOnScreen();
 }
 
-bool TForm5::focusNextPrevChild(bool next) {
-  QWidget* to = tabChain_.Next(focusWidget(), next);
-  if (!to) return false;
-  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
-}
-
-void TForm5::closeEvent(QCloseEvent* event) {
+void TForm5::WindowClosing() {
   if (run_->Running()) run_->ButtonStopClick();
-  QWidget::closeEvent(event);
+}
+
+std::string TForm5::NextTabStop(std::string_view focus, bool forward) const {
+  return tabChain_.Next(focus, forward);
+}
+
+void TForm5::KeepOnScreen() {
+  const Rect area = window_.WorkArea();
+  if (area.Empty()) return;
+  const Rect frame = window_.Frame();
+  const Rect fitted = FittedFrame(frame, area);
+  if (fitted != frame) window_.MoveFrame(fitted.left, fitted.top);
 }
 
 void TForm5::FormShow() {
@@ -302,71 +227,71 @@ void TForm5::OUT_DOSPORTClick() {
 void TForm5::ButtonFindClick() {
   // The chooser opens at the current target when it is a folder.
   const std::string target = Text(Control::OUTPRINTER);
-  const std::optional<QString> folder = services_.dialogs.ChooseFolder(
-      this, QStringLiteral("Output ascii folder"), IsFolder(target) ? Decode(target) : QString());
-  if (folder) SetText(Control::OUTPRINTER, Encode(*folder));
+  const std::optional<std::string> folder = services_.dialogs.ChooseFolder(
+      "Output ascii folder", IsFolder(target) ? target : std::string());
+  if (folder) SetText(Control::OUTPRINTER, *folder);
 }
 
 void TForm5::BitBtn1Click() {
   const std::string folder = Text(Control::OUTPRINTER);
   if (Checked(Control::OUT_ASCII) && IsFolder(folder)) {
-    OpenOnDesktop(Decode(folder), kFolderNotOpened);
+    OpenOnDesktop(folder, kFolderNotOpened);
   } else {
     services_.dialogs.Beep();
   }
 }
 
-void TForm5::OpenOnDesktop(const QString& address, const char* failure) {
+void TForm5::OpenOnDesktop(const std::string& address, const char* failure) {
   if (!services_.dialogs.OpenAddress(address))
-    services_.dialogs.Message(this, ApplicationTitle(), QString::fromLatin1(failure) + address,
-                              Dialogs::Icon::kError);
+    services_.dialogs.Message(kApplicationTitle, failure + address, Dialogs::Icon::kError);
 }
 
 // Folding.
 
-std::vector<QWidget*> TForm5::MovedWith(const char* box) {
-  const std::string_view name = box;
-  if (name == "Panel1")
-    return {Named("GroupBoxCan"), Named("ButtonCan"), Named("GroupBoxDoc"), Named("ButtonDoc")};
-  if (name == "GroupBoxCan") return {Named("GroupBoxDoc"), Named("ButtonDoc")};
-  return {};
-}
-
 void TForm5::Button1Click() {
-  Toggle(Named("Panel1"), fullHeightEsend, MovedWith("Panel1"));
+  Toggle({"Panel1", fullHeightEsend, {"GroupBoxCan", "ButtonCan", "GroupBoxDoc", "ButtonDoc"}});
 }
 void TForm5::ButtonCanClick() {
-  Toggle(Named("GroupBoxCan"), fullHeightCancel, MovedWith("GroupBoxCan"));
+  Toggle({"GroupBoxCan", fullHeightCancel, {"GroupBoxDoc", "ButtonDoc"}});
 }
 void TForm5::ButtonDocClick() {
-  Toggle(Named("GroupBoxDoc"), fullHeightDocument, MovedWith("GroupBoxDoc"));
+  Toggle({"GroupBoxDoc", fullHeightDocument, {}});
 }
 
-void TForm5::Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& below) {
-  if (box->height() == fullHeight) {
-    Fold(box, fullHeight, below);
+void TForm5::Toggle(const Fold& fold) {
+  if (window_.Geometry(fold.box).height == fold.fullHeight) {
+    FoldBox(fold);
   } else {
-    Unfold(box, fullHeight, below);
+    UnfoldBox(fold);
   }
-  KeepOnScreen(*this);
+  KeepOnScreen();
 }
 
-void TForm5::Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below) {
-  box->resize(box->width(), kFoldedHeight);
-  ShiftBelow(fullHeight - box->height(), below);
+void TForm5::FoldBox(const Fold& fold) {
+  Rect box = window_.Geometry(fold.box);
+  box.height = kFoldedHeight;
+  window_.SetGeometry(fold.box, box);
+  ShiftBelow(fold.fullHeight - box.height, fold.below);
 }
 
-void TForm5::Unfold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below) {
-  const int d = box->height() - fullHeight;
-  box->resize(box->width(), fullHeight);
-  ShiftBelow(d, below);
+void TForm5::UnfoldBox(const Fold& fold) {
+  Rect box = window_.Geometry(fold.box);
+  const int d = box.height - fold.fullHeight;
+  box.height = fold.fullHeight;
+  window_.SetGeometry(fold.box, box);
+  ShiftBelow(d, fold.below);
 }
 
-void TForm5::ShiftBelow(int d, const std::vector<QWidget*>& below) {
-  for (QWidget* w : below) w->move(w->x(), w->y() - d);
-  for (QWidget* w : bottomRow) w->move(w->x(), w->y() - d);
-  const QWidget* complex = Named("COMPLEX");
-  setFixedSize(width(), complex->y() + complex->height() + kBelowComplex);
+void TForm5::ShiftBelow(int d, const std::vector<const char*>& below) {
+  auto shift = [&](const char* name) {
+    Rect place = window_.Geometry(name);
+    place.top -= d;
+    window_.SetGeometry(name, place);
+  };
+  for (const char* name : below) shift(name);
+  for (const char* name : bottomRow) shift(name);
+  const Rect complex = window_.Geometry("COMPLEX");
+  window_.SetClientSize(window_.ClientArea().width, complex.Bottom() + kBelowComplex);
 }
 
 // About, Help, Create and Stop.
@@ -374,13 +299,13 @@ void TForm5::ShiftBelow(int d, const std::vector<QWidget*>& below) {
 void TForm5::ButtonAboutClick() {
   std::string version;
   FileVersionText(nullptr, version);  // of the running program
-  const QString text = ApplicationTitle() + QStringLiteral("\r\nVersion ") + Decode(version) +
-                       QStringLiteral("\r\n") + QString::fromLatin1(kCopyright);
-  services_.dialogs.Message(this, ApplicationTitle(), text, Dialogs::Icon::kInformation);
+  const std::string text = std::string(kApplicationTitle) + "\r\nVersion " + version + "\r\n" +
+                           kCopyright;
+  services_.dialogs.Message(kApplicationTitle, text, Dialogs::Icon::kInformation);
 }
 
 void TForm5::ButtonHelpClick() {
-  OpenOnDesktop(Decode(HelpAddress(services_.settings)), kHelpNotOpened);
+  OpenOnDesktop(HelpAddress(services_.settings), kHelpNotOpened);
 }
 
 std::string HelpAddress(SettingsStore& store) {
@@ -438,7 +363,7 @@ void TForm5::EndManifest(int exitCode) {
 }
 
 void TForm5::ShowManifestFailure(const std::string& message) {
-  services_.dialogs.Message(this, ApplicationTitle(), Decode(message), Dialogs::Icon::kError);
+  services_.dialogs.Message(kApplicationTitle, message, Dialogs::Icon::kError);
 }
 
 void TForm5::ButtonStopClick() {
@@ -446,13 +371,13 @@ void TForm5::ButtonStopClick() {
 }
 
 void TForm5::SetEnabled(Control control, bool enabled) {
-  if (control != Control::ButtonStop) return WidgetView::SetEnabled(control, enabled);
-  QWidget* on = Widget(enabled ? Control::ButtonStop : Control::ButtonCreate);
-  QWidget* off = Widget(enabled ? Control::ButtonCreate : Control::ButtonStop);
-  on->setEnabled(true);
-  Named("Label12")->setEnabled(!enabled);
-  if (focusWidget() == off) on->setFocus(Qt::OtherFocusReason);
-  off->setEnabled(false);
+  if (control != Control::ButtonStop) return face_.SetEnabled(control, enabled);
+  const Control on = enabled ? Control::ButtonStop : Control::ButtonCreate;
+  const Control off = enabled ? Control::ButtonCreate : Control::ButtonStop;
+  face_.SetEnabled(on, true);
+  face_.SetEnabled(Control::Label12, !enabled);
+  if (window_.Focused() == ControlName(off)) window_.Focus(ControlName(on));
+  face_.SetEnabled(off, false);
 }
 
 }  // namespace halyard

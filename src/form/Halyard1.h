@@ -1,25 +1,30 @@
 #pragma once
-// The main form: every control of the window, its handlers, the choice of output channel, the
-// three foldable boxes, About and Help. The core reads the controls through the form seam.
+// The main form's logic, without a toolkit: the handlers of every control, the choice of output
+// channel and what it restores, the three foldable boxes and what moves with them, Create and
+// Stop, About and Help, the guard's question at start, the remembered settings and the run's
+// manifest, the tab order and the window kept on its screen. A face (the Qt window on Linux,
+// the native window on Windows, the memory face of the tests) builds the controls from the form
+// description, implements the form seam and the window seam over them, and calls the handlers
+// when the tester acts.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <QWidget>
-
+#include "form/form_window.h"
 #include "form/tab_chain.h"
-#include "form/widget_view.h"
+#include "generation/form_view.h"
 #include "generation/generator.h"
 #include "generation/run.h"
-#include "output/print/qt_gdi_printer.h"
 #include "platform/guard/instance_guard.h"
 
 namespace halyard {
 
 class Dialogs;
+class GdiPrinter;
 class ManifestRecorder;
 class SettingsStore;
 class SpoolerLoader;
@@ -31,26 +36,53 @@ struct FormServices {
   Clock& clock;
   SettingsStore& settings;
   SpoolerLoader* spooler = nullptr;
+  // The printer channel behind "GDI printer" and its print dialog; none: not in this build.
+  GdiPrinter* printer = nullptr;
   // The names of the installed printers, as the desktop's print system lists them.
-  std::function<std::vector<std::string>()> printerNames;
-  std::uint64_t seed = 0;  // the random source's seed, for the runs' manifests
+  std::function<std::vector<std::string>()> printerNames = {};
+  std::uint64_t seed = 0;   // the random source's seed, for the runs' manifests
+  char decimalMark = '.';   // the desktop's regional decimal mark
 };
 
-class TForm5 final : public QWidget, public WidgetView {
+// The items the design gives the drop-down lists FUELTYPE, ESLOCATION and ORGANOSIS, with their
+// first selections: a face fills them into the controls it has just built.
+void FillDesignLists(FormView& form);
+
+// The form seam the run reads is the face's, through the form: every call goes on to the face,
+// but for Stop's state, which Create and the label "Lines" follow.
+class TForm5 final : public FormView {
  public:
-  // Builds the controls, runs the constructor body (the generator: counters and lists), then
-  // FormCreate. After a refused or failed start TerminateRequested() tells the caller to end.
-  explicit TForm5(FormServices services, QWidget* parent = nullptr);
-  ~TForm5() override;
+  using Handler = void (TForm5::*)();
+
+  // The face has built every control (FillDesignLists included) at its design place. Gives the
+  // focus to the first stop of the tab order, runs the constructor body (the generator:
+  // counters and lists) and then FormCreate. After a refused or failed start
+  // TerminateRequested() tells the face to end.
+  TForm5(FormView& face, FormWindow& window, FormServices services);
+  ~TForm5() override;  // FormDestroy
+  TForm5(const TForm5&) = delete;
+  TForm5& operator=(const TForm5&) = delete;
 
   bool TerminateRequested() const { return terminateRequested_; }
+  bool Running() const { return run_->Running(); }
 
-  // Create and the label "Lines", which start a run, are enabled exactly while Stop is not, so
-  // they follow each change of Stop; the focus goes over from the one disabled to the other.
-  void SetEnabled(Control control, bool enabled) override;
+  // Runs a handler; an error escaping it is shown by the standard error report.
+  void Handle(Handler handler);
+  // The handler a tester's click on a control of the design runs, null for none: a button's
+  // click, a radio button's becoming selected, a pick from SPECIFIC's list, a click into one of
+  // the three number boxes or on the label "Lines". Every face routes its events by it.
+  static Handler ClickHandler(std::string_view control);
 
-  // The printer channel behind "GDI printer" and PrintDialog1.
-  QtGdiPrinter& Printer() { return printer_; }
+  // What the face tells of its window. Each show keeps the window on its screen, and the first
+  // also runs FormShow; the first activation keeps it there again, once the desktop has framed
+  // it. Closing the window during a run stops the run after the batch under way, as Stop does,
+  // so that no run goes on unseen once the window is gone.
+  void WindowShown();
+  void WindowActivated();
+  void WindowClosing();
+  // The tab stop after (or before) `focus`, a control of the design or "" from outside the
+  // chain: the design's tab order, passing over what the tester cannot reach (TabChain).
+  std::string NextTabStop(std::string_view focus, bool forward) const;
 
   // Handlers, named after their control and event.
   void FormCreate();
@@ -72,37 +104,44 @@ class TForm5 final : public QWidget, public WidgetView {
   void ButtonCreateClick();
   void ButtonStopClick();
 
- protected:
-  // At start, the window is kept on its screen (screen_fit.h) when it is shown and again when
-  // it is first activated, by which time the desktop has framed it.
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  // Tab and Shift+Tab follow the design's tab order (TabChain).
-  bool focusNextPrevChild(bool next) override;
-  // Closing the window during a run stops the run after the batch under way, as Stop does, so
-  // that no run goes on unseen once the window is gone.
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The form seam, on to the face. Create and the label "Lines", which start a run, are enabled
+  // exactly while Stop is not, so they follow each change of Stop; the focus goes over from the
+  // one disabled to the other.
+  std::string Text(Control control) const override { return face_.Text(control); }
+  void SetText(Control control, std::string_view text) override { face_.SetText(control, text); }
+  bool Checked(Control control) const override { return face_.Checked(control); }
+  void SetChecked(Control control, bool checked) override { face_.SetChecked(control, checked); }
+  int ItemIndex(Control control) const override { return face_.ItemIndex(control); }
+  void SetItemIndex(Control control, int index) override { face_.SetItemIndex(control, index); }
+  std::vector<std::string> Items(Control control) const override { return face_.Items(control); }
+  void ClearItems(Control control) override { face_.ClearItems(control); }
+  void AddItem(Control control, std::string_view text) override { face_.AddItem(control, text); }
+  CalendarDate Date(Control control) const override { return face_.Date(control); }
+  void SetDate(Control control, CalendarDate date) override { face_.SetDate(control, date); }
+  bool Enabled(Control control) const override { return face_.Enabled(control); }
+  void SetEnabled(Control control, bool enabled) override;
+  void RedrawNow(Control control) override { face_.RedrawNow(control); }
+  void ProcessPendingEvents() override { face_.ProcessPendingEvents(); }
+  void ShowMessage(std::string_view message) override { face_.ShowMessage(message); }
 
  private:
-  using Handler = void (TForm5::*)();
-
-  QWidget* Named(const char* name) const;
-  // Runs a handler; an error escaping it is shown by the standard error report.
-  void Handle(Handler handler);
-  void ConnectHandlers();
   void Terminate() { terminateRequested_ = true; }
-
   bool GuardInstance();
   void SaveSettingsOfRun();
   // Opens a web address or a folder on the desktop; when it cannot, says so with the address.
-  void OpenOnDesktop(const QString& address, const char* failure);
-  void Fold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
-  void Unfold(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
-  void Toggle(QWidget* box, int fullHeight, const std::vector<QWidget*>& below);
-  // The controls that move with a foldable box, besides the bottom row, in their order.
-  std::vector<QWidget*> MovedWith(const char* box);
-  void ShiftBelow(int d, const std::vector<QWidget*>& below);
+  void OpenOnDesktop(const std::string& address, const char* failure);
+
+  // Folding: a box, its full height and the controls that move with it besides the bottom row.
+  struct Fold {
+    const char* box;
+    int fullHeight;
+    std::vector<const char*> below;
+  };
+  void Toggle(const Fold& fold);
+  void FoldBox(const Fold& fold);
+  void UnfoldBox(const Fold& fold);
+  void ShiftBelow(int d, const std::vector<const char*>& below);
+  void KeepOnScreen();
 
   // The manifest of a run, when the setting "Manifest" names one: begun as the run starts,
   // closed with its summary; a failure is shown once.
@@ -110,6 +149,8 @@ class TForm5 final : public QWidget, public WidgetView {
   void EndManifest(int exitCode);
   void ShowManifestFailure(const std::string& message);
 
+  FormView& face_;
+  FormWindow& window_;
   FormServices services_;
   std::unique_ptr<InstanceGuard> instanceMutex_;
   bool terminateRequested_ = false;
@@ -120,9 +161,8 @@ class TForm5 final : public QWidget, public WidgetView {
   int fullHeightEsend = 0;
   int fullHeightCancel = 0;
   int fullHeightDocument = 0;
-  std::vector<QWidget*> bottomRow;
+  std::vector<const char*> bottomRow;
 
-  QtGdiPrinter printer_;  // shows PrintDialog1 (the dialogs' print dialog) as it is prepared
   std::unique_ptr<Generator> generator_;
   std::unique_ptr<GenerationRun> run_;
   std::unique_ptr<ManifestRecorder> manifest_;  // of the run under way

@@ -1,12 +1,9 @@
 #pragma once
-// The application's title, set once at start-up: the caption of its message boxes and the first
-// line of the About message.
-
-#include <QString>
+// The application's title: the caption of its message boxes and the first line of the About
+// message.
 
 namespace halyard {
 
-const QString& ApplicationTitle();
-void SetApplicationTitle(const QString& title);
+inline constexpr const char* kApplicationTitle = "Quillmark Halyard maker";
 
 }  // namespace halyard

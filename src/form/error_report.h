@@ -5,25 +5,23 @@
 #include <exception>
 #include <string_view>
 
-class QWidget;
+#include "platform/dialogs/dialogs.h"
 
 namespace halyard {
 
-class Dialogs;
-
 // `message` is Windows-1253 bytes, as the program's errors carry them.
-void ShowErrorReport(Dialogs& dialogs, QWidget* owner, std::string_view message);
+void ShowErrorReport(Dialogs& dialogs, std::string_view message);
 
 // Runs `action`; an error escaping it is shown by the standard error report. An error that is
 // not a std::exception is reported with an empty message.
 template <typename Action>
-void WithErrorReport(Dialogs& dialogs, QWidget* owner, Action&& action) {
+void WithErrorReport(Dialogs& dialogs, Action&& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    ShowErrorReport(dialogs, owner, error.what());
+    ShowErrorReport(dialogs, error.what());
   } catch (...) {
-    ShowErrorReport(dialogs, owner, {});
+    ShowErrorReport(dialogs, {});
   }
 }
 

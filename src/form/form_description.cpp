@@ -124,4 +124,16 @@ std::span<const UpDownDescription> MainFormUpDowns() {
   return kUpDowns;
 }
 
+const ControlDescription* DescribedControl(std::string_view name) {
+  for (const ControlDescription& c : kControls)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+const UpDownDescription* DescribedUpDown(std::string_view name) {
+  for (const UpDownDescription& u : kUpDowns)
+    if (u.name == name) return &u;
+  return nullptr;
+}
+
 }  // namespace halyard

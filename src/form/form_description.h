@@ -56,5 +56,9 @@ struct WindowDescription {
 const WindowDescription& MainWindowDescription();
 std::span<const ControlDescription> MainFormControls();
 std::span<const UpDownDescription> MainFormUpDowns();
+// The control of the design of that name; null when there is none.
+const ControlDescription* DescribedControl(std::string_view name);
+// The up-down of that name; null when there is none.
+const UpDownDescription* DescribedUpDown(std::string_view name);
 
 }  // namespace halyard

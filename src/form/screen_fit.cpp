@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include <QRect>
-#include <QScreen>
-#include <QWidget>
-
 namespace halyard {
 namespace {
 
@@ -16,18 +12,11 @@ int Fitted(int start, int length, int low, int high) {
 
 }  // namespace
 
-QPoint FittedFramePosition(const QRect& frame, const QRect& available) {
-  return {
-      Fitted(frame.left(), frame.width(), available.left(), available.left() + available.width()),
-      Fitted(frame.top(), frame.height(), available.top(), available.top() + available.height())};
-}
-
-void KeepOnScreen(QWidget& window) {
-  const QScreen* screen = window.screen();
-  if (!screen) return;
-  const QRect frame = window.frameGeometry();
-  const QPoint to = FittedFramePosition(frame, screen->availableGeometry());
-  if (to != frame.topLeft()) window.move(to);
+Rect FittedFrame(const Rect& frame, const Rect& available) {
+  Rect fitted = frame;
+  fitted.left = Fitted(frame.left, frame.width, available.left, available.Right());
+  fitted.top = Fitted(frame.top, frame.height, available.top, available.Bottom());
+  return fitted;
 }
 
 }  // namespace halyard

@@ -1,19 +1,14 @@
 #pragma once
-// Keeps a fixed-size window inside the available area of its screen (the screen without its
-// panels and docks): moved, never resized, by as little as it takes.
+// Keeps a fixed-size window inside the work area of its screen (the screen without its panels
+// and task bars): moved, never resized, by as little as it takes.
 
-class QPoint;
-class QRect;
-class QWidget;
+#include "form/form_window.h"
 
 namespace halyard {
 
-// Where a window's frame goes so that it lies inside `available`. The right and bottom edges
-// come in first and then the top-left corner, so that a frame larger than the area keeps its
-// top-left corner in view. A frame that fits stays where it is.
-QPoint FittedFramePosition(const QRect& frame, const QRect& available);
-
-// Moves the window so that its frame fits the available area of its screen.
-void KeepOnScreen(QWidget& window);
+// Where a window's frame goes so that it lies inside `available`: the left and top of the
+// frame moved. The right and bottom edges come in first and then the top-left corner, so that
+// a frame larger than the area keeps its top-left corner in view. A frame that fits stays.
+Rect FittedFrame(const Rect& frame, const Rect& available);
 
 }  // namespace halyard

@@ -12,9 +12,16 @@ const char* ControlName(Control control) {
       "FUELLIC",      "ISSUERVATNR",  "CIVILCARD",    "PARAKRATISI", "DOCDATE",      "CURRENCY",
       "ESEAUTORESET", "ESLOCATION",   "SEPARAT",      "ORGANOSIS",   "RELDOCTYPE",   "CUSTOMER",
       "COPIES",       "EMAIL",        "COPYDETECT",   "COMPLEX",     "ButtonCreate", "ButtonStop",
-      "LabelStatus",
+      "LabelStatus",  "Label12",
   };
   return kNames[static_cast<std::size_t>(control)];
+}
+
+std::optional<Control> ControlNamed(std::string_view name) {
+  for (int k = 0; k < kControlCount; ++k) {
+    if (name == ControlName(static_cast<Control>(k))) return static_cast<Control>(k);
+  }
+  return std::nullopt;
 }
 
 }  // namespace halyard

@@ -3,6 +3,7 @@
 // their names, at the moment of use. The window implements it over its widgets; tests and the
 // command line implement it over plain values. Every text crossing it is Windows-1253 bytes.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,11 +54,15 @@ enum class Control {
   ButtonCreate,
   ButtonStop,
   LabelStatus,
+  // the label "Lines", which starts a run as Create does, and is enabled with it
+  Label12,
 };
-inline constexpr int kControlCount = static_cast<int>(Control::LabelStatus) + 1;
+inline constexpr int kControlCount = static_cast<int>(Control::Label12) + 1;
 
-// The control's name as the form knows it ("OUT_ASCII", "LabelStatus", ...).
+// The control's name as the form knows it ("OUT_ASCII", "LabelStatus", ...), and the control of
+// a name; nothing for a control of the design that the seam does not carry ("Panel1").
 const char* ControlName(Control control);
+std::optional<Control> ControlNamed(std::string_view name);
 
 struct CalendarDate {
   int year = 2000, month = 1, day = 1;

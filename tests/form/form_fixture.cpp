@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "app/halyard_application.h"
-#include "form/application_title.h"
 
 namespace halyard::test {
 namespace {
@@ -16,7 +15,6 @@ class QtEnvironment final : public testing::Environment {
     static char name[] = "form_test";
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<HalyardApplication>(argc, argv, ApplicationDialogs());
-    SetApplicationTitle(QString::fromLatin1(kApplicationTitle));
   }
   void TearDown() override { app_.reset(); }
 
@@ -45,12 +43,22 @@ void FormTest::TearDown() {
 }
 
 FormServices FormTest::Services() {
-  return FormServices{
-      dialogs_, random_, clock_, *settings_, spooler_.get(), [this] { return printers_; }, kSeed};
+  return FormServices{.dialogs = dialogs_,
+                      .random = random_,
+                      .clock = clock_,
+                      .settings = *settings_,
+                      .spooler = spooler_.get(),
+                      .printerNames = [this] { return printers_; },
+                      .seed = kSeed};
+}
+
+std::unique_ptr<QtMainWindow> FormTest::MakeForm() {
+  return std::make_unique<QtMainWindow>(Services(),
+                                        [this](QPrinter&) { return dialogs_.PrintSetup(); });
 }
 
 void FormTest::StartForm() {
-  form_ = std::make_unique<TForm5>(Services());
+  form_ = MakeForm();
   form_->show();
   QCoreApplication::processEvents();
 }
@@ -61,6 +69,12 @@ void FormTest::Click(const char* name) {
 
 std::string FormTest::Folder(const char* name) const {
   return home_ / name;
+}
+
+std::string FormTest::Said() const {
+  std::string said;
+  for (const std::string& message : dialogs_.Messages()) said += (said.empty() ? "" : " | ") + message;
+  return said;
 }
 
 }  // namespace halyard::test

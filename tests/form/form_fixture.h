@@ -15,7 +15,7 @@
 
 #include "common/environment.h"
 #include "common/scratch_folder.h"
-#include "form/Halyard1.h"
+#include "form/qt/qt_main_window.h"
 #include "platform/dialogs/answering_dialogs.h"
 #include "platform/library/spooler_loader.h"
 #include "platform/settings/settings_store.h"
@@ -42,6 +42,8 @@ class FormTest : public testing::Test {
 
   // Builds the form (FormCreate included) and shows it.
   void StartForm();
+  // Builds the form (FormCreate included) without showing it.
+  std::unique_ptr<QtMainWindow> MakeForm();
   FormServices Services();
 
   template <typename T = QWidget>
@@ -54,6 +56,8 @@ class FormTest : public testing::Test {
   // The client height of the window.
   int Height() const { return form_->height(); }
   std::string Folder(const char* name) const;  // a folder inside the temporary home, UTF-8
+  // The messages shown so far, one after another, for a failure's report.
+  std::string Said() const;
 
   // The account: its configuration and runtime folders inside the home, put back afterwards.
   ScratchFolder home_{"form"};
@@ -66,7 +70,7 @@ class FormTest : public testing::Test {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<SpoolerLoader> spooler_ = MakeSpoolerLoader();  // the stand-in, beside the tests
   std::vector<std::string> printers_;
-  std::unique_ptr<TForm5> form_;
+  std::unique_ptr<QtMainWindow> form_;
 };
 
 }  // namespace halyard::test

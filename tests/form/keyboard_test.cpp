@@ -136,7 +136,7 @@ TEST_F(KeyboardTest, SpaceAndEnterOnCreateMakeADocumentIntoTheFolderTyped) {
   EXPECT_EQ(Focus(), "ButtonCreate");  // back on Create once the run is over
   Press(Qt::Key_Return);
   EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"1.txt", "2.txt"}));
-  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().empty()) << Said();
 }
 
 TEST_F(KeyboardTest, DuringARunTheFocusMovesToStopAndEscStopsIt) {

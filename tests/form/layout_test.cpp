@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "form/date_picker.h"
+#include "form/qt/date_picker.h"
 #include "form/form_description.h"
 #include "form_fixture.h"
 

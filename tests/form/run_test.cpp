@@ -95,7 +95,7 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
   EXPECT_FALSE(form_->Checked(Control::NEGATIVEDOC));
   EXPECT_EQ(form_->ItemIndex(Control::FUELTYPE), 0);
   EXPECT_FALSE(form_->Checked(Control::DOCDATE));
-  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().empty()) << Said();
 
   // The label "Lines" starts a run as Create does: one more batch, the next file number.
   QTest::mouseClick(W("Label12"), Qt::LeftButton);
@@ -153,7 +153,7 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(reported[0].caption, "Quillmark Halyard maker");
-  EXPECT_FALSE(reported[0].text.isEmpty());
+  EXPECT_FALSE(reported[0].text.empty());
   EXPECT_FALSE(form_->Enabled(Control::ButtonStop));
 
   form_->SetText(Control::OUTPRINTER, out_);
@@ -178,7 +178,7 @@ TEST_F(RunTest, SettingsThatCannotBeSavedAreReportedOnceAndTheRunGoesOn) {
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(reported[0].caption, "Quillmark Halyard maker");
-  EXPECT_EQ(reported[0].text.toStdString(), "The settings cannot be saved in " + folder +
+  EXPECT_EQ(reported[0].text, "The settings cannot be saved in " + folder +
                                                 "/Halyard.json: the folder " + folder +
                                                 " cannot be made: Not a directory");
   EXPECT_EQ(FileNamesIn(out_).size(), 1u) << "the run went on";
@@ -230,13 +230,13 @@ TEST_F(RunTest, PrinterChannelAsksThePrintDialogAndACancelEndsTheRunQuietly) {
   dialogs_.AnswerPrintSetup(false);
   Click("ButtonCreate");
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kPrintSetup).size(), 1u);
-  EXPECT_TRUE(dialogs_.Messages().isEmpty());
+  EXPECT_TRUE(dialogs_.Messages().empty());
   EXPECT_FALSE(fs::exists(pdf));
 
   form_->SetText(Control::OFBATCH, "3");
   Click("ButtonCreate");  // confirmed this time
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kPrintSetup).size(), 2u);
-  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().empty()) << Said();
   EXPECT_GT(fs::file_size(pdf), 0u);
 }
 
@@ -249,7 +249,7 @@ TEST_F(RunTest, VirtualPrinterChannelHandsEachBatchToTheSpoolerLibrary) {
     form_->SetText(Control::OFBATCH, "2");
     Click("ButtonCreate");
   }
-  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().empty()) << Said();
   const fs::path queue = fs::path(spool) / "127.0.0.1" / "halyard.test";
   ASSERT_TRUE(fs::exists(queue / "000002.txt"));
   EXPECT_NE(ReadBytes(queue / "000001.txt").find('\f'),
@@ -268,7 +268,7 @@ TEST_F(RunTest, EachRunWritesAManifestIntoTheFolderTheSettingNames) {
   Click("ButtonCreate");
   clock_.Set({2026, 12, 18, 9, 31, 5});
   Click("ButtonCreate");
-  EXPECT_TRUE(dialogs_.Messages().isEmpty()) << dialogs_.Messages().join("|").toStdString();
+  EXPECT_TRUE(dialogs_.Messages().empty()) << Said();
   EXPECT_EQ(FileNamesIn(manifests), (std::vector<std::string>{"halyard-20261218-093000.jsonl",
                                                               "halyard-20261218-093105.jsonl"}));
 
@@ -294,7 +294,7 @@ TEST_F(RunTest, AManifestThatCannotBeWrittenIsShownOnceAsAnError) {
   form_->SetText(Control::OFDOCS, "3");
   Click("ButtonCreate");
   const auto messages = dialogs_.RequestsOf(Kind::kMessage);
-  ASSERT_EQ(messages.size(), 1u) << dialogs_.Messages().join("|").toStdString();
+  ASSERT_EQ(messages.size(), 1u) << Said();
   EXPECT_EQ(messages[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(messages[0].text, "Error writing manifest \"/dev/full\": No space left on device");
   EXPECT_EQ(FileNamesIn(out_).size(), 3u);

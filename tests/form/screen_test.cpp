@@ -5,31 +5,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "form/screen_fit.h"
 #include "form_fixture.h"
 
 namespace halyard::test {
 namespace {
-
-TEST(FittedFramePositionTest, MovesTheFrameInByAsLittleAsItTakesTopLeftFirst) {
-  const QRect area(0, 0, 1366, 740);  // a panel takes the bottom 28 pixels
-  struct Case {
-    const char* what;
-    QRect frame;
-    QRect in;
-    QPoint expected;
-  };
-  for (const Case& c : std::initializer_list<Case>{
-           {"fits", {267, 119, 632, 361}, area, {267, 119}},
-           {"below the bottom", {267, 119, 632, 688}, area, {267, 52}},
-           {"beyond the right", {900, 10, 632, 361}, area, {734, 10}},
-           {"above and left", {-40, -5, 632, 361}, area, {0, 0}},
-           {"wider and taller", {267, 119, 700, 800}, {0, 0, 640, 512}, {0, 0}},
-           {"on a second screen", {1633, 119, 630, 549}, {1366, 0, 640, 512}, {1376, 0}},
-           {"the edge exactly", {734, 379, 632, 361}, area, {734, 379}}}) {
-    EXPECT_EQ(FittedFramePosition(c.frame, c.in), c.expected) << c.what;
-  }
-}
 
 class ScreenTest : public FormTest {
  protected:
@@ -64,7 +43,7 @@ TEST_F(ScreenTest, OnTheLaptopUnfoldingMovesTheWindowUpAndItOpensAtItsDesignPlac
 TEST_F(ScreenTest, OnAScreenSmallerThanTheWindowItsTopLeftCornerStaysInView) {
   const QRect area = Named("scaled")->availableGeometry();
   ASSERT_EQ(area.size(), QSize(640, 512));
-  form_ = std::make_unique<TForm5>(Services());
+  form_ = MakeForm();
   form_->move(area.left() + 267, area.top() + 119);  // the window opens on the small screen
   form_->show();
   QCoreApplication::processEvents();

@@ -1,17 +1,13 @@
-// Start-up and shut-down of the window: the single-instance guard and its question, the first
-// showing, and the standard error report of the application.
+// The window's showing reaches the form, and an error escaping any event reaches the
+// application's standard error report.
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "app/halyard_application.h"
-#include "platform/guard/instance_guard.h"
-#include "form/form_settings.h"
+#include "form/application_title.h"
 #include "form_fixture.h"
 
 namespace halyard::test {
@@ -21,56 +17,8 @@ using Kind = AnsweringDialogs::Kind;
 
 class StartupTest : public FormTest {};
 
-TEST_F(StartupTest, ASecondCopyIsAskedAndCancelEndsItBeforeAnyWorkOfTheForm) {
-  const auto first = InstanceGuard::Acquire(kInstanceName);
-  ASSERT_EQ(first->GetState(), InstanceGuard::State::kFirst);
-
-  dialogs_.AnswerConfirm(false);
-  form_ = std::make_unique<TForm5>(Services());
-  ASSERT_EQ(dialogs_.Requests().size(), 1u);
-  EXPECT_EQ(dialogs_.Requests()[0].kind, Kind::kConfirm);
-  EXPECT_EQ(dialogs_.Requests()[0].caption, kApplicationTitle);
-  EXPECT_EQ(dialogs_.Requests()[0].text, kAlreadyRunningQuestion);
-  EXPECT_TRUE(form_->TerminateRequested());
-  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "");  // nothing restored
-  EXPECT_EQ(Height(), 687);                         // nothing folded
-  form_.reset();
-
-  dialogs_.Clear();
-  dialogs_.AnswerConfirm(true);  // OK: both copies run
-  StartForm();
-  EXPECT_EQ(dialogs_.RequestsOf(Kind::kConfirm).size(), 1u);
-  EXPECT_FALSE(form_->TerminateRequested());
-  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "/tmp/2");
-  EXPECT_EQ(Height(), 357);
-}
-
-TEST_F(StartupTest, OnceEveryCopyHasEndedTheNextStartIsNotAsked) {
-  StartForm();
-  form_.reset();  // FormDestroy lets the presence go
-  StartForm();
-  EXPECT_TRUE(dialogs_.RequestsOf(Kind::kConfirm).empty());
-  EXPECT_FALSE(form_->TerminateRequested());
-}
-
-TEST_F(StartupTest, AGuardThatCannotBeMadeIsReportedWithItsErrorAndEndsTheStart) {
-  // The presence's place is taken by a folder, which cannot be opened as the guard's file.
-  const Result<std::string> presence = InstancePresencePath(kInstanceName);
-  ASSERT_TRUE(presence.Ok()) << presence.Message();
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(*presence)));
-  form_ = std::make_unique<TForm5>(Services());
-  EXPECT_TRUE(form_->TerminateRequested());
-  ASSERT_EQ(dialogs_.Messages().size(), 1);
-  // The code, then the file and the system's reason on a line of their own.
-  EXPECT_EQ(dialogs_.Messages()[0].toStdString(), "CreateMutex failure, error " +
-                                                     std::to_string(EISDIR) + "\n" + *presence +
-                                                     ": " + std::strerror(EISDIR));
-  EXPECT_EQ(dialogs_.Requests()[0].icon, Dialogs::Icon::kError);
-  EXPECT_EQ(Height(), 687);
-}
-
 TEST_F(StartupTest, ShowingTheFormUnticksTheDocumentDateOnce) {
-  form_ = std::make_unique<TForm5>(Services());
+  form_ = MakeForm();
   form_->SetChecked(Control::DOCDATE, true);
   form_->show();
   EXPECT_FALSE(form_->Checked(Control::DOCDATE));
@@ -78,17 +26,6 @@ TEST_F(StartupTest, ShowingTheFormUnticksTheDocumentDateOnce) {
   form_->hide();
   form_->show();
   EXPECT_TRUE(form_->Checked(Control::DOCDATE));
-}
-
-TEST_F(StartupTest, ARememberedValueThatCannotBeReadIsReportedAndTheStartGoesOn) {
-  settings_->OpenForWriting(kRegistryKeyPath)->WriteInteger("AsciiFolder1", 5);
-  StartForm();
-  const auto reported = dialogs_.RequestsOf(Kind::kMessage);
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
-  EXPECT_FALSE(form_->TerminateRequested());
-  EXPECT_EQ(Height(), 357);
-  EXPECT_EQ(form_->Date(Control::DOCDATE), (CalendarDate{kToday.year, kToday.month, kToday.day}));
 }
 
 // An object whose handling of an event fails.

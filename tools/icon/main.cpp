@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 
-#include "form/app_icon.h"
+#include "form/qt/app_icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::atoi(argv[2]) <= 0) {

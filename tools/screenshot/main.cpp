@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "form/Halyard1.h"
-#include "form/application_title.h"
+#include "form/qt/qt_main_window.h"
 #include "platform/dialogs/answering_dialogs.h"
 #include "platform/settings/settings_store.h"
 
@@ -23,13 +22,14 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
   QApplication app(argc, argv);
-  SetApplicationTitle(QStringLiteral("Quillmark Halyard maker"));
 
   AnsweringDialogs dialogs;
   FixedClock clock({2026, 12, 18, 9, 0, 0});
   Random random(42);
   const auto settings = MakeUserSettingsStore();
-  TForm5 form(FormServices{dialogs, random, clock, *settings, nullptr, {}});
+  QtMainWindow form(FormServices{.dialogs = dialogs, .random = random, .clock = clock,
+                                 .settings = *settings},
+                    [](QPrinter&) { return false; });
   form.show();
   if (argc > 2 && std::strcmp(argv[2], "unfolded") == 0) {
     for (const char* name : {"Button1", "ButtonCan", "ButtonDoc"})

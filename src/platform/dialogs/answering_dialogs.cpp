@@ -1,6 +1,5 @@
 #include "platform/dialogs/answering_dialogs.h"
 
-#include <QStringList>
 
 namespace halyard {
 namespace {
@@ -19,23 +18,23 @@ void AnsweringDialogs::Record(Request request) {
   if (hook_) hook_(request);
 }
 
-void AnsweringDialogs::Message(QWidget*, const QString& caption, const QString& text, Icon icon) {
-  Record({Kind::kMessage, caption, text, icon});
+void AnsweringDialogs::Message(std::string_view caption, std::string_view text, Icon icon) {
+  Record({Kind::kMessage, std::string(caption), std::string(text), icon});
 }
 
-bool AnsweringDialogs::Confirm(QWidget*, const QString& caption, const QString& text) {
-  Record({Kind::kConfirm, caption, text, Icon::kQuestion});
+bool AnsweringDialogs::Confirm(std::string_view caption, std::string_view text) {
+  Record({Kind::kConfirm, std::string(caption), std::string(text), Icon::kQuestion});
   return Take(confirms_, true);
 }
 
-bool AnsweringDialogs::PrintSetup(QWidget*, QPrinter&) {
+bool AnsweringDialogs::PrintSetup() {
   Record({Kind::kPrintSetup, {}, {}});
   return Take(printSetups_, true);
 }
 
-std::optional<QString> AnsweringDialogs::ChooseFolder(QWidget*, const QString& caption,
-                                                      const QString& startFolder) {
-  Record({Kind::kChooseFolder, caption, startFolder});
+std::optional<std::string> AnsweringDialogs::ChooseFolder(std::string_view caption,
+                                                          std::string_view startFolder) {
+  Record({Kind::kChooseFolder, std::string(caption), std::string(startFolder)});
   if (folders_.empty()) return std::nullopt;
   const FolderAnswer answer = folders_.front();
   folders_.pop_front();
@@ -43,8 +42,8 @@ std::optional<QString> AnsweringDialogs::ChooseFolder(QWidget*, const QString& c
   return answer.folder;
 }
 
-bool AnsweringDialogs::OpenAddress(const QString& address) {
-  Record({Kind::kOpenAddress, {}, address});
+bool AnsweringDialogs::OpenAddress(std::string_view address) {
+  Record({Kind::kOpenAddress, {}, std::string(address)});
   return Take(opens_, true);
 }
 
@@ -59,10 +58,10 @@ std::vector<AnsweringDialogs::Request> AnsweringDialogs::RequestsOf(Kind kind) c
   return found;
 }
 
-QStringList AnsweringDialogs::Messages() const {
-  QStringList texts;
+std::vector<std::string> AnsweringDialogs::Messages() const {
+  std::vector<std::string> texts;
   for (const Request& r : requests_)
-    if (r.kind == Kind::kMessage) texts << r.text;
+    if (r.kind == Kind::kMessage) texts.push_back(r.text);
   return texts;
 }
 

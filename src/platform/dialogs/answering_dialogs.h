@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
@@ -15,24 +16,25 @@ class AnsweringDialogs final : public Dialogs {
   enum class Kind { kMessage, kConfirm, kPrintSetup, kChooseFolder, kOpenAddress, kBeep };
   struct Request {
     Kind kind;
-    QString caption;  // the box's caption, or the folder chooser's
-    QString text;     // the message, the question, the address or the chooser's start folder
+    std::string caption;  // the box's caption, or the folder chooser's
+    std::string text;     // the message, the question, the address or the chooser's start folder
     Icon icon = Icon::kInformation;
   };
 
-  void Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) override;
-  bool Confirm(QWidget* owner, const QString& caption, const QString& text) override;
-  bool PrintSetup(QWidget* owner, QPrinter& printer) override;
-  std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption,
-                                      const QString& startFolder) override;
-  bool OpenAddress(const QString& address) override;
+  void Message(std::string_view caption, std::string_view text, Icon icon) override;
+  bool Confirm(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> ChooseFolder(std::string_view caption,
+                                          std::string_view startFolder) override;
+  bool OpenAddress(std::string_view address) override;
   void Beep() override;
+  // The print dialog, for a printer channel that shows one: recorded and answered as the others.
+  bool PrintSetup();
 
   // Answers, used up in order; once they run out, a confirmation is OK, the print dialog is
   // confirmed, the folder chooser is cancelled and the desktop opens what it is asked to.
   void AnswerConfirm(bool ok) { confirms_.push_back(ok); }
   void AnswerPrintSetup(bool ok) { printSetups_.push_back(ok); }
-  void AnswerFolder(const QString& folder) { folders_.push_back({true, folder}); }
+  void AnswerFolder(std::string folder) { folders_.push_back({true, std::move(folder)}); }
   void AnswerFolderCancelled() { folders_.push_back({false, {}}); }
   void AnswerOpenAddress(bool opened) { opens_.push_back(opened); }
 
@@ -43,7 +45,7 @@ class AnsweringDialogs final : public Dialogs {
   const std::vector<Request>& Requests() const { return requests_; }
   std::vector<Request> RequestsOf(Kind kind) const;
   // The texts of the messages shown, in order.
-  QStringList Messages() const;
+  std::vector<std::string> Messages() const;
   void Clear() { requests_.clear(); }
 
  private:
@@ -55,7 +57,7 @@ class AnsweringDialogs final : public Dialogs {
   std::deque<bool> opens_;
   struct FolderAnswer {
     bool chosen;
-    QString folder;
+    std::string folder;
   };
   std::deque<FolderAnswer> folders_;
   std::function<void(const Request&)> hook_;

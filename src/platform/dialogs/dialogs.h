@@ -1,13 +1,12 @@
 #pragma once
 // Every dialog the window shows and every desktop service it asks for, behind one seam, so that
-// the program uses the desktop's own and a test answers them without opening anything.
+// the program uses the desktop's own and a test answers them without opening anything. Texts
+// cross it as Windows-1253 bytes, as they cross the form seam; each desktop's implementation
+// converts them for its own dialogs and owns them to its own window.
 
 #include <optional>
-
-#include <QString>
-
-class QPrinter;
-class QWidget;
+#include <string>
+#include <string_view>
 
 namespace halyard {
 
@@ -18,18 +17,16 @@ class Dialogs {
   virtual ~Dialogs() = default;
 
   // A message in a box with one OK button, waiting for it; its text can be selected and copied.
-  virtual void Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) = 0;
+  virtual void Message(std::string_view caption, std::string_view text, Icon icon) = 0;
   // A question, with the question icon and the buttons OK and Cancel; true only for OK.
-  virtual bool Confirm(QWidget* owner, const QString& caption, const QString& text) = 0;
-  // The print dialog for `printer`; true when the tester confirms it.
-  virtual bool PrintSetup(QWidget* owner, QPrinter& printer) = 0;
+  virtual bool Confirm(std::string_view caption, std::string_view text) = 0;
   // The folder chooser, opening at `startFolder` (the desktop's choice when it is empty); the
   // chosen folder, or nothing on cancel.
-  virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption,
-                                              const QString& startFolder) = 0;
+  virtual std::optional<std::string> ChooseFolder(std::string_view caption,
+                                                  std::string_view startFolder) = 0;
   // Opens a web address or a local folder in the desktop's own program; false when the desktop
   // has none for it or cannot start it.
-  virtual bool OpenAddress(const QString& address) = 0;
+  virtual bool OpenAddress(std::string_view address) = 0;
   // The short sound for an information message.
   virtual void Beep() = 0;
 };

@@ -9,8 +9,14 @@
 #include <QPrintDialog>
 #include <QUrl>
 
+#include "support/cp1253.h"
+
 namespace halyard {
 namespace {
+
+QString Decode(std::string_view bytes) {
+  return QString::fromStdString(Cp1253ToUtf8(bytes));
+}
 
 // Texts keep the Windows line ends they are built with; a label wants plain line feeds.
 QString ForDisplay(const QString& text) {
@@ -33,9 +39,10 @@ QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
 
 // A box whose plain text the tester can select and copy: an error's path, an address to open
 // by hand.
-int ShowBox(QWidget* owner, Dialogs::Icon icon, const QString& caption, const QString& text,
+int ShowBox(Dialogs::Icon icon, std::string_view caption, std::string_view text,
             QMessageBox::StandardButtons buttons) {
-  QMessageBox box(BoxIcon(icon), caption, ForDisplay(text), buttons, owner);
+  QMessageBox box(BoxIcon(icon), Decode(caption), ForDisplay(Decode(text)), buttons,
+                  QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box.setDefaultButton(QMessageBox::Ok);
@@ -44,30 +51,32 @@ int ShowBox(QWidget* owner, Dialogs::Icon icon, const QString& caption, const QS
 
 }  // namespace
 
-void QtDialogs::Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
-  ShowBox(owner, icon, caption, text, QMessageBox::Ok);
+void QtDialogs::Message(std::string_view caption, std::string_view text, Icon icon) {
+  ShowBox(icon, caption, text, QMessageBox::Ok);
 }
 
-bool QtDialogs::Confirm(QWidget* owner, const QString& caption, const QString& text) {
-  return ShowBox(owner, Icon::kQuestion, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+bool QtDialogs::Confirm(std::string_view caption, std::string_view text) {
+  return ShowBox(Icon::kQuestion, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
          QMessageBox::Ok;
 }
 
-bool QtDialogs::PrintSetup(QWidget* owner, QPrinter& printer) {
-  QPrintDialog dialog(&printer, owner);
+bool QtDialogs::PrintSetup(QPrinter& printer) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 
-std::optional<QString> QtDialogs::ChooseFolder(QWidget* owner, const QString& caption,
-                                               const QString& startFolder) {
+std::optional<std::string> QtDialogs::ChooseFolder(std::string_view caption,
+                                                   std::string_view startFolder) {
   const QString folder = QFileDialog::getExistingDirectory(
-      owner, caption, QDir::fromNativeSeparators(startFolder), QFileDialog::ShowDirsOnly);
+      QApplication::activeWindow(), Decode(caption), QDir::fromNativeSeparators(Decode(startFolder)),
+      QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
-  return QDir::toNativeSeparators(folder);
+  return Utf8ToCp1253(QDir::toNativeSeparators(folder).toStdString());
 }
 
-bool QtDialogs::OpenAddress(const QString& address) {
-  const QUrl url = QFileInfo(address).isAbsolute() ? QUrl::fromLocalFile(address) : QUrl(address);
+bool QtDialogs::OpenAddress(std::string_view address) {
+  const QString text = Decode(address);
+  const QUrl url = QFileInfo(text).isAbsolute() ? QUrl::fromLocalFile(text) : QUrl(text);
   return QDesktopServices::openUrl(url);
 }
 

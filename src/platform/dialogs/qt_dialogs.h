@@ -1,19 +1,22 @@
 #pragma once
-// The desktop's own dialogs and services.
+// The desktop's own dialogs and services, through Qt, owned by the application's active window.
 
 #include "platform/dialogs/dialogs.h"
+
+class QPrinter;
 
 namespace halyard {
 
 class QtDialogs final : public Dialogs {
  public:
-  void Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) override;
-  bool Confirm(QWidget* owner, const QString& caption, const QString& text) override;
-  bool PrintSetup(QWidget* owner, QPrinter& printer) override;
-  std::optional<QString> ChooseFolder(QWidget* owner, const QString& caption,
-                                      const QString& startFolder) override;
-  bool OpenAddress(const QString& address) override;
+  void Message(std::string_view caption, std::string_view text, Icon icon) override;
+  bool Confirm(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> ChooseFolder(std::string_view caption,
+                                          std::string_view startFolder) override;
+  bool OpenAddress(std::string_view address) override;
   void Beep() override;
+  // The print dialog for `printer`; true when the tester confirms it.
+  bool PrintSetup(QPrinter& printer);
 };
 
 }  // namespace halyard

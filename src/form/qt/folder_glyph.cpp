@@ -1,4 +1,4 @@
-#include "form/folder_glyph.h"
+#include "form/qt/folder_glyph.h"
 
 #include <QPixmap>
 

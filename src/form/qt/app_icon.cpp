@@ -1,4 +1,4 @@
-#include "form/app_icon.h"
+#include "form/qt/app_icon.h"
 
 #include <QLinearGradient>
 #include <QPainter>

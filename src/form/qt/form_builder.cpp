@@ -1,7 +1,6 @@
-#include "form/form_builder.h"
+#include "form/qt/form_builder.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include <QCheckBox>
@@ -15,10 +14,10 @@
 #include <QRadioButton>
 #include <QValidator>
 
-#include "form/date_picker.h"
-#include "form/folder_glyph.h"
+#include "form/qt/date_picker.h"
+#include "form/qt/folder_glyph.h"
 #include "form/form_description.h"
-#include "form/up_down.h"
+#include "form/qt/up_down.h"
 
 namespace halyard {
 namespace {
@@ -118,32 +117,6 @@ void Apply(QWidget* widget, const ControlDescription& c) {
   }
 }
 
-// The focus chain: within each parent by tab order, a box's controls where the box stands.
-std::vector<QWidget*> ChainTabOrder(QWidget& form) {
-  std::map<std::string_view, std::vector<const ControlDescription*>> children;
-  for (const ControlDescription& c : MainFormControls())
-    if (c.tab >= 0) children[c.parent].push_back(&c);
-  for (auto& [parent, list] : children)
-    std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->tab < b->tab; });
-
-  std::vector<QWidget*> chain;
-  auto walk = [&](auto&& self, std::string_view parent) -> void {
-    for (const ControlDescription* c : children[parent]) {
-      if (c->kind == WidgetKind::kGroupBox) {
-        self(self, c->name);
-      } else if (auto* picker = dynamic_cast<DatePicker*>(Find(form, c->name))) {
-        chain.push_back(picker->Box());
-        chain.push_back(picker->Field());
-      } else if (QWidget* w = Find(form, c->name); w->focusPolicy() != Qt::NoFocus) {
-        chain.push_back(w);
-      }
-    }
-  };
-  walk(walk, "");
-  for (std::size_t k = 1; k < chain.size(); ++k) QWidget::setTabOrder(chain[k - 1], chain[k]);
-  return chain;
-}
-
 }  // namespace
 
 void ApplyDesignFont(QWidget& form) {
@@ -155,13 +128,12 @@ void ApplyDesignFont(QWidget& form) {
   form.setFont(font);
 }
 
-std::vector<QWidget*> BuildMainForm(QWidget& form) {
+void BuildMainForm(QWidget& form) {
   ApplyDesignFont(form);
   for (const ControlDescription& c : MainFormControls()) {
     QWidget* widget = Make(form, Find(form, c.parent), c);
     Apply(widget, c);
   }
-  return ChainTabOrder(form);
 }
 
 }  // namespace halyard

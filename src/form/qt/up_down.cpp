@@ -1,4 +1,4 @@
-#include "form/up_down.h"
+#include "form/qt/up_down.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "form/status_label.h"
+#include "form/qt/status_label.h"
 #include "generation/form_view.h"
 
 class QWidget;

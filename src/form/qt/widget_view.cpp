@@ -1,4 +1,4 @@
-#include "form/widget_view.h"
+#include "form/qt/widget_view.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,9 +9,9 @@
 #include <QSignalBlocker>
 
 #include "form/application_title.h"
-#include "form/date_picker.h"
+#include "form/qt/date_picker.h"
 #include "platform/dialogs/dialogs.h"
-#include "form/form_text.h"
+#include "form/qt/form_text.h"
 #include "support/text_compare.h"
 
 namespace halyard {
@@ -237,7 +237,7 @@ void WidgetView::ProcessPendingEvents() {
 
 void WidgetView::ShowMessage(std::string_view message) {
   // The core shows a message only when something failed.
-  dialogs_.Message(&form_, ApplicationTitle(), Decode(message), Dialogs::Icon::kError);
+  dialogs_.Message(kApplicationTitle, message, Dialogs::Icon::kError);
 }
 
 }  // namespace halyard

@@ -1,4 +1,4 @@
-#include "form/date_picker.h"
+#include "form/qt/date_picker.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
-#include "form/status_label.h"
+#include "form/qt/status_label.h"
 
-#include "form/form_text.h"
+#include "form/qt/form_text.h"
 
 #include <algorithm>
 

@@ -1,0 +1,46 @@
+#pragma once
+// The window seam over plain values: every control of the design at its design place, the
+// client area of the design, a frame around it at the design position, a work area and the
+// focus. With MemoryForm it is the memory face on which the form's logic runs without a
+// toolkit: in the tests, and wherever a window's behaviour is wanted without a desktop.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "form/form_window.h"
+
+namespace halyard {
+
+// What the desktop's frame adds around the client area, on each side.
+struct FrameMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class MemoryWindow final : public FormWindow {
+ public:
+  // `workArea` empty: the face cannot tell, and the window is never moved to fit.
+  explicit MemoryWindow(Rect workArea = {}, FrameMargins margins = {});
+
+  Rect Geometry(std::string_view control) const override;
+  void SetGeometry(std::string_view control, const Rect& place) override;
+  Rect ClientArea() const override { return {0, 0, clientWidth_, clientHeight_}; }
+  void SetClientSize(int width, int height) override;
+  Rect Frame() const override;
+  Rect WorkArea() const override { return workArea_; }
+  void MoveFrame(int left, int top) override;
+  std::string Focused() const override { return focused_; }
+  void Focus(std::string_view control) override { focused_ = control; }
+
+  void SetWorkArea(const Rect& area) { workArea_ = area; }
+
+ private:
+  std::map<std::string, Rect, std::less<>> places_;
+  int clientWidth_, clientHeight_;
+  int frameLeft_, frameTop_;
+  Rect workArea_;
+  FrameMargins margins_;
+  std::string focused_;
+};
+
+}  // namespace halyard
