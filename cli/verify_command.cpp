@@ -19,6 +19,13 @@ and one summary line closes the report. Without --separator, --layout,
 --position and --decimal-separator each document is read as it shows itself;
 with --manifest they come from the run's record unless given here.
 
+With --manifest, a run that did not finish fails: a manifest without its
+summary (the run was killed) or one that tells the run was stopped, told as
+MANIFEST: the run did not finish; the manifest ends after batch N.
+--allow-unfinished verifies what it recorded and tells that line as a note.
+Files in an ASCII or SAP run's folder named as the run names its files but
+not recorded are told as FILE: not in the manifest, without failing.
+
 Exit status:
   0    every document of every file passed
   1    a document or a file failed
@@ -58,6 +65,11 @@ void AddVerifyCommand(CLI::App& app, VerifyRequest& r) {
         "verified against it; FILEs name them instead, one for each delivered batch in order "
         "(needed for the port, virtual printer and printer channels)",
         [&r](const std::string& v) { r.manifest = PlainText("--manifest", v); });
+  command
+      ->add_flag_callback(
+          "--allow-unfinished", [&r] { r.allowances.unfinished = true; },
+          "with --manifest: a run that did not finish passes on the batches it recorded")
+      ->group(kWhat);
   constexpr const char* kLayout = "The run's layout";
   value("--separator", kLayout, "TEXT", "the separator line around the ESEND data line",
         [&r](const std::string& v) { r.options.separator = DocumentText("--separator", v); });
@@ -88,11 +100,13 @@ void AddVerifyCommand(CLI::App& app, VerifyRequest& r) {
 void CheckVerifyRequest(const VerifyRequest& r) {
   if (!r.help && !r.manifest && r.files.empty())
     throw BadArgument("verify: name the files to verify, or a run's --manifest");
+  if (!r.help && !r.manifest && r.allowances.unfinished)
+    throw BadArgument("--allow-unfinished: only with --manifest");
 }
 
 int RunVerify(const VerifyRequest& r) {
   const int status = r.manifest ? verify::VerifyManifest(r.options, *r.manifest, r.files, std::cout,
-                                                         defects::ReviewDefects)
+                                                         defects::ReviewDefects, r.allowances)
                                 : verify::VerifyFiles(r.options, r.files, std::cout);
   std::cout.flush();
   return status;

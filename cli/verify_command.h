@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "verify/document_check.h"
+#include "verify/verify.h"
 
 namespace CLI {
 class App;
@@ -18,8 +19,9 @@ struct VerifyRequest {
   bool chosen = false;  // the command line names the command
   bool help = false;
   std::optional<std::string> manifest;  // UTF-8 as typed
-  verify::VerifyOptions options;        // the run's layout options given
-  std::vector<std::string> files;       // UTF-8 as typed
+  verify::ManifestAllowances allowances;
+  verify::VerifyOptions options;   // the run's layout options given
+  std::vector<std::string> files;  // UTF-8 as typed
 };
 
 // Adds the command and its options to the command line's parser, bound to `request`.

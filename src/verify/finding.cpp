@@ -62,6 +62,10 @@ const char* RuleId(Rule rule) {
       return "repeated-number";
     case Rule::kManifest:
       return "manifest";
+    case Rule::kUnfinished:
+      return "unfinished";
+    case Rule::kSummary:
+      return "summary";
     case Rule::kUndelivered:
       return "undelivered";
     case Rule::kManifestRecord:

@@ -43,6 +43,8 @@ enum class Rule {
   kRepeatedNumber,  // a number seen before among the files verified together
   // against a manifest
   kManifest,        // the manifest itself unreadable or not one
+  kUnfinished,      // the run did not finish: no summary, or one that tells it was stopped
+  kSummary,         // a count of the summary unlike the records
   kUndelivered,     // a batch the manifest records as not delivered
   kHash,            // a document's bytes do not hash as the manifest records
   kManifestRecord,  // a document's number, series or store unlike its manifest record

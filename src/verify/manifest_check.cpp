@@ -6,6 +6,7 @@
 #include "manifest/manifest_reader.h"
 #include "manifest/sha256.h"
 #include "support/cp1253.h"
+#include "verify/run_ending.h"
 #include "verify/verify.h"
 
 namespace halyard::verify {
@@ -35,7 +36,7 @@ bool FileChannel(const std::string& channel) {
 
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
                    const std::vector<std::string>& files, std::ostream& out,
-                   const ManifestReview& review) {
+                   const ManifestReview& review, const ManifestAllowances& allowances) {
   std::string text, reason;
   if (!ReadWholeFile(manifestPath, text, reason)) {
     Verifier verifier(options);
@@ -49,6 +50,17 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
   for (const std::string& problem : manifest.problems)
     verifier.AddFinding(record, 0, Rule::kManifest, problem);
   if (!manifest.run) return verifier.Report(out);
+
+  // How the run ended, held against what it recorded.
+  const RunEnding ending = CheckRunEnding(manifest);
+  if (ending.unfinished) {
+    if (allowances.unfinished)
+      record.notes.push_back(*ending.unfinished);
+    else
+      verifier.AddFinding(record, 0, Rule::kUnfinished, *ending.unfinished);
+  }
+  for (const std::string& miscount : ending.miscounts)
+    verifier.AddFinding(record, 0, Rule::kSummary, miscount);
 
   std::map<std::int64_t, std::vector<const DocumentRecord*>> documentsOf;
   for (const DocumentRecord& d : manifest.documents) documentsOf[d.batch].push_back(&d);
@@ -116,7 +128,17 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
                                std::to_string(batch.batch) + " records " +
                                std::to_string(batch.bytes));
   }
-  if (!review) return verifier.Report(out);
+  // Files of the run's folders that it may have made after its last record.
+  std::string note;
+  if (files.empty()) {
+    const std::vector<std::string> unrecorded = UnrecordedFiles(manifest);
+    for (const std::string& path : unrecorded)
+      verifier.AddOtherFile(path).notes.push_back("not in the manifest");
+    if (!unrecorded.empty())
+      note = std::to_string(unrecorded.size()) + (unrecorded.size() == 1 ? " file" : " files") +
+             " not in the manifest";
+  }
+  if (!review) return verifier.Report(out, note);
   std::vector<RecordedDocument> recordedDocuments;
   for (std::size_t k = 0; k < results.size(); ++k) {
     if (!results[k]->read) continue;
@@ -126,7 +148,8 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
     for (std::size_t i = 0; i < shown; ++i)
       recordedDocuments.push_back({results[k], static_cast<int>(i + 1), recorded[i]});
   }
-  const std::string note = review(verifier, runOptions, recordedDocuments);
+  const std::string reviewed = review(verifier, runOptions, recordedDocuments);
+  if (!reviewed.empty()) note = note.empty() ? reviewed : reviewed + "; " + note;
   return verifier.Report(out, note);
 }
 

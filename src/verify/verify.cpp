@@ -365,6 +365,7 @@ int Verifier::Report(std::ostream& out, std::string_view note) const {
       }
       out << '\n';
     }
+    for (const std::string& n : file.notes) out << file.name << ": " << n << '\n';
   }
   out << documents << (documents == 1 ? " document" : " documents") << " in " << files
       << (files == 1 ? " file" : " files") << ": ";

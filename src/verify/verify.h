@@ -36,6 +36,8 @@ struct FileResult {
   int documents = 0;
   std::vector<Finding> fileFindings;
   std::vector<std::vector<Finding>> documentFindings;  // by place in the file, 0 first
+  // What is told of the file, `FILE: note`, without failing it (UTF-8).
+  std::vector<std::string> notes;
 };
 
 class Verifier {
@@ -77,9 +79,9 @@ class Verifier {
   std::vector<Finding> AllFindings() const;
   bool Passed() const;
 
-  // One line per failing file and document, `FILE: reason` and `FILE:N: reason; reason`, then
-  // the summary line, `note` after it when given. Returns the exit code: 0 when everything
-  // passed, 1 otherwise.
+  // One line per failing file and document, `FILE: reason` and `FILE:N: reason; reason`, and
+  // for each note of a file, then the summary line, `note` after it when given. Returns the exit
+  // code: 0 when everything passed, 1 otherwise.
   int Report(std::ostream& out, std::string_view note = {}) const;
 
  private:
@@ -123,14 +125,23 @@ struct RecordedDocument {
 using ManifestReview = std::function<std::string(Verifier&, const VerifyOptions&,
                                                  const std::vector<RecordedDocument>&)>;
 
+// What a manifest's verdict lets pass that it fails otherwise.
+struct ManifestAllowances {
+  // A run that did not finish (a manifest without its summary, or one that tells the run was
+  // stopped): what it recorded is verified, and its ending is told as a note.
+  bool unfinished = false;
+};
+
 // Verifies what the manifest `manifestPath` (UTF-8) records: the files of its delivered batches
 // (the targets of an ASCII or SAP run, or else `files`, one for each delivered batch in order)
-// must exist, hold the recorded documents with the recorded bytes, and pass every check. The
-// run's layout options come from the manifest where `options` leaves them unset. `review`, when
-// given, sees the verdict before the report.
+// must exist, hold the recorded documents with the recorded bytes, and pass every check; the run
+// must have finished, as its summary tells, and the summary's counts must be those of the
+// records. The files of an ASCII or SAP run's folders named as its files but not recorded are
+// told as notes. The run's layout options come from the manifest where `options` leaves them
+// unset. `review`, when given, sees the verdict before the report.
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
                    const std::vector<std::string>& files, std::ostream& out,
-                   const ManifestReview& review = {});
+                   const ManifestReview& review = {}, const ManifestAllowances& allowances = {});
 
 // Whole file contents, or false and the reason (UTF-8) they cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);

@@ -134,6 +134,50 @@ TEST_F(CliTest, ManifestOfAStoppedRunEndsWithItsSummary) {
   EXPECT_EQ(static_cast<std::int64_t>(m.documents.size()), 3 * files);
   const std::string text = Slurp(manifest);
   EXPECT_EQ(text.rfind("{\"kind\":\"summary\""), text.rfind('\n', text.size() - 2) + 1);
+
+  // Its verdict tells the run was stopped; what it made passes when that is allowed.
+  const std::string ended = manifest.string() + ": the run did not finish (exit 130); the " +
+                            "manifest ends after batch " + std::to_string(files) + "\n";
+  CliResult r = Run({"verify", "--manifest", manifest.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out.rfind(ended, 0), 0u) << r.out;
+  r = Run({"verify", "--manifest", manifest.string(), "--allow-unfinished"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, ended + std::to_string(3 * files) + " documents in " + std::to_string(files) +
+                       " files: all pass\n");
+}
+
+// A run killed outright leaves a manifest without its summary: verify says so, and names the
+// files of the run's folder that the manifest does not hold.
+TEST_F(CliTest, ManifestOfAKilledRunIsUnfinished) {
+  const fs::path manifest = dir_ / "m.jsonl";
+  std::vector<std::string> args = SlowRun(dir_ / "out");
+  args.insert(args.end(), {"--manifest", manifest.string()});
+  Started run(args, dir_ / "stdout", dir_ / "stderr");
+  ASSERT_TRUE(WaitFor(dir_ / "out" / "3.txt"));
+  run.Signal(SIGKILL);
+  run.Wait();
+  // A file the run named after its last record, as a kill between the two would leave it.
+  const std::int64_t files = static_cast<std::int64_t>(FileNamesIn(dir_ / "out").size());
+  fs::copy_file(dir_ / "out" / "1.txt", dir_ / "out" / (std::to_string(files + 1) + ".txt"));
+
+  const Manifest m = ParseManifest(Slurp(manifest));
+  ASSERT_FALSE(m.summary);
+  const std::string batches = std::to_string(m.batches.size());
+  CliResult r = Run({"verify", "--manifest", manifest.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  std::string unrecorded;
+  for (std::int64_t n = static_cast<std::int64_t>(m.batches.size()) + 1; n <= files + 1; ++n)
+    unrecorded +=
+        (dir_ / "out" / (std::to_string(n) + ".txt")).string() + ": not in the manifest\n";
+  EXPECT_EQ(
+      r.out.rfind(manifest.string() + ": the run did not finish; the manifest ends after batch " +
+                      batches + "\n" + unrecorded,
+                  0),
+      0u)
+      << r.out;
+  r = Run({"verify", "--manifest", manifest.string(), "--allow-unfinished"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
 // A second Ctrl-C ends the program at once, and the file it was writing goes with it. The file

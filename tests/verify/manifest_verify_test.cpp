@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ namespace halyard {
 namespace {
 
 using test::Composer;
+
+const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
 // A run of three batches of two documents written to files and recorded in a manifest, as the
 // run records them.
@@ -41,7 +44,8 @@ struct RecordedRun {
     run.options = {{kPositionOption, std::int64_t{position}},
                    {kLayoutOption, std::int64_t{layout}},
                    {kSeparatorOption, std::string("~~~ESEND~~~")},
-                   {"batch", std::string("2")}};
+                   {"batch", std::string("2")},
+                   {"target", folder.Path().string()}};
     writer.Write(run);
 
     Composer c;
@@ -88,10 +92,22 @@ struct RecordedRun {
   }
 
   std::string Verify(const verify::VerifyOptions& options = {},
-                     const std::vector<std::string>& named = {}) {
+                     const std::vector<std::string>& named = {},
+                     const verify::ManifestAllowances& allowances = {}) {
     std::ostringstream out;
-    exit = verify::VerifyManifest(options, manifest, named, out);
+    exit = verify::VerifyManifest(options, manifest, named, out, {}, allowances);
     return out.str();
+  }
+  // Keeps the manifest's lines for which `keep` holds, given each line's number from 1 and the
+  // line, which it may change.
+  void KeepLines(const std::function<bool(std::size_t, std::string&)>& keep) {
+    std::istringstream in(test::ReadBytes(manifest));
+    std::string kept;
+    std::size_t n = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (keep(++n, line)) kept += line + "\n";
+    }
+    test::WriteBytes(manifest, kept);
   }
   void Replace(const std::string& path, const std::string& from, const std::string& to) {
     std::string text = test::ReadBytes(path);
@@ -152,6 +168,121 @@ TEST(ManifestVerifyTest, MissingFilesUndeliveredBatchesAndAFileOfOtherDocuments)
   EXPECT_EQ(removed.Verify(), removed.files[2] +
                                   ": no such file\n"
                                   "4 documents in 3 files: 0 documents and 1 file failed\n");
+}
+
+// A manifest that does not tell a whole run fails, naming what is missing; the files of the
+// run's folder that it does not record are told without failing. The manifest's lines: the run,
+// three batches of two documents and their batch record (lines 2 to 10), the summary.
+TEST(ManifestVerifyTest, AManifestOfARunThatDidNotFinishOrMiscountsFails) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordedRun&)> spoil;
+    std::string report;  // M the manifest, F/ the folder
+    int exit;
+    std::string allowed;  // the report with --allow-unfinished, when it differs
+  };
+  const auto upTo = [](std::size_t last) {
+    return [=](RecordedRun& run) {
+      run.KeepLines([=](std::size_t n, std::string&) { return n <= last; });
+    };
+  };
+  const auto summary = [](const std::string& from, const std::string& to) {
+    return [=](RecordedRun& run) {
+      run.KeepLines([&](std::size_t, std::string& line) {
+        if (line.starts_with(R"({"kind":"summary")"))
+          line.replace(line.find(from), from.size(), to);
+        return true;
+      });
+    };
+  };
+  const Case cases[] = {
+      {"complete", [](RecordedRun&) {}, "6 documents in 3 files: all pass\n", 0, ""},
+      {"killed: no summary", upTo(10),
+       "M: the run did not finish; the manifest ends after batch 3\n"
+       "6 documents in 3 files: 0 documents and 1 file failed\n",
+       1,
+       "M: the run did not finish; the manifest ends after batch 3\n"
+       "6 documents in 3 files: all pass\n"},
+      {"killed before its first record", upTo(1),
+       "M: the run did not finish; the manifest ends before its first batch\n"
+       "F/1-7.SAP: not in the manifest\nF/2-7.SAP: not in the manifest\n"
+       "F/3-7.SAP: not in the manifest\n"
+       "0 documents in 0 files: 0 documents and 1 file failed; 3 files not in the manifest\n",
+       1,
+       "M: the run did not finish; the manifest ends before its first batch\n"
+       "F/1-7.SAP: not in the manifest\nF/2-7.SAP: not in the manifest\n"
+       "F/3-7.SAP: not in the manifest\n"
+       "0 documents in 0 files: all pass; 3 files not in the manifest\n"},
+      {"stopped by Ctrl-C", summary(R"("exit":0)", R"("exit":130)"),
+       "M: the run did not finish (exit 130); the manifest ends after batch 3\n"
+       "6 documents in 3 files: 0 documents and 1 file failed\n",
+       1,
+       "M: the run did not finish (exit 130); the manifest ends after batch 3\n"
+       "6 documents in 3 files: all pass\n"},
+      {"a failure no batch record shows", summary(R"("exit":0)", R"("exit":1)"),
+       "M: the run did not finish (exit 1); the manifest ends after batch 3\n"
+       "6 documents in 3 files: 0 documents and 1 file failed\n",
+       1,
+       "M: the run did not finish (exit 1); the manifest ends after batch 3\n"
+       "6 documents in 3 files: all pass\n"},
+      {"a summary claiming more", summary(R"("batches":3)", R"("batches":60)"),
+       "M: the summary counts 60 batches where the manifest records 3\n"
+       "6 documents in 3 files: 0 documents and 1 file failed\n",
+       1, ""},
+      {"a summary hiding a failure", summary(R"("failed":0)", R"("failed":2)"),
+       "M: the summary counts 2 failed batches where the manifest records 0\n"
+       "6 documents in 3 files: 0 documents and 1 file failed\n",
+       1, ""},
+      {"the last batch's records removed",
+       [](RecordedRun& run) {
+         run.KeepLines([](std::size_t, std::string& line) {
+           return line.find(R"("batch":3,)") == std::string::npos;
+         });
+       },
+       "M: the summary counts 6 documents where the manifest records 4\n"
+       "M: the summary counts 3 batches where the manifest records 2\n"
+       "M: the summary counts 3 delivered batches where the manifest records 2\n"
+       "F/3-7.SAP: not in the manifest\n"
+       "4 documents in 2 files: 0 documents and 1 file failed; 1 file not in the manifest\n",
+       1, ""},
+      {"the last batch's records and the summary removed", upTo(7),
+       "M: the run did not finish; the manifest ends after batch 2\n"
+       "F/3-7.SAP: not in the manifest\n"
+       "4 documents in 2 files: 0 documents and 1 file failed; 1 file not in the manifest\n",
+       1,
+       "M: the run did not finish; the manifest ends after batch 2\n"
+       "F/3-7.SAP: not in the manifest\n"
+       "4 documents in 2 files: all pass; 1 file not in the manifest\n"},
+      {"a file beyond the last record, and others that are not the run's",
+       [](RecordedRun& run) {
+         test::WriteBytes(run.folder / "10-2.SAP", test::ReadBytes(run.files[2]));
+         test::WriteBytes(run.folder / "9-2.SAP", test::ReadBytes(run.files[2]));
+         test::WriteBytes(run.folder / "1.txt", "");
+         test::WriteBytes(run.folder / "x-2.SAP", "");
+         std::filesystem::create_directory(run.folder / "4-4.SAP");
+       },
+       "F/9-2.SAP: not in the manifest\nF/10-2.SAP: not in the manifest\n"
+       "6 documents in 3 files: all pass; 2 files not in the manifest\n",
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordedRun run;
+    c.spoil(run);
+    const auto named = [&](std::string report) {
+      for (auto [from, to] : {std::pair<std::string, std::string>{"M: ", run.manifest + ": "},
+                              {"F/", run.folder.Path().string() + kSeparator}}) {
+        for (std::size_t at; (at = report.find(from)) != std::string::npos;)
+          report.replace(at, from.size(), to);
+      }
+      return report;
+    };
+    EXPECT_EQ(run.Verify(), named(c.report));
+    EXPECT_EQ(run.exit, c.exit);
+    const std::string allowed = c.allowed.empty() ? c.report : c.allowed;
+    EXPECT_EQ(run.Verify({}, {}, {.unfinished = true}), named(allowed));
+    EXPECT_EQ(run.exit, allowed.find(" failed") == std::string::npos ? 0 : 1);
+  }
 }
 
 TEST(ManifestVerifyTest, TheRunsLayoutOptionsComeFromTheManifestUnlessGiven) {

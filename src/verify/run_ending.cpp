@@ -1,0 +1,135 @@
+#include "verify/run_ending.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "generation/channel_defaults.h"
+#include "support/cp1253.h"
+#include "support/text_compare.h"
+
+namespace halyard::verify {
+namespace {
+
+std::string Counted(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool Digits(std::string_view text) {
+  return !text.empty() && text.size() <= 10 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `name` ends with `suffix`, without regard to case where the file system does so.
+bool EndsWith(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  const std::string_view end = name.substr(name.size() - suffix.size());
+#ifdef _WIN32
+  return TextEqualNoCase(end, suffix);
+#else
+  return end == suffix;
+#endif
+}
+
+// "N.txt" or "N-M.SAP" as the run forms them: decimal numbers, no sign.
+bool RunFileName(std::string_view name, bool sap) {
+  const std::string_view suffix = sap ? ".SAP" : ".txt";
+  if (!EndsWith(name, suffix)) return false;
+  name.remove_suffix(suffix.size());
+  if (!sap) return Digits(name) && name[0] != '0';
+  const std::size_t dash = name.find('-');
+  return dash != std::string_view::npos && Digits(name.substr(0, dash)) &&
+         Digits(name.substr(dash + 1));
+}
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "\\/";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string NameOf(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+}  // namespace
+
+RunEnding CheckRunEnding(const Manifest& m) {
+  RunEnding ending;
+  const std::int64_t lastBatch = m.batches.empty() ? 0 : m.batches.back().batch;
+  const std::string where = lastBatch == 0
+                                ? "the manifest ends before its first batch"
+                                : "the manifest ends after batch " + std::to_string(lastBatch);
+  const auto delivered =
+      std::count_if(m.batches.begin(), m.batches.end(), [](const auto& b) { return b.delivered; });
+  const std::int64_t failed = static_cast<std::int64_t>(m.batches.size()) - delivered;
+  if (!m.summary) {
+    ending.unfinished = "the run did not finish; " + where;
+    return ending;
+  }
+  const SummaryRecord& s = *m.summary;
+  // A run that ended as it should: every batch made, its failures each a batch record.
+  if (!(s.exit == 0 || (s.exit == 1 && failed > 0)))
+    ending.unfinished = "the run did not finish (exit " + std::to_string(s.exit) + "); " + where;
+  const auto compare = [&](std::int64_t counted, std::int64_t recorded, const char* one,
+                           const char* many) {
+    if (counted != recorded)
+      ending.miscounts.push_back("the summary counts " + Counted(counted, one, many) +
+                                 " where the manifest records " + std::to_string(recorded));
+  };
+  compare(s.documents, static_cast<std::int64_t>(m.documents.size()), "document", "documents");
+  compare(s.batches, static_cast<std::int64_t>(m.batches.size()), "batch", "batches");
+  compare(s.delivered, delivered, "delivered batch", "delivered batches");
+  compare(s.failed, failed, "failed batch", "failed batches");
+  return ending;
+}
+
+std::vector<std::string> UnrecordedFiles(const Manifest& m) {
+  if (!m.run || (m.run->channel != "ascii" && m.run->channel != "sap")) return {};
+  const bool sap = m.run->channel == "sap";
+  // The names each folder's batches took, by what their targets hold before the name: the
+  // folder's text and the separator.
+  std::map<std::string, std::set<std::string>> recorded;
+  for (const BatchRecord& b : m.batches) {
+    const std::string target = Cp1253ToUtf8(b.target);
+    const std::size_t cut = target.find_last_of(kSeparators);
+    const std::size_t name = cut == std::string::npos ? 0 : cut + 1;
+    recorded[target.substr(0, name)].insert(target.substr(name));
+  }
+  if (recorded.empty()) {
+    for (const auto& [name, value] : m.run->options) {
+      const auto* text = std::get_if<std::string>(&value);
+      if (name == "target" && text && !text->empty())
+        recorded[Cp1253ToUtf8(*text) + channel_defaults::kPathSeparator];
+    }
+  }
+
+  std::vector<std::string> unrecorded;
+  for (const auto& [prefix, names] : recorded) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(PathOf(prefix.empty() ? "." : prefix), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      std::error_code typeError;
+      if (!it->is_regular_file(typeError)) continue;
+      std::string name = NameOf(it->path());
+      if (RunFileName(name, sap) && !names.contains(name)) found.push_back(std::move(name));
+    }
+    // Numbers in their order: the shorter first, then as text.
+    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    for (const std::string& name : found) unrecorded.push_back(prefix + name);
+  }
+  return unrecorded;
+}
+
+}  // namespace halyard::verify

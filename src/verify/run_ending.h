@@ -1,0 +1,29 @@
+#pragma once
+// Whether a manifest tells a whole run: its summary held against its records, and the files of
+// the run's folders that it does not record, such as one delivered after its last record.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "manifest/manifest_reader.h"
+
+namespace halyard::verify {
+
+// What a manifest's end says of its run (UTF-8 texts).
+struct RunEnding {
+  // Set when the run did not finish: "the run did not finish; the manifest ends after batch 6",
+  // with the exit status when a summary tells one that no failed batch explains.
+  std::optional<std::string> unfinished;
+  // Each count of the summary that the records do not bear out: "the summary counts 60
+  // batches where the manifest records 6".
+  std::vector<std::string> miscounts;
+};
+RunEnding CheckRunEnding(const Manifest& manifest);
+
+// The files in the folders of an ASCII or SAP run (those of its batches, else the run's target)
+// named as the run names its files ("N.txt", "N-M.SAP") that no batch record names: UTF-8
+// paths, as the run's targets are written, in the order of their numbers within each folder.
+std::vector<std::string> UnrecordedFiles(const Manifest& manifest);
+
+}  // namespace halyard::verify
