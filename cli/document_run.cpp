@@ -174,10 +174,35 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const Fo
   run.options.emplace_back("defect", utf8(options.defectKinds));
   run.options.emplace_back(
       "defect-rate", utf8(options.defects ? options.defectRate.value_or("1") : options.defectRate));
-  run.options.emplace_back("jobs", options.jobs ? ManifestValue(std::int64_t{*options.jobs})
-                                                : ManifestValue(nullptr));
+  run.options.emplace_back(
+      "jobs", options.jobs ? ManifestValue(std::int64_t{*options.jobs}) : ManifestValue(nullptr));
   run.options.emplace_back("quiet", options.quiet);
   return run;
+}
+
+// Whether anything is at `path`, a link that leads nowhere included.
+bool ThereAlready(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// What is at `path` when it is there and neither a file nor a link ("a FIFO"); null otherwise.
+const char* NotAFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  switch (fs::symlink_status(path, ec).type()) {
+    case fs::file_type::directory:
+      return "a folder";
+    case fs::file_type::fifo:
+      return "a FIFO";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "a device";
+    case fs::file_type::socket:
+      return "a socket";
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -202,6 +227,14 @@ int RunDocuments(const Options& options) {
     defectMaker.emplace(*options.defects, seed);
   }
 
+  // A manifest goes to a file: a FIFO, a device or a folder under its name is refused.
+  std::string manifestPath;
+  if (options.manifest) {
+    manifestPath = DocumentText("--manifest", *options.manifest);
+    if (const char* kind = NotAFile(NativePath(manifestPath)))
+      throw BadArgument("--manifest: " + *options.manifest + " is " + kind + ", not a file");
+  }
+
   const std::int64_t batches = PlannedBatches(form);
   const std::string folder = form.Text(Control::OUTPRINTER);
   if (options.channel == Channel::kAscii && !options.overwrite && !folder.empty()) {
@@ -221,20 +254,27 @@ int RunDocuments(const Options& options) {
     Report(Cp1253ToUtf8(message));
   });
 
+  // The manifest is made once the channel is prepared, its output folder claimed: a run that
+  // ends before (a folder in use) leaves the manifest of the run that has it as it is.
   std::optional<ManifestRecorder> manifest;
+  bool manifestRefused = false;
   if (options.manifest) {
-    const std::string path = DocumentText("--manifest", *options.manifest);
-    std::error_code ec;
-    if (!options.overwrite && std::filesystem::exists(NativePath(path), ec)) {
+    if (!options.overwrite && ThereAlready(NativePath(manifestPath))) {
       Report("Not overwriting " + *options.manifest +
              ": it is there already; --overwrite "
              "replaces it");
       return 3;
     }
-    Result<ManifestWriter> writer = ManifestWriter::Create(path);
+  }
+  const auto startManifest = [&] {
+    Result<ManifestWriter> writer =
+        ManifestWriter::Create(manifestPath, options.overwrite ? ManifestWriter::Existing::kReplace
+                                                               : ManifestWriter::Existing::kRefuse);
     if (!writer.Ok()) {
+      progress.Clear();
       Report(Cp1253ToUtf8(writer.Message()));
-      return 3;
+      manifestRefused = true;
+      return;
     }
     manifest.emplace(std::move(*writer),
                      ManifestRunRecord(options, seed, form, generator.DecimalMark()),
@@ -242,7 +282,7 @@ int RunDocuments(const Options& options) {
                        progress.Clear();
                        Report(Cp1253ToUtf8(message));
                      });
-  }
+  };
   // The manifest's summary with the run's exit status; a manifest that could not be written
   // whole fails a run that would have passed.
   const auto finish = [&](int status) {
@@ -266,7 +306,18 @@ int RunDocuments(const Options& options) {
   RunServices services{.printer = printer.get(),
                        .spooler = spooler.get(),
                        .jobs = eachNameChecked ? 1 : options.jobs.value_or(DefaultJobs())};
-  if (manifest) services.observer = manifest->Observer();
+  if (options.manifest) {
+    services.observer.started = [&](Channel) {
+      startManifest();
+      if (manifestRefused) generator.State().stopRequested = true;  // before the first batch
+    };
+    services.observer.composed = [&](const ComposedDocument& d) {
+      if (manifest) manifest->Composed(d);
+    };
+    services.observer.delivered = [&](const DeliveredBatch& b) {
+      if (manifest) manifest->Delivered(b);
+    };
+  }
   // The fault put into the document just composed, for its record.
   std::optional<RecordedDefect> defect;
   if (defectMaker) {
@@ -276,9 +327,9 @@ int RunDocuments(const Options& options) {
       defect.reset();
       if (kind) defect = RecordedDefect{defects::DefectName(*kind), defectMaker->PrintedNumber()};
     };
-    if (manifest)
+    if (options.manifest)
       services.observer.composed = [&](const ComposedDocument& d) {
-        manifest->Composed(d, defect);
+        if (manifest) manifest->Composed(d, defect);
       };
   }
   GenerationRun run(generator, std::move(services));
@@ -322,7 +373,7 @@ int RunDocuments(const Options& options) {
            Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches));
     return finish(128 + signal);
   }
-  if (form.Refused() || !summary.started) return finish(3);
+  if (form.Refused() || manifestRefused || !summary.started) return finish(3);
   return finish(summary.failedBatches > 0 ? 1 : 0);
 }
 

@@ -1,10 +1,17 @@
 #include "manifest/manifest_writer.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -116,6 +123,10 @@ class JsonLine {
   std::string line_;
 };
 
+Failure CannotCreate(const std::string& path, int error) {
+  return Failure{"Cannot create manifest \"" + path + "\": " + SystemErrorText(error)};
+}
+
 }  // namespace
 
 std::string ManifestLine(const RunRecord& r) {
@@ -168,21 +179,59 @@ std::string ManifestLine(const SummaryRecord& r) {
       .End();
 }
 
-Result<ManifestWriter> ManifestWriter::Create(const std::string& path) {
 #ifdef _WIN32
-  constexpr int kFlags = _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY;
-  constexpr int kMode = _S_IREAD | _S_IWRITE;
-#else
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  constexpr int kMode = 0666;
-#endif
-  FileDescriptor file = OpenFile(NativePath(path), kFlags, kMode);
-  if (!file) return Failure{"Cannot create manifest \"" + path + "\": " + SystemErrorText(errno)};
+Result<ManifestWriter> ManifestWriter::Create(const std::string& path, Existing existing) {
+  const int flags =
+      _O_WRONLY | _O_CREAT | _O_BINARY | (existing == Existing::kRefuse ? _O_EXCL : _O_TRUNC);
+  FileDescriptor file = OpenFile(NativePath(path), flags, _S_IREAD | _S_IWRITE);
+  if (!file) return CannotCreate(path, errno);
   return ManifestWriter(path, std::move(file));
 }
+#else
+Result<ManifestWriter> ManifestWriter::Create(const std::string& path, Existing existing) {
+  const std::filesystem::path native = NativePath(path);
+  constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  if (existing == Existing::kRefuse) {
+    FileDescriptor file = OpenFile(native, kNew, 0666);
+    if (!file) return CannotCreate(path, errno);
+    return ManifestWriter(path, std::move(file));
+  }
+  struct stat info {};
+  if (::lstat(native.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ||
+                                              S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    FileDescriptor file = OpenFile(native, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = file ? ::fcntl(file.Get(), F_GETFL) : -1;
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+      return CannotCreate(path, errno);
+    return ManifestWriter(path, std::move(file));
+  }
+  // Made under a name of its own beside the old one, then given the name: a link there is
+  // replaced by the manifest, and what it leads to is left as it is.
+  const auto start = static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count() ^ (::getpid() << 20));
+  const std::string stem = "." + native.filename().string() + ".";
+  for (std::uint64_t attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x",
+                  static_cast<unsigned>((start + attempt * 0x9E3779B9u) & 0xFFFFFFFFu));
+    const std::filesystem::path beside = native.parent_path() / (stem + suffix);
+    FileDescriptor file = OpenFile(beside, kNew, 0666);
+    if (!file && errno == EEXIST) continue;
+    if (!file) return CannotCreate(path, errno);
+    if (::rename(beside.c_str(), native.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(beside.c_str());
+      return CannotCreate(path, error);
+    }
+    return ManifestWriter(path, std::move(file));
+  }
+  return CannotCreate(path, EEXIST);
+}
+#endif
 
-void ManifestWriter::Write(const RunRecord& record) {
+Outcome ManifestWriter::Write(const RunRecord& record) {
   waiting_ += ManifestLine(record);
+  return Flush();
 }
 void ManifestWriter::Write(const DocumentRecord& record) {
   waiting_ += ManifestLine(record);

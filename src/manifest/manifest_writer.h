@@ -18,14 +18,26 @@ std::string ManifestLine(const SummaryRecord& record);
 
 class ManifestWriter {
  public:
-  // Creates the file `path` (Windows-1253, as typed), replacing one of that name; failed with
-  // the file's name and the system's reason when it cannot.
-  static Result<ManifestWriter> Create(const std::string& path);
+  // What becomes of a file that is there already under the manifest's name.
+  enum class Existing {
+    // Anything there, a link included (one that leads nowhere too), fails the creation.
+    kRefuse,
+    // A file or a link is replaced whole, never written through: the manifest is made new
+    // beside it and renamed over it. A device or a FIFO there is written as it is (a FIFO only
+    // when a reader has it open already; the creation never waits).
+    kReplace,
+  };
 
-  // The run and document records wait for their batch; the batch and summary records hand
-  // every waiting line to the file, whole, and fail with the system's reason when it does not
-  // take them. Lines that failed are not written again.
-  void Write(const RunRecord& record);
+  // Creates the manifest `path` (Windows-1253, as typed); failed with the file's name and the
+  // system's reason when it cannot.
+  static Result<ManifestWriter> Create(const std::string& path,
+                                       Existing existing = Existing::kReplace);
+
+  // The run record is handed to the file at once, so that a run that ends before its first
+  // batch leaves it; the document records wait for their batch; the batch and summary records
+  // hand every waiting line to the file, whole. Each fails with the system's reason when the
+  // file does not take them. Lines that failed are not written again.
+  Outcome Write(const RunRecord& record);
   void Write(const DocumentRecord& record);
   Outcome Write(const BatchRecord& record);
   Outcome Write(const SummaryRecord& record);

@@ -44,7 +44,7 @@ DocumentRecord RecordOf(const ComposedDocument& d) {
 
 ManifestRecorder::ManifestRecorder(ManifestWriter writer, RunRecord run, FailureHook failed)
     : writer_(std::move(writer)), failedHook_(std::move(failed)) {
-  writer_.Write(run);
+  Check(writer_.Write(run));
 }
 
 RunObserver ManifestRecorder::Observer() {

@@ -5,6 +5,14 @@
 
 #include "cli_fixture.h"
 #include "manifest/manifest_reader.h"
+#include "output/output_folder.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/forked_child.h"
+#include "output/small_file_system.h"
+#endif
 
 namespace halyard::test {
 namespace {
@@ -172,16 +180,91 @@ TEST_F(ManifestTest, AManifestThatIsThereAlreadyIsReplacedOnlyWithOverwrite) {
   EXPECT_TRUE(Read("m.jsonl").summary);
 }
 
-// A manifest that cannot be written is told once; the documents still go, the run fails.
+// A manifest that cannot be written is told once; the documents still go, the run fails. The
+// manifest's folder is a file system of a few kilobytes, which fills up.
 TEST_F(ManifestTest, AManifestWriteFailureIsToldOnceAndFailsTheRun) {
 #ifdef _WIN32
-  GTEST_SKIP() << "no device fills up here";
+  GTEST_SKIP() << "no file system fills up here";
 #else
-  const CliResult r = RunHere(
-      With(kPinned, {"--count", "3", "--target", "out", "--manifest", "/dev/full", "--overwrite"}));
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "halyard-cli: Error writing manifest \"/dev/full\": No space left on device\n");
-  EXPECT_EQ(FileNamesIn(dir_ / "out"), (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
+  const fs::path small = dir_ / "small";
+  fs::create_directory(small);
+  const std::string manifest = (small / "m.jsonl").string();
+  const auto said = OnSmallFileSystem(small.string(), "4k", [&] {
+    const CliResult r = RunHere(With(
+        kPinned, {"--count", "20", "--batch", "1", "--target", "out", "--manifest", manifest}));
+    return std::to_string(r.exitCode) + "\n" + r.err;
+  });
+  ASSERT_TRUE(said);
+  if (said->starts_with("skip: ")) GTEST_SKIP() << said->substr(6);
+  EXPECT_EQ(*said, "1\nhalyard-cli: Error writing manifest \"" + manifest +
+                       "\": No space left on device\n");
+  EXPECT_EQ(FileNamesIn(dir_ / "out").size(), 20u);
+#endif
+}
+
+// The manifest is made only once the run holds its folder, new, and never through a link; a
+// name that is no file is refused before anything is made.
+TEST_F(ManifestTest, TheManifestIsNeverWrittenThroughALinkNorBeforeTheFolderIsHeld) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links, FIFOs and devices are the POSIX systems' own";
+#else
+  const fs::path victim = dir_ / "victim";
+  WriteBytes(victim, "another user's file");
+  const std::vector<std::string> run =
+      With(kSmallRun, {"--target", "out", "--manifest", "m.jsonl"});
+
+  // A link planted at the name, to a file or to nothing.
+  fs::create_symlink("victim", dir_ / "m.jsonl");
+  CliResult r = RunHere(With(run, {"--overwrite"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(fs::is_symlink(dir_ / "m.jsonl"));
+  EXPECT_TRUE(Read("m.jsonl").summary);
+  EXPECT_EQ(Slurp(victim), "another user's file");
+  fs::remove(dir_ / "m.jsonl");
+  fs::create_symlink("nowhere", dir_ / "m.jsonl");
+  r = RunHere(With(run, {"--overwrite", "--channel", "sap"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  fs::remove(dir_ / "m.jsonl");
+  fs::create_symlink("nowhere", dir_ / "m.jsonl");
+  r = RunHere(With(kSmallRun, {"--target", "fresh", "--manifest", "m.jsonl"}));
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err,
+            "halyard-cli: Not overwriting m.jsonl: it is there already; --overwrite replaces it\n");
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  EXPECT_FALSE(fs::exists(dir_ / "fresh"));
+  fs::remove(dir_ / "m.jsonl");
+
+  // A second run into a folder the first still holds ends before its first batch, and the
+  // first run's manifest stays as it is.
+  WriteBytes(dir_ / "m.jsonl", "the first run's");
+  {
+    Result<OutputFolder> held = OutputFolder::Claim((dir_ / "out").string());
+    ASSERT_TRUE(held.Ok()) << held.Message();
+    r = RunHere(With(run, {"--overwrite"}));
+  }
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.err.find("is already in use by another run"), std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(dir_ / "m.jsonl"), "the first run's");
+
+  // A FIFO (which no one reads: opening it would wait), a device, a folder.
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder");
+  for (const auto& [path, kind] : {std::pair<std::string, std::string>{"fifo", "a FIFO"},
+                                   {"/dev/null", "a device"},
+                                   {"folder", "a folder"}}) {
+    SCOPED_TRACE(path);
+    const auto said = InChild([&] {
+      ::alarm(20);  // a run that waits in the FIFO ends the child
+      r = RunHere(With(kSmallRun, {"--target", "new", "--manifest", path, "--overwrite"}));
+      return std::to_string(r.exitCode) + "\n" + r.err;
+    });
+    ASSERT_TRUE(said) << "the run waited";
+    EXPECT_EQ(*said, "2\nhalyard-cli: --manifest: " + path + " is " + kind +
+                         ", not a file\nhalyard-cli: try 'halyard-cli --help' for more "
+                         "information\n");
+    EXPECT_FALSE(fs::exists(dir_ / "new"));
+  }
 #endif
 }
 

@@ -10,6 +10,15 @@
 #include "manifest/manifest_writer.h"
 #include "manifest/sha256.h"
 #include "common/scratch_folder.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "common/forked_child.h"
+#endif
 #include "support/cp1253.h"
 
 namespace halyard {
@@ -151,13 +160,14 @@ TEST(ManifestWriterTest, WrittenAsTheRunGoesAndReadBackAsWritten) {
   const std::string path = folder / "run.jsonl";
   auto writer = ManifestWriter::Create(path);
   ASSERT_TRUE(writer.Ok()) << writer.Message();
-  writer->Write(SampleRun());
+  EXPECT_TRUE(writer->Write(SampleRun()).Ok());
   DocumentRecord first = SampleDocument();
   first.index = 1;
   first.defect = "esend-total";
   writer->Write(first);
   writer->Write(SampleDocument());
-  EXPECT_EQ(ReadText(path), "") << "the documents wait for their batch";
+  EXPECT_EQ(ReadText(path), ManifestLine(SampleRun()))
+      << "the run record at once, the documents waiting for their batch";
   EXPECT_TRUE(writer->Write(SampleBatch(true)).Ok());
   const std::string afterBatch = ReadText(path);
   EXPECT_EQ(std::count(afterBatch.begin(), afterBatch.end(), '\n'), 4);
@@ -198,13 +208,67 @@ TEST(ManifestWriterTest, AFileThatCannotBeMadeOrWrittenIsAFailure) {
 #ifndef _WIN32
   auto full = ManifestWriter::Create("/dev/full");
   ASSERT_TRUE(full.Ok()) << full.Message();
-  full->Write(SampleRun());
-  full->Write(SampleDocument());
-  const Outcome written = full->Write(SampleBatch(true));
+  const Outcome written = full->Write(SampleRun());
   ASSERT_TRUE(written.Failed()) << "a full disk took the batch";
   EXPECT_EQ(written.Message(), "Error writing manifest \"/dev/full\": No space left on device");
 #endif
 }
+
+#ifndef _WIN32
+// Nothing is ever written through a link at the manifest's name: refused, a link is there
+// already; replaced, the link itself gives way to the manifest and what it led to stays.
+TEST(ManifestWriterTest, ALinkAtTheNameIsNeverWrittenThrough) {
+  test::ScratchFolder folder;
+  const std::string victim = folder / "victim", missing = folder / "missing";
+  test::WriteBytes(victim, "not a manifest");
+  using Existing = ManifestWriter::Existing;
+  for (const auto& [what, existing, target] :
+       {std::tuple{"refused, to a file", Existing::kRefuse, victim},
+        std::tuple{"refused, to nothing", Existing::kRefuse, missing},
+        std::tuple{"replaced, to a file", Existing::kReplace, victim},
+        std::tuple{"replaced, to nothing", Existing::kReplace, missing}}) {
+    SCOPED_TRACE(what);
+    const std::string link = folder / "run.jsonl";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+    auto made = ManifestWriter::Create(link, existing);
+    if (existing == Existing::kRefuse) {
+      ASSERT_TRUE(made.Failed());
+      EXPECT_EQ(made.Message(), "Cannot create manifest \"" + link + "\": File exists");
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+    } else {
+      ASSERT_TRUE(made.Ok()) << made.Message();
+      ASSERT_TRUE(made->Write(SampleRun()).Ok());
+      ASSERT_TRUE(made->Close().Ok());
+      EXPECT_FALSE(std::filesystem::is_symlink(link));
+      EXPECT_EQ(ReadText(link), ManifestLine(SampleRun()));
+    }
+    EXPECT_EQ(ReadText(victim), "not a manifest");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(test::FileNamesIn(folder.Path()),
+              (std::vector<std::string>{"run.jsonl", "victim"}));  // nothing left beside
+  }
+}
+
+// A FIFO nobody reads is not waited for, and a folder is not replaced.
+TEST(ManifestWriterTest, AFifoWithoutAReaderOrAFolderFailsAtOnce) {
+  test::ScratchFolder folder;
+  const std::string fifo = folder / "fifo", inner = folder / "inner";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(inner);
+  const auto made = test::InChild([&] {
+    ::alarm(10);  // a creation that waits ends the child
+    std::string said;
+    for (const std::string& path : {fifo, inner})
+      said += ManifestWriter::Create(path).Message() + "\n";
+    return said;
+  });
+  ASSERT_TRUE(made) << "the creation waited";
+  EXPECT_EQ(*made, "Cannot create manifest \"" + fifo + "\": No such device or address\n" +
+                       "Cannot create manifest \"" + inner + "\": Is a directory\n");
+  EXPECT_EQ(test::FileNamesIn(folder.Path()), (std::vector<std::string>{"fifo", "inner"}));
+}
+#endif
 
 TEST(ManifestReaderTest, TellsEveryLineThatIsNoRecordInItsPlace) {
   const std::string run = ManifestLine(SampleRun());

@@ -46,7 +46,7 @@ struct RecordedRun {
                    {kSeparatorOption, std::string("~~~ESEND~~~")},
                    {"batch", std::string("2")},
                    {"target", folder.Path().string()}};
-    writer.Write(run);
+    ASSERT_TRUE(writer.Write(run).Ok());
 
     Composer c;
     c.ReadableEsend();
