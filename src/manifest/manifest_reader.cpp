@@ -3,7 +3,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "support/cp1253.h"
+#include "support/errors.h"
+#include "support/piece_reader.h"
+#include "support/regular_file.h"
 
 namespace halyard {
 namespace {
@@ -142,76 +147,132 @@ SummaryRecord ReadSummary(Fields& f) {
   return r;
 }
 
-}  // namespace
-
-Manifest ParseManifest(std::string_view text) {
-  Manifest m;
-  std::size_t lineNumber = 0;
-  std::int64_t documentsOfBatch = 0;  // documents seen since the last batch record
-  auto problem = [&](const std::string& reason) {
-    m.problems.push_back("line " + std::to_string(lineNumber) + ": " + reason);
-  };
-  for (std::size_t start = 0; start < text.size();) {
-    ++lineNumber;
-    const std::size_t lf = text.find('\n', start);
-    const std::string_view line =
-        text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-    start = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (lf == std::string_view::npos) {
-      problem("cut short: the last line has no line end");
-      break;
-    }
+// The records of a manifest, given a line at a time.
+class ManifestParser {
+ public:
+  // A whole line, without its line feed.
+  void Line(std::string_view line) {
+    ++lineNumber_;
     const Json record = Json::parse(line, nullptr, false);
     if (record.is_discarded() || !record.is_object()) {
-      problem("not a JSON object");
-      continue;
+      Problem("not a JSON object");
+      return;
     }
     const auto kind = record.find("kind");
     if (kind == record.end() || !kind->is_string()) {
-      problem("a record without \"kind\"");
-      continue;
+      Problem("a record without \"kind\"");
+      return;
     }
     const std::string& k = kind->get_ref<const std::string&>();
     Fields f(record);
-    if (m.summary) problem("a record after the summary");
+    if (m_.summary) Problem("a record after the summary");
     if (k == "run") {
-      if (m.run || lineNumber != 1) problem("a run record that is not the first line");
-      m.run = ReadRun(f);
+      if (m_.run || lineNumber_ != 1) Problem("a run record that is not the first line");
+      m_.run = ReadRun(f);
     } else if (k == "document") {
-      if (!m.run) problem("a document record before the run record");
+      if (!m_.run) Problem("a document record before the run record");
       DocumentRecord r = ReadDocument(f);
-      const std::int64_t batch = static_cast<std::int64_t>(m.batches.size()) + 1;
-      if (f.Problem().empty() && (r.batch != batch || r.index != documentsOfBatch + 1))
-        problem("document " + std::to_string(r.index) + " of batch " + std::to_string(r.batch) +
-                " where document " + std::to_string(documentsOfBatch + 1) + " of batch " +
+      const std::int64_t batch = static_cast<std::int64_t>(m_.batches.size()) + 1;
+      if (f.Problem().empty() && (r.batch != batch || r.index != documentsOfBatch_ + 1))
+        Problem("document " + std::to_string(r.index) + " of batch " + std::to_string(r.batch) +
+                " where document " + std::to_string(documentsOfBatch_ + 1) + " of batch " +
                 std::to_string(batch) + " was due");
-      ++documentsOfBatch;
-      m.documents.push_back(std::move(r));
+      ++documentsOfBatch_;
+      m_.documents.push_back(std::move(r));
     } else if (k == "batch") {
-      if (!m.run) problem("a batch record before the run record");
+      if (!m_.run) Problem("a batch record before the run record");
       BatchRecord r = ReadBatch(f);
-      const std::int64_t batch = static_cast<std::int64_t>(m.batches.size()) + 1;
+      const std::int64_t batch = static_cast<std::int64_t>(m_.batches.size()) + 1;
       if (f.Problem().empty() && r.batch != batch)
-        problem("batch " + std::to_string(r.batch) + " where batch " + std::to_string(batch) +
+        Problem("batch " + std::to_string(r.batch) + " where batch " + std::to_string(batch) +
                 " was due");
-      if (f.Problem().empty() && r.documents != documentsOfBatch)
-        problem("batch " + std::to_string(r.batch) + " of " + std::to_string(r.documents) +
-                " documents after " + std::to_string(documentsOfBatch) + " document records");
-      documentsOfBatch = 0;
-      m.batches.push_back(std::move(r));
+      if (f.Problem().empty() && r.documents != documentsOfBatch_)
+        Problem("batch " + std::to_string(r.batch) + " of " + std::to_string(r.documents) +
+                " documents after " + std::to_string(documentsOfBatch_) + " document records");
+      documentsOfBatch_ = 0;
+      m_.batches.push_back(std::move(r));
     } else if (k == "summary") {
-      m.summary = ReadSummary(f);
+      m_.summary = ReadSummary(f);
     } else {
-      problem("a record of unknown kind \"" + k + "\"");
-      continue;
+      Problem("a record of unknown kind \"" + k + "\"");
+      return;
     }
-    if (!f.Problem().empty()) problem("a " + k + " record with " + f.Problem());
+    if (!f.Problem().empty()) Problem("a " + k + " record with " + f.Problem());
   }
-  if (!m.run) m.problems.push_back("no run record: not a manifest");
-  if (documentsOfBatch > 0)
-    m.problems.push_back(std::to_string(documentsOfBatch) +
-                         " document records at the end without their batch record");
-  return m;
+  // A line longer than kMostManifestLine, not read.
+  void TooLong() {
+    ++lineNumber_;
+    Problem("longer than " + std::to_string(kMostManifestLine >> 20) + " MiB: not a record");
+  }
+  // A last line without its line feed.
+  void CutShort() {
+    ++lineNumber_;
+    Problem("cut short: the last line has no line end");
+  }
+  // A read that failed after the lines given.
+  void Unreadable(const std::string& reason) {
+    m_.problems.push_back("cannot be read after line " + std::to_string(lineNumber_) + ": " +
+                          reason);
+  }
+
+  Manifest End() {
+    if (!m_.run) m_.problems.push_back("no run record: not a manifest");
+    if (documentsOfBatch_ > 0)
+      m_.problems.push_back(std::to_string(documentsOfBatch_) +
+                            " document records at the end without their batch record");
+    return std::move(m_);
+  }
+
+ private:
+  void Problem(const std::string& reason) {
+    m_.problems.push_back("line " + std::to_string(lineNumber_) + ": " + reason);
+  }
+
+  Manifest m_;
+  std::size_t lineNumber_ = 0;
+  std::int64_t documentsOfBatch_ = 0;  // documents seen since the last batch record
+};
+
+}  // namespace
+
+Manifest ParseManifest(std::string_view text) {
+  ManifestParser parser;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      parser.CutShort();
+      break;
+    }
+    if (lf - start > kMostManifestLine)
+      parser.TooLong();
+    else
+      parser.Line(text.substr(start, lf - start));
+    start = lf + 1;
+  }
+  return parser.End();
+}
+
+bool ReadManifestFile(const std::string& path, Manifest& manifest, std::string& reason) {
+  const OpenedFile opened = OpenRegularFile(std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())));
+  if (!opened.file) {
+    reason = Cp1253ToUtf8(NotOpenedReason(opened));
+    return false;
+  }
+  ManifestParser parser;
+  PieceReader lines(opened.file.Get(), '\n', kMostManifestLine);
+  for (std::string line; lines.Next(line);) {
+    if (lines.Last()) {
+      if (!line.empty()) parser.CutShort();
+    } else if (lines.Cut()) {
+      parser.TooLong();
+    } else {
+      parser.Line(line);
+    }
+  }
+  if (lines.Error() != 0) parser.Unreadable(Cp1253ToUtf8(SystemErrorText(lines.Error())));
+  manifest = parser.End();
+  return true;
 }
 
 }  // namespace halyard

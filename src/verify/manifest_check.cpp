@@ -37,13 +37,13 @@ bool FileChannel(const std::string& channel) {
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
                    const std::vector<std::string>& files, std::ostream& out,
                    const ManifestReview& review, const ManifestAllowances& allowances) {
-  std::string text, reason;
-  if (!ReadWholeFile(manifestPath, text, reason)) {
+  Manifest manifest;
+  std::string reason;
+  if (!ReadManifestFile(manifestPath, manifest, reason)) {
     Verifier verifier(options);
     verifier.AddFinding(verifier.AddOtherFile(manifestPath), 0, Rule::kUnreadable, reason);
     return verifier.Report(out);
   }
-  const Manifest manifest = ParseManifest(text);
   const VerifyOptions runOptions = manifest.run ? WithRunOptions(options, *manifest.run) : options;
   Verifier verifier(runOptions);
   FileResult& record = verifier.AddOtherFile(manifestPath);

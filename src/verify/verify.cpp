@@ -16,6 +16,8 @@
 #include "support/errors.h"
 #include "support/integers.h"
 #include "support/os.h"
+#include "support/piece_reader.h"
+#include "support/regular_file.h"
 #include "support/text_compare.h"
 #include "verify/document_text.h"
 
@@ -32,35 +34,12 @@ constexpr std::size_t kMostThreads = 8;
 }  // namespace
 
 bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& reason) {
-  const std::filesystem::path path = PathOf(name);
-#ifdef _WIN32
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) {
-    reason = error && error != std::errc::no_such_file_or_directory
-                 ? "cannot be read: " + error.message()
-                 : "no such file";
+  const OpenedFile opened = OpenRegularFile(PathOf(name));
+  if (!opened.file) {
+    reason = Cp1253ToUtf8(NotOpenedReason(opened));
     return false;
   }
-  if (std::filesystem::is_directory(status)) {
-    reason = "is a folder, not a file";
-    return false;
-  }
-  FileDescriptor file = OpenFile(path, _O_RDONLY | _O_BINARY);
-#else
-  // Opened first and asked what it is after: one look-up of the name a file.
-  FileDescriptor file = OpenFile(path, O_RDONLY | O_CLOEXEC);
-  if (!file && errno == ENOENT) {
-    reason = "no such file";
-    return false;
-  }
-  struct stat info {};
-  if (file && ::fstat(file.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    reason = "is a folder, not a file";
-    return false;
-  }
-#endif
-  if (!file || !ReadAll(file.Get(), bytes)) {
+  if (!ReadAll(opened.file.Get(), bytes)) {
     reason = "cannot be read: " + Cp1253ToUtf8(SystemErrorText(errno));
     return false;
   }
@@ -92,14 +71,13 @@ std::optional<T> MostCommon(const std::vector<std::optional<T>>& values) {
   return best;
 }
 
-// Whether the bytes would be Halyard documents if their UTF-8 were Windows-1253, as when a
-// file was converted on its way.
-bool LooksLikeUtf8Documents(std::string_view bytes) {
-  const std::string converted = Utf8ToCp1253(bytes);
-  if (converted == bytes) return false;
-  const auto documents = SplitDocuments(converted);
+// Whether a document would be a Halyard document if its UTF-8 were Windows-1253, as when a file
+// was converted on its way.
+bool LooksLikeUtf8Document(std::string_view document) {
+  const std::string converted = Utf8ToCp1253(document);
+  if (converted == document) return false;
   FindingList ignored;
-  return !documents.empty() && CheckDocument(documents[0], {}, ignored).halyard;
+  return CheckDocument(converted, {}, ignored).halyard;
 }
 
 }  // namespace
@@ -161,67 +139,109 @@ std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& pa
   return results;
 }
 
+class Verifier::FileCheck {
+ public:
+  FileCheck(const VerifyOptions& options, const std::string& name, const DocumentHook& hook)
+      : options_(options), hook_(hook) {
+    checked_.result.name = name;
+    checked_.result.read = true;
+  }
+
+  // `last`: it ends the file; `cut`: it went on beyond kMostDocumentBytes, of which it holds
+  // the first.
+  void Document(std::string_view document, bool last, bool cut) {
+    FileResult& file = checked_.result;
+    const int place = ++file.documents;
+    DocumentFacts& facts = checked_.facts.emplace_back();
+    FindingList findings;
+    if (cut) {
+      findings.Add(Rule::kNotHalyard, "longer than any Halyard document: more than " +
+                                          std::to_string(kMostDocumentBytes >> 20) +
+                                          " MiB before the next form feed");
+    } else if (document.empty()) {
+      findings.Add(Rule::kEmptyDocument,
+                   last ? "empty: a form feed ends the file" : "empty: two form feeds in a row");
+    } else {
+      facts = CheckDocument(document, options_, findings);
+    }
+    if (!document.empty() && !facts.halyard) {
+      ++foreign_;
+      if (place == 1 && !cut) utf8_ = LooksLikeUtf8Document(document);
+    }
+    if (hook_) hook_(place, document, facts, findings);
+    std::vector<Finding>& found = file.documentFindings.emplace_back(std::move(findings.All()));
+    for (Finding& f : found) {
+      f.file = file.name;
+      f.document = place;
+    }
+  }
+
+  // The file's own findings, once its documents are checked.
+  CheckedFile End(std::uint64_t size, bool sapHeader) {
+    FileResult& file = checked_.result;
+    file.size = size;
+    if (EndsWithNoCase(file.name, ".sap") && !sapHeader)
+      AddFinding(file, 0, Rule::kSignHeader, "a SAP file that does not begin with \"SIGN\" CR LF");
+    if (EndsWithNoCase(file.name, ".txt") && sapHeader)
+      AddFinding(file, 0, Rule::kSignHeader, "a text file that begins with the SAP header");
+    // A file none of whose documents is one is foreign as a whole: told once, for the file.
+    if (foreign_ > 0 && foreign_ == file.documents) {
+      checked_.foreign = true;
+      file.documents = 0;
+      file.documentFindings.clear();
+      checked_.facts.clear();
+      AddFinding(file, 0, Rule::kNotHalyard,
+                 utf8_ ? "UTF-8 text, not Windows-1253: not a Halyard document file"
+                       : "not a Halyard document file");
+    }
+    return std::move(checked_);
+  }
+
+ private:
+  const VerifyOptions& options_;
+  const DocumentHook& hook_;
+  CheckedFile checked_;
+  int foreign_ = 0;
+  bool utf8_ = false;  // the first document, foreign, would be one as Windows-1253
+};
+
 Verifier::CheckedFile Verifier::Read(const std::string& path,
                                      const DocumentHook& eachDocument) const {
-  std::string bytes, reason;
-  if (!ReadWholeFile(path, bytes, reason)) {
+  const OpenedFile opened = OpenRegularFile(PathOf(path));
+  if (!opened.file) {
     CheckedFile file;
     file.result.name = path;
-    AddFinding(file.result, 0, Rule::kUnreadable, reason);
+    AddFinding(file.result, 0, Rule::kUnreadable, Cp1253ToUtf8(NotOpenedReason(opened)));
     return file;
   }
-  return Check(path, bytes, eachDocument);
+  PieceReader reader(opened.file.Get(), '\f', kMostDocumentBytes);
+  FileCheck check(options_, path, eachDocument);
+  std::string document;
+  bool sapHeader = false;
+  for (bool first = true; reader.Next(document); first = false) {
+    std::string_view text = document;
+    if (first && text.starts_with(kSapHeader)) {
+      sapHeader = true;
+      text.remove_prefix(kSapHeader.size());
+      if (text.empty() && reader.Last()) break;  // the header alone: no document
+    }
+    check.Document(text, reader.Last(), reader.Cut());
+  }
+  CheckedFile checked = check.End(reader.Bytes(), sapHeader);
+  if (reader.Error() != 0)
+    AddFinding(checked.result, 0, Rule::kUnreadable,
+               "cannot be read after " + std::to_string(reader.Bytes()) +
+                   " bytes: " + Cp1253ToUtf8(SystemErrorText(reader.Error())));
+  return checked;
 }
 
 Verifier::CheckedFile Verifier::Check(const std::string& name, std::string_view bytes,
                                       const DocumentHook& eachDocument) const {
-  CheckedFile checked;
-  FileResult& file = checked.result;
-  file.name = name;
-  file.read = true;
-  file.size = bytes.size();
-
   const FileText text = SplitFile(bytes);
-  if (EndsWithNoCase(name, ".sap") && !text.sapHeader)
-    AddFinding(file, 0, Rule::kSignHeader, "a SAP file that does not begin with \"SIGN\" CR LF");
-  if (EndsWithNoCase(name, ".txt") && text.sapHeader)
-    AddFinding(file, 0, Rule::kSignHeader, "a text file that begins with the SAP header");
-
-  file.documents = static_cast<int>(text.documents.size());
-  file.documentFindings.resize(text.documents.size());
-  std::vector<DocumentFacts>& facts = checked.facts;
-  facts.resize(text.documents.size());
-  int foreign = 0;
-  for (std::size_t i = 0; i < text.documents.size(); ++i) {
-    const std::string_view document = text.documents[i];
-    FindingList findings;
-    if (document.empty()) {
-      findings.Add(Rule::kEmptyDocument, i + 1 == text.documents.size()
-                                             ? "empty: a form feed ends the file"
-                                             : "empty: two form feeds in a row");
-    } else {
-      facts[i] = CheckDocument(document, options_, findings);
-      if (!facts[i].halyard) ++foreign;
-    }
-    if (eachDocument) eachDocument(static_cast<int>(i + 1), document, facts[i], findings);
-    file.documentFindings[i] = std::move(findings.All());
-    for (Finding& f : file.documentFindings[i]) {
-      f.file = name;
-      f.document = static_cast<int>(i + 1);
-    }
-  }
-  // A file none of whose documents is one is foreign as a whole: told once, for the file.
-  if (foreign > 0 && foreign == file.documents) {
-    checked.foreign = true;
-    file.documents = 0;
-    file.documentFindings.clear();
-    facts.clear();
-    AddFinding(file, 0, Rule::kNotHalyard,
-               LooksLikeUtf8Documents(bytes)
-                   ? "UTF-8 text, not Windows-1253: not a Halyard document file"
-                   : "not a Halyard document file");
-  }
-  return checked;
+  FileCheck check(options_, name, eachDocument);
+  for (std::size_t i = 0; i < text.documents.size(); ++i)
+    check.Document(text.documents[i], i + 1 == text.documents.size(), false);
+  return check.End(bytes.size(), text.sapHeader);
 }
 
 FileResult& Verifier::Add(CheckedFile checked) {

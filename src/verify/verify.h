@@ -19,6 +19,10 @@
 
 namespace halyard::verify {
 
+// More than the longest document Halyard makes (999,999 item lines of 60 bytes): a document
+// is read no further than this, and one that goes on is no Halyard document.
+inline constexpr std::size_t kMostDocumentBytes = std::size_t{64} << 20;
+
 // A file's bytes as the channels write them: the SAP header when there is one, and the
 // documents of the batch text after it.
 struct FileText {
@@ -49,8 +53,10 @@ class Verifier {
   using DocumentHook =
       std::function<void(int, std::string_view, const DocumentFacts&, FindingList&)>;
 
-  // Reads the file `path` (UTF-8) and checks it; a file that cannot be read is a finding. The
-  // result stays valid while the verifier lives.
+  // Reads the file `path` (UTF-8) and checks it, a document at a time, so that what it holds
+  // is one document whatever the file's size; a file that cannot be read, or that is no
+  // regular file (a FIFO, a device), is a finding. The result stays valid while the verifier
+  // lives.
   FileResult& CheckFile(const std::string& path, const DocumentHook& eachDocument = {});
   // Checks bytes already read, named `name` in the findings.
   FileResult& CheckBytes(const std::string& name, std::string_view bytes,
@@ -95,6 +101,8 @@ class Verifier {
     std::vector<DocumentFacts> facts;
     bool foreign = false;  // none of its documents is one
   };
+  // The checks of one file's documents, given one at a time.
+  class FileCheck;
   CheckedFile Read(const std::string& path, const DocumentHook& eachDocument) const;
   CheckedFile Check(const std::string& name, std::string_view bytes,
                     const DocumentHook& eachDocument) const;
@@ -143,7 +151,8 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
                    const std::vector<std::string>& files, std::ostream& out,
                    const ManifestReview& review = {}, const ManifestAllowances& allowances = {});
 
-// Whole file contents, or false and the reason (UTF-8) they cannot be read.
+// Whole file contents, or false and the reason (UTF-8) they cannot be read: "no such file", "is a
+// FIFO, not a file", "cannot be read: " and the system's reason.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
 
 }  // namespace halyard::verify

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/forked_child.h"
 #include "output/small_file_system.h"
 #endif
 
@@ -36,9 +35,10 @@ std::vector<std::string> LinesOf(const std::string& text) {
 class ManifestTest : public CliTest {
  protected:
   // Runs the command line in the scratch folder, so that the names it records are relative.
-  CliResult RunHere(const std::vector<std::string>& args,
-                    const std::vector<std::string>& env = {}) {
-    CliResult r = RunProgram(HALYARD_CLI, args, {.env = env, .folder = dir_});
+  // `timeout`, when given, ends a run that waits longer (exit code -1).
+  CliResult RunHere(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                    std::chrono::milliseconds timeout = {}) {
+    CliResult r = RunProgram(HALYARD_CLI, args, {.env = env, .folder = dir_, .timeout = timeout});
     r.out = TextLines(r.out);
     r.err = TextLines(r.err);
     return r;
@@ -50,6 +50,9 @@ class ManifestTest : public CliTest {
 const std::vector<std::string> kPinned = {
     "--seed", "7",      "--now", "2026-12-18 09:00:00", "--layout", "1", "--decimal-separator",
     ".",      "--quiet"};
+
+// Long enough for any run of these tests that does not wait.
+constexpr std::chrono::milliseconds kNoWait{20000};
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -254,16 +257,49 @@ TEST_F(ManifestTest, TheManifestIsNeverWrittenThroughALinkNorBeforeTheFolderIsHe
                                    {"/dev/null", "a device"},
                                    {"folder", "a folder"}}) {
     SCOPED_TRACE(path);
-    const auto said = InChild([&] {
-      ::alarm(20);  // a run that waits in the FIFO ends the child
-      r = RunHere(With(kSmallRun, {"--target", "new", "--manifest", path, "--overwrite"}));
-      return std::to_string(r.exitCode) + "\n" + r.err;
-    });
-    ASSERT_TRUE(said) << "the run waited";
-    EXPECT_EQ(*said, "2\nhalyard-cli: --manifest: " + path + " is " + kind +
+    r = RunHere(With(kSmallRun, {"--target", "new", "--manifest", path, "--overwrite"}), {},
+                kNoWait);
+    EXPECT_EQ(r.exitCode, 2) << "-1: the run waited";
+    EXPECT_EQ(r.err, "halyard-cli: --manifest: " + path + " is " + kind +
                          ", not a file\nhalyard-cli: try 'halyard-cli --help' for more "
                          "information\n");
     EXPECT_FALSE(fs::exists(dir_ / "new"));
+  }
+#endif
+}
+
+// verify reads regular files only, and never waits to: a FIFO (which no one writes), a device
+// that never ends, named as a file, as the manifest or as a file the manifest records.
+TEST_F(ManifestTest, VerifyRefusesFifosAndDevicesWithoutWaiting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and devices are the POSIX systems' own";
+#else
+  ASSERT_EQ(RunHere(With(kSmallRun, {"--target", "out", "--manifest", "m.jsonl"})).exitCode, 0);
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::remove(dir_ / "out" / "2.txt");
+  ASSERT_EQ(mkfifo((dir_ / "out" / "2.txt").c_str(), 0600), 0);
+  const std::string second = (fs::path("out") / "2.txt").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"verify", "fifo"},
+       "fifo: is a FIFO, not a file\n0 documents in 1 file: 0 documents and 1 file failed\n"},
+      {{"verify", "/dev/zero"},
+       "/dev/zero: is a device, not a file\n0 documents in 1 file: 0 documents and 1 file "
+       "failed\n"},
+      {{"verify", "--manifest", "fifo"},
+       "fifo: is a FIFO, not a file\n0 documents in 0 files: 0 documents and 1 file failed\n"},
+      {{"verify", "--manifest", "m.jsonl"},
+       second + ": is a FIFO, not a file\n1 document in 2 files: 0 documents and 1 file "
+                "failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const CliResult r = RunHere(c.args, {}, kNoWait);
+    EXPECT_EQ(r.exitCode, 1) << "-1: verify waited";
+    EXPECT_EQ(r.out, c.out);
   }
 #endif
 }

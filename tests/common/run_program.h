@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program as a process of its own, as a tester's script would, and waits for it.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct RunOptions {
   std::vector<std::string> env{};
   // The folder it starts in; this process's current folder when empty.
   std::filesystem::path folder{};
+  // When above zero, how long it may run: it is killed then, and its exit code is -1.
+  std::chrono::milliseconds timeout{0};
 };
 
 // What a run left: the exit code (on Windows, the status a crash ends it with; -1 when it

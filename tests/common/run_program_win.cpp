@@ -68,9 +68,14 @@ int RunProgramTo(const std::string& program, const std::vector<std::string>& arg
                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
       DWORD code = 0;
-      if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+      const DWORD wait =
+          options.timeout.count() > 0 ? static_cast<DWORD>(options.timeout.count()) : INFINITE;
+      if (WaitForSingleObject(process.hProcess, wait) == WAIT_OBJECT_0 &&
           GetExitCodeProcess(process.hProcess, &code)) {
         exitCode = static_cast<int>(code);
+      } else {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
       }
       CloseHandle(process.hThread);
       CloseHandle(process.hProcess);

@@ -270,6 +270,31 @@ TEST(ManifestWriterTest, AFifoWithoutAReaderOrAFolderFailsAtOnce) {
 }
 #endif
 
+// Read from its file a line at a time: a line too long to be a record is a problem, not held;
+// what is no file is refused.
+TEST(ManifestReaderTest, AFileIsReadALineAtATimeAndALineTooLongIsAProblem) {
+  test::ScratchFolder folder;
+  const std::string path = folder / "run.jsonl";
+  const std::string run = ManifestLine(SampleRun());
+  test::WriteBytes(
+      path, run + std::string(kMostManifestLine + 1, ' ') + "\n" + ManifestLine(SummaryRecord{}));
+  Manifest m;
+  std::string reason;
+  ASSERT_TRUE(ReadManifestFile(path, m, reason)) << reason;
+  EXPECT_TRUE(m.run && m.summary);
+  EXPECT_EQ(m.problems, (std::vector<std::string>{"line 2: longer than 16 MiB: not a record"}));
+
+  test::WriteBytes(path, run + "{\"kind\":");
+  ASSERT_TRUE(ReadManifestFile(path, m, reason));
+  EXPECT_EQ(m.problems,
+            (std::vector<std::string>{"line 2: cut short: the last line has no line end"}));
+
+  EXPECT_FALSE(ReadManifestFile(folder / "none", m, reason));
+  EXPECT_EQ(reason, "no such file");
+  EXPECT_FALSE(ReadManifestFile(folder.Text(), m, reason));
+  EXPECT_EQ(reason, "is a folder, not a file");
+}
+
 TEST(ManifestReaderTest, TellsEveryLineThatIsNoRecordInItsPlace) {
   const std::string run = ManifestLine(SampleRun());
   DocumentRecord one = SampleDocument();

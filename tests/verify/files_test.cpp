@@ -12,6 +12,14 @@
 #include "output/file_channel.h"
 #include "output/document.h"
 #include "common/scratch_folder.h"
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "common/forked_child.h"
+#include "support/os.h"
+#endif
 #include "verify/verify.h"
 #include "verify_fixture.h"
 
@@ -205,6 +213,41 @@ TEST(FilesTest, DamagedFilesAreReadToTheEnd) {
     EXPECT_NO_THROW(verifier.CheckBytes("1.txt", damaged));
   }
 }
+
+#ifndef _WIN32
+// A file is read a document at a time: a gigabyte of zeros between two documents, read by a
+// process that may not hold a quarter of it, is one document too long to be one, and the
+// documents around it are read as ever.
+TEST(FilesTest, AFileFarLargerThanMemoryIsReadADocumentAtATime) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than the limit";
+#else
+  test::ScratchFolder folder;
+  const std::string path = folder / "1.txt";
+  const std::string first = BatchOf({7}), last = BatchOf({9});
+  constexpr off_t kZeros = off_t{1} << 30;
+  {
+    test::WriteBytes(path, first + "\f");
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_APPEND));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(::ftruncate(file.Get(), static_cast<off_t>(first.size() + 1) + kZeros), 0);
+    ASSERT_TRUE(WriteAll(file.Get(), "\f" + last));
+  }
+  const auto report = test::InChild([&] {
+    const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
+    std::ostringstream out;
+    verify::VerifyFiles({}, {path}, out);
+    return out.str();
+  });
+  ASSERT_TRUE(report) << "verify did not end normally";
+  EXPECT_EQ(*report, path +
+                         ":2: longer than any Halyard document: more than 64 MiB before the next "
+                         "form feed\n"
+                         "3 documents in 1 file: 1 document and 0 files failed\n");
+#endif
+}
+#endif
 
 }  // namespace
 }  // namespace halyard
