@@ -84,6 +84,32 @@ std::string Utf8ToCp1253(std::string_view utf8) {
   return out;
 }
 
+std::u16string Cp1253ToUtf16(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  // Every code point of the code page lies in the Basic Multilingual Plane.
+  for (char c : bytes) out += static_cast<char16_t>(Cp1253ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Utf16ToCp1253(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t unit = utf16[i];
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      // A pair stands for one character, which the code page cannot hold.
+      if (unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+          utf16[i + 1] <= 0xDFFF)
+        ++i;
+      out += '?';
+    } else {
+      out += static_cast<char>(UnicodeToCp1253(unit));
+    }
+  }
+  return out;
+}
+
 char32_t NextUtf8(std::string_view s, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i++]);
   if (lead < 0x80) return lead;

@@ -21,6 +21,11 @@ unsigned char UnicodeToCp1253(char32_t codePoint);
 std::string Cp1253ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1253(std::string_view utf8);
 
+// Whole texts as UTF-16, the text of the Windows desktop's own calls. A character outside the Basic
+// Multilingual Plane (a surrogate pair) becomes one '?', as does a lone surrogate.
+std::u16string Cp1253ToUtf16(std::string_view bytes);
+std::string Utf16ToCp1253(std::u16string_view utf16);
+
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

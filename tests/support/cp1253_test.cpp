@@ -49,5 +49,15 @@ TEST(Cp1253, TextsConvertWithQuestionMarksForWhatCannotBeHeld) {
   EXPECT_EQ(Cp1253ToUtf8("\xC1\x80\xFF"), "Α€\uFFFD");
 }
 
+TEST(Cp1253, Utf16TextsTakeOneQuestionMarkForEachCharacterTheyCannotHold) {
+  EXPECT_EQ(Cp1253ToUtf16("\xC1\xDC \x80\xFF"), u"Αά €\uFFFD");
+  EXPECT_EQ(Utf16ToCp1253(u"Αά €;·"), "\xC1\xDC \x80;\xB7");
+  EXPECT_EQ(Utf16ToCp1253(u"\u037E\u0387"), ";\xB7");
+  // A pair for one character beyond the plane, a lone high and a lone low surrogate.
+  EXPECT_EQ(Utf16ToCp1253(u"a\U0001F600b"), "a?b");
+  EXPECT_EQ(Utf16ToCp1253(std::u16string{u'a', char16_t{0xD83D}, u'b'}), "a?b");
+  EXPECT_EQ(Utf16ToCp1253(std::u16string{char16_t{0xDE00}, char16_t{0xD83D}}), "??");
+}
+
 }  // namespace
 }  // namespace halyard
