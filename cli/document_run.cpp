@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -180,6 +181,14 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const Fo
   return run;
 }
 
+// The manifest of the run under way, for the summary a second signal leaves in it.
+std::atomic<const ManifestRecorder*> recordedRun{nullptr};
+
+void SummaryOnSecondSignal(int signal) {
+  if (const ManifestRecorder* recorder = recordedRun.load())
+    recorder->SummaryOnSignal(128 + signal);
+}
+
 // Whether anything is at `path`, a link that leads nowhere included.
 bool ThereAlready(const std::filesystem::path& path) {
   std::error_code ec;
@@ -282,10 +291,13 @@ int RunDocuments(const Options& options) {
                        progress.Clear();
                        Report(Cp1253ToUtf8(message));
                      });
+    recordedRun.store(&*manifest);
+    SetLastWords(SummaryOnSecondSignal);
   };
   // The manifest's summary with the run's exit status; a manifest that could not be written
   // whole fails a run that would have passed.
   const auto finish = [&](int status) {
+    recordedRun.store(nullptr);
     if (manifest && !manifest->End(status) && status == 0) return 1;
     return status;
   };
@@ -344,7 +356,9 @@ int RunDocuments(const Options& options) {
   RunSummary summary;
   try {
     summary = run.ButtonCreateClick();
+    RunOver();
   } catch (const std::exception& error) {
+    RunOver();
     // An error that ends the run itself (the folder text, memory), as the window's error
     // report would show it.
     progress.Clear();

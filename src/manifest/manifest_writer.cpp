@@ -1,13 +1,15 @@
 #include "manifest/manifest_writer.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -235,12 +237,16 @@ Outcome ManifestWriter::Write(const RunRecord& record) {
 }
 void ManifestWriter::Write(const DocumentRecord& record) {
   waiting_ += ManifestLine(record);
+  ++waitingDocuments_;
 }
 Outcome ManifestWriter::Write(const BatchRecord& record) {
   waiting_ += ManifestLine(record);
+  ++waitingBatches_;
+  if (record.delivered) ++waitingDelivered_;
   return Flush();
 }
 Outcome ManifestWriter::Write(const SummaryRecord& record) {
+  written_->closed = true;  // no second summary from a signal
   waiting_ += ManifestLine(record);
   return Flush();
 }
@@ -248,13 +254,60 @@ Outcome ManifestWriter::Write(const SummaryRecord& record) {
 Outcome ManifestWriter::Flush() {
   std::string lines;
   lines.swap(waiting_);
+  const std::int64_t documents = std::exchange(waitingDocuments_, 0);
+  const std::int64_t batches = std::exchange(waitingBatches_, 0);
+  const std::int64_t delivered = std::exchange(waitingDelivered_, 0);
   if (!file_) return Fail("Error writing", EBADF);
-  if (!WriteAll(file_.Get(), lines)) return Fail("Error writing", errno);
+  Written& w = *written_;
+  w.writing = true;
+  const bool whole = WriteAll(file_.Get(), lines);
+  const int error = errno;
+  if (whole) {
+    w.documents += documents;
+    w.batches += batches;
+    w.delivered += delivered;
+  } else {
+    w.closed = true;  // what the file holds is not known
+  }
+  w.writing = false;
+  if (!whole) return Fail("Error writing", error);
   return {};
+}
+
+void ManifestWriter::SummaryOnSignal(int exitCode) const noexcept {
+  const Written& w = *written_;
+  if (w.writing || w.closed || !file_) return;
+  // The line ManifestLine writes for the summary, made without allocating.
+  char line[256];
+  char* at = line;
+  char* const end = line + sizeof line;
+  const auto text = [&](std::string_view t) {
+    for (const char c : t) *at++ = c;
+  };
+  const auto number = [&](std::int64_t n) { at = std::to_chars(at, end, n).ptr; };
+  const std::int64_t batches = w.batches, delivered = w.delivered;
+  text(R"({"kind":"summary","documents":)");
+  number(w.documents);
+  text(R"(,"batches":)");
+  number(batches);
+  text(R"(,"delivered":)");
+  number(delivered);
+  text(R"(,"failed":)");
+  number(batches - delivered);
+  text(R"(,"exit":)");
+  number(exitCode);
+  text("}\n");
+#ifdef _WIN32
+  _write(file_.Get(), line, static_cast<unsigned>(at - line));
+#else
+  [[maybe_unused]] const ssize_t n =
+      ::write(file_.Get(), line, static_cast<std::size_t>(at - line));
+#endif
 }
 
 Outcome ManifestWriter::Close() {
   const Outcome flushed = Flush();
+  written_->closed = true;
   const bool closed = file_.Close();
   if (flushed.Failed()) return flushed;
   if (!closed) return Fail("Error closing", errno);

@@ -2,6 +2,9 @@
 // Writes a run's manifest as the run goes: whole lines, handed to the file at the end of each
 // batch and at the summary, so that a stopped run's manifest is true up to its last batch.
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "manifest/manifest_record.h"
@@ -46,15 +49,31 @@ class ManifestWriter {
   // reports an error on closing.
   Outcome Close();
 
+  // For a signal handler, when the program is about to end at once: writes the summary of the
+  // records the file holds (their documents and batches) with the exit code `exitCode`, in one
+  // write and nothing a handler may not do. Nothing when a write is under way (the handler has
+  // interrupted it), when a write failed, or once the summary is written or the file closed.
+  void SummaryOnSignal(int exitCode) const noexcept;
+
  private:
+  // What the file holds, as a signal handler may read it.
+  struct Written {
+    std::atomic<std::int64_t> documents{0}, batches{0}, delivered{0};
+    std::atomic<bool> writing{false}, closed{false};
+  };
+  static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
   ManifestWriter(std::string path, FileDescriptor file)
-      : path_(std::move(path)), file_(std::move(file)) {}
+      : path_(std::move(path)), file_(std::move(file)), written_(std::make_unique<Written>()) {}
   Outcome Flush();
   Failure Fail(const char* what, int error) const;
 
   std::string path_;
   FileDescriptor file_;
   std::string waiting_;
+  // The records in `waiting_`, counted into `written_` once the file has them.
+  std::int64_t waitingDocuments_ = 0, waitingBatches_ = 0, waitingDelivered_ = 0;
+  std::unique_ptr<Written> written_;
 };
 
 }  // namespace halyard

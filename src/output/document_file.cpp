@@ -166,7 +166,9 @@ void BatchWriter::Restart(FileDescriptor file) {
 void BatchWriter::Write(std::span<const std::string_view> pieces) {
   if (Failed()) return;
   if (!WriteAll(file_.Get(), pieces)) {
-    Fail("Error writing", SystemErrorText(errno));
+    const int error = errno;
+    Fail("Error writing",
+         SystemErrorText(error) + (error == EPIPE ? " (the reader went away)" : ""));
     return;
   }
   for (std::string_view piece : pieces) bytes_ += piece.size();

@@ -7,6 +7,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#else
+#include <pthread.h>
+#include <signal.h>
 #endif
 
 #include "support/errors.h"
@@ -91,6 +94,34 @@ std::string_view DocumentFileSink::FileName() const {
 
 void DocumentFileSink::Abandon() {
   job_.reset();
+}
+
+#ifndef _WIN32
+PortSink::PipeSignalHeld::PipeSignalHeld() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t pending;
+  pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipe, &before_);
+}
+
+PortSink::PipeSignalHeld::~PipeSignalHeld() {
+  // The SIGPIPE a write raised on this thread is taken, unless one was waiting before.
+  if (!pendingBefore_) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec now{};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {}
+  }
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+#endif
+
+void PortSink::Add(const cPRDOC& document) {
+  const PipeSignalHeld held;
+  writer_.Add(document);
 }
 
 void PortSink::Begin(const std::string& port) {

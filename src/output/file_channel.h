@@ -3,6 +3,10 @@
 // port. Every step is checked; nothing counts as written that the system did not take whole,
 // and each failure names the target and gives the system's own explanation.
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -69,15 +73,33 @@ class DocumentFileSink final : public BatchSink {
 };
 
 // A printer port, a device that must exist: opened for writing, never created (a port name that
-// does not exist is "No such port"), written like a file, closed at the end of the batch.
+// does not exist is "No such port"), written like a file, closed at the end of the batch. A port
+// that is a pipe whose reader goes away fails its batch ("Broken pipe (the reader went away)");
+// it never ends the program by SIGPIPE.
 class PortSink final : public BatchSink {
  public:
   void Begin(const std::string& port) override;
-  void Add(const cPRDOC& document) override { writer_.Add(document); }
+  void Add(const cPRDOC& document) override;
   Delivery Finish() override;
   void Abandon() override { writer_.Restart({}); }
 
  private:
+  // While it lives, SIGPIPE is held back on this thread, and one a write raises is taken before
+  // it is let through again: the write fails with EPIPE instead.
+  class PipeSignalHeld {
+   public:
+#ifdef _WIN32
+    PipeSignalHeld() {}  // no such signal
+#else
+    PipeSignalHeld();
+    ~PipeSignalHeld();
+
+   private:
+    sigset_t before_;
+    bool pendingBefore_ = false;
+#endif
+  };
+
   BatchWriter writer_;
   std::string port_;
 };

@@ -43,6 +43,9 @@ class ManifestRecorder {
   // False when a write failed, now or before.
   bool End(int exitCode);
   bool Failed() const { return failed_; }
+  // For a signal handler as the program ends at once: the summary of what the file holds (see
+  // ManifestWriter::SummaryOnSignal).
+  void SummaryOnSignal(int exitCode) const noexcept { writer_.SummaryOnSignal(exitCode); }
 
  private:
   void Check(const Outcome& written);

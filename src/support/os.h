@@ -8,6 +8,7 @@
 // failing call is still there when it is reported. On Windows these are the C runtime's
 // descriptors (_wopen, _write, _close), which no signal interrupts.
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -20,14 +21,30 @@
 
 namespace halyard {
 
+namespace detail {
+inline std::atomic<bool> waitsCancelled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace detail
+
+// Once a signal has asked the program to stop (called from its handler), a call that a signal
+// interrupts is no longer called again but fails with EINTR: a wait that might never end (a
+// FIFO that no one reads, a stuck port) ends with it.
+inline void CancelWaits() {
+  detail::waitsCancelled.store(true, std::memory_order_relaxed);
+}
+inline bool WaitsCancelled() {
+  return detail::waitsCancelled.load(std::memory_order_relaxed);
+}
+
 // Calls `call(args...)` again for as long as it fails (-1) with EINTR, as a signal handled
-// while the call waits makes it. Never for close(): the descriptor is gone even then.
+// while the call waits makes it, until waits are cancelled. Never for close(): the descriptor
+// is gone even then.
 template <typename Call, typename... Args>
 auto RetryInterrupted(Call call, Args... args) {
   decltype(call(args...)) result;
   do {
     result = call(args...);
-  } while (result == -1 && errno == EINTR);
+  } while (result == -1 && errno == EINTR && !WaitsCancelled());
   return result;
 }
 

@@ -13,6 +13,7 @@
 
 #include "cli_fixture.h"
 #include "manifest/manifest_reader.h"
+#include "support/os.h"
 
 extern char** environ;
 
@@ -49,10 +50,19 @@ class Started {
     }
   }
   void Signal(int signal) const { kill(pid_, signal); }
-  // The raw wait status.
-  int Wait() {
+  // The raw wait status; a run still going after `bound` is killed.
+  int Wait(std::chrono::seconds bound = std::chrono::seconds(30)) {
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the run did not end";
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        break;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
     waited_ = true;
     return status;
   }
@@ -180,26 +190,114 @@ TEST_F(CliTest, ManifestOfAKilledRunIsUnfinished) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 
-// A second Ctrl-C ends the program at once, and the file it was writing goes with it. The file
-// here is a pipe nobody reads, so the program waits in the middle of its hand-over.
-// A port that nobody reads keeps the hand-over stuck: the first Ctrl-C waits for it, the second
-// ends the program at once, by the signal, with no summary.
-TEST_F(CliTest, SecondSigintEndsAtOnce) {
-  const fs::path stuck = dir_ / "port";
-  ASSERT_EQ(mkfifo(stuck.c_str(), 0600), 0);
-  Started run({"--count", "3", "--channel", "port", "--target", stuck.string()}, dir_ / "stdout",
-              dir_ / "stderr");
-  std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(run.Running());
+bool WaitForText(const fs::path& file, const std::string& text) {
+  for (int k = 0; k < 1000; ++k) {
+    if (fs::exists(file) && Slurp(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// A port that no one reads keeps the hand-over waiting, in the open when no reader has the FIFO
+// open, in a write when one has it open but reads nothing. The first signal ends the wait: that
+// batch fails, told, and the run ends as a stop does, its summary and its manifest whole.
+TEST_F(CliTest, TheFirstSignalEndsAWaitingOpenOrWrite) {
+  for (const auto& [waiting, signal, name, status, told] :
+       {std::tuple{"open", SIGINT, "SIGINT", 130, "Cannot open port"},
+        std::tuple{"write", SIGTERM, "SIGTERM", 143, "Error writing"}}) {
+    SCOPED_TRACE(waiting);
+    const fs::path port = dir_ / (std::string(waiting) + ".port");
+    ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+    FileDescriptor idle;  // a reader that reads nothing
+    if (std::string(waiting) == "write")
+      idle = FileDescriptor(open(port.c_str(), O_RDONLY | O_NONBLOCK));
+    const fs::path manifest = dir_ / (std::string(waiting) + ".jsonl");
+    // More than a pipe holds: the write waits once it is full.
+    Started run({"--count", "3", "--batch", "99", "--channel", "port", "--target", port.string(),
+                 "--manifest", manifest.string()},
+                dir_ / "stdout", dir_ / "stderr");
+    ASSERT_TRUE(WaitForText(manifest, "\"kind\":\"run\""));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(run.Running());
+    run.Signal(signal);
+    const int waited = run.Wait();
+    ASSERT_TRUE(WIFEXITED(waited)) << "ended by signal " << WTERMSIG(waited);
+    EXPECT_EQ(WEXITSTATUS(waited), status);
+    EXPECT_EQ(Slurp(dir_ / "stderr"), "halyard-cli: " + std::string(told) + " \"" + port.string() +
+                                          "\": Interrupted system call\nhalyard-cli: stopped by " +
+                                          name + " after 1 batch of 3\n");
+    EXPECT_EQ(Slurp(dir_ / "stdout").rfind("99 documents, 1 batch (1 failed), ", 0), 0u)
+        << Slurp(dir_ / "stdout");
+    const Manifest m = ParseManifest(Slurp(manifest));
+    EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+    ASSERT_EQ(m.batches.size(), 1u);
+    EXPECT_FALSE(m.batches[0].delivered);
+    ASSERT_TRUE(m.summary);
+    EXPECT_EQ(m.summary->exit, status);
+  }
+}
+
+// A port whose reader goes away fails its batch, told in the system's words; the run goes on
+// to the next batch, which a reader takes whole.
+TEST_F(CliTest, APortWhoseReaderGoesAwayFailsThatBatchAlone) {
+  const fs::path port = dir_ / "port", manifest = dir_ / "m.jsonl";
+  ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+  Started run({"--seed", "5", "--count", "2", "--batch", "99", "--channel", "port", "--target",
+               port.string(), "--manifest", manifest.string()},
+              dir_ / "stdout", dir_ / "stderr");
+  // The first batch: a few bytes read, and the reader gone.
+  {
+    FileDescriptor reader(open(port.c_str(), O_RDONLY));
+    ASSERT_TRUE(reader);
+    char some[100];
+    ASSERT_GT(read(reader.Get(), some, sizeof some), 0);
+  }
+  ASSERT_TRUE(WaitForText(manifest, "\"kind\":\"batch\""));
+  // The second: read to its end.
+  std::string second;
+  {
+    FileDescriptor reader(open(port.c_str(), O_RDONLY));
+    ASSERT_TRUE(reader);
+    char buffer[65536];
+    for (ssize_t n; (n = read(reader.Get(), buffer, sizeof buffer)) > 0;) second.append(buffer, n);
+  }
+  const int waited = run.Wait();
+  ASSERT_TRUE(WIFEXITED(waited)) << "ended by signal " << WTERMSIG(waited);
+  EXPECT_EQ(WEXITSTATUS(waited), 1);
+  EXPECT_EQ(Slurp(dir_ / "stderr"), "halyard-cli: Error writing \"" + port.string() +
+                                        "\": Broken pipe (the reader went away)\n");
+  const Manifest m = ParseManifest(Slurp(manifest));
+  ASSERT_EQ(m.batches.size(), 2u);
+  EXPECT_FALSE(m.batches[0].delivered);
+  EXPECT_TRUE(m.batches[1].delivered);
+  EXPECT_EQ(m.batches[1].bytes, second.size());
+  ASSERT_TRUE(m.summary);
+  EXPECT_EQ(m.summary->failed, 1);
+}
+
+// A second Ctrl-C ends the program at once, by the signal, in the middle of a long batch: the
+// file it was writing goes with it, and the manifest ends with a summary of what it holds.
+TEST_F(CliTest, SecondSigintEndsAtOnceAndLeavesTheManifestsSummary) {
+  const fs::path manifest = dir_ / "m.jsonl";
+  Started run({"--count", "3", "--batch", "40", "--lines", "999999", "--target",
+               (dir_ / "out").string(), "--manifest", manifest.string()},
+              dir_ / "stdout", dir_ / "stderr");
+  ASSERT_TRUE(WaitForText(manifest, "\"kind\":\"run\""));
   run.Signal(SIGINT);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_TRUE(run.Running());  // the first waits for the batch under way
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(run.Running());  // the first waits for the batch under way
   run.Signal(SIGINT);
   const int waited = run.Wait();
   ASSERT_TRUE(WIFSIGNALED(waited));
   EXPECT_EQ(WTERMSIG(waited), SIGINT);
   EXPECT_EQ(Slurp(dir_ / "stdout"), "");
-  EXPECT_EQ(FileNamesIn(dir_), (std::vector<std::string>{"port", "stderr", "stdout"}));
+  EXPECT_EQ(FileNamesIn(dir_ / "out"), std::vector<std::string>{});
+  const Manifest m = ParseManifest(Slurp(manifest));
+  EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+  ASSERT_TRUE(m.summary);
+  EXPECT_EQ(m.summary->exit, 130);
+  EXPECT_EQ(m.summary->batches, 0);
+  EXPECT_EQ(m.summary->documents, 0);
 }
 
 // On a terminal the progress shows done/total, the share, the rate and the time left, and is

@@ -2,7 +2,9 @@
 // the system's encoding, a file size limit, and devices that fail.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -118,6 +120,27 @@ TEST(PortPosixTest, FullDeviceIsReportedAndAnEmptyBatchOpensAndClosesThePortOnly
     EXPECT_EQ(delivery.Ok(), c.message.empty());
     EXPECT_EQ(delivery.bytes, delivery.Ok() ? BatchText(c.batch).size() : 0u);
   }
+}
+
+// A pipe whose reader has gone: the batch fails in the system's words, and the program, whose
+// SIGPIPE is left as the system sets it, goes on.
+TEST(PortPosixTest, APipeWhoseReaderWentAwayFailsTheBatchAndNeverEndsTheProgram) {
+  ScratchFolder folder;
+  const std::string fifo = folder / "port";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto said = InChild([&] {
+    ::alarm(20);  // a hand-over that waits ends the child
+    std::signal(SIGPIPE, SIG_DFL);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    PortSink port;
+    port.Begin(fifo);
+    ::close(reader);
+    port.Add(kFirst);
+    port.Add(kSecond);
+    return port.Finish().Message();
+  });
+  ASSERT_TRUE(said) << "the program was ended";
+  EXPECT_EQ(*said, "Error writing \"" + fifo + "\": Broken pipe (the reader went away)");
 }
 
 }  // namespace
