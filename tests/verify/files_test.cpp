@@ -215,13 +215,24 @@ TEST(FilesTest, DamagedFilesAreReadToTheEnd) {
 }
 
 #ifndef _WIN32
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // A file is read a document at a time: a gigabyte of zeros between two documents, read by a
 // process that may not hold a quarter of it, is one document too long to be one, and the
 // documents around it are read as ever.
 TEST(FilesTest, AFileFarLargerThanMemoryIsReadADocumentAtATime) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than the limit";
-#else
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than the limit";
   test::ScratchFolder folder;
   const std::string path = folder / "1.txt";
   const std::string first = BatchOf({7}), last = BatchOf({9});
@@ -245,7 +256,6 @@ TEST(FilesTest, AFileFarLargerThanMemoryIsReadADocumentAtATime) {
                          ":2: longer than any Halyard document: more than 64 MiB before the next "
                          "form feed\n"
                          "3 documents in 1 file: 1 document and 0 files failed\n");
-#endif
 }
 #endif
 
