@@ -1,8 +1,8 @@
+// SHA-256 by libgcrypt.
 #include "manifest/sha256.h"
 
 #include <gcrypt.h>
 
-#include <array>
 #include <vector>
 
 #include "support/errors.h"
@@ -24,7 +24,7 @@ void SetUpLibrary() {
 
 }  // namespace
 
-std::string Sha256Hex(std::initializer_list<std::string_view> pieces) {
+Sha256Digest Sha256Of(std::initializer_list<std::string_view> pieces) {
   SetUpLibrary();
   std::vector<gcry_buffer_t> buffers;
   buffers.reserve(pieces.size());
@@ -34,17 +34,11 @@ std::string Sha256Hex(std::initializer_list<std::string_view> pieces) {
     b.data = const_cast<char*>(piece.data());  // read only
     buffers.push_back(b);
   }
-  std::array<unsigned char, 32> digest{};
+  Sha256Digest digest{};
   const gpg_error_t error = gcry_md_hash_buffers(GCRY_MD_SHA256, 0, digest.data(), buffers.data(),
                                                  static_cast<int>(buffers.size()));
   if (error) throw HalyardError(std::string("SHA-256: ") + gcry_strerror(error));
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex(64, '0');
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0xF];
-  }
-  return hex;
+  return digest;
 }
 
 }  // namespace halyard
