@@ -35,9 +35,6 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 using SteadyClock = std::chrono::steady_clock;
 
-// What the form's status shows while the file channel writes a file, the file's name after it.
-constexpr std::string_view kHandOverLabel = "Ascii out on ";
-
 // Documents carry a pinned time when asked; pauses still wait for real, cut short by a signal.
 class RunClock final : public Clock {
  public:
@@ -53,42 +50,6 @@ class RunClock final : public Clock {
  private:
   SystemClock system_;
   std::optional<LocalTime> pinned_;
-};
-
-// A file the run would replace, found as the run is about to write it.
-class OverwriteRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The form over plain values, watching the hand-over of each batch: a SAP name that is there
-// already is refused before anything is written to it.
-class CommandLineForm final : public MemoryForm {
- public:
-  CommandLineForm(Channel channel, bool overwrite) : channel_(channel), overwrite_(overwrite) {}
-
-  void SetText(Control control, std::string_view text) override {
-    if (control == Control::LabelStatus) Watch(text);
-    MemoryForm::SetText(control, text);
-  }
-  bool Refused() const { return refused_; }
-
- private:
-  void Watch(std::string_view label) {
-    if (channel_ != Channel::kSap || overwrite_ || !label.starts_with(kHandOverLabel)) return;
-    const std::string_view target = label.substr(kHandOverLabel.size());
-    const std::filesystem::path path = NativePath(target);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-      refused_ = true;
-      throw OverwriteRefused("Not overwriting " + std::string(target) +
-                             ": it is there already; --overwrite replaces it");
-    }
-  }
-
-  Channel channel_;
-  bool overwrite_;
-  bool refused_ = false;
 };
 
 // The progress line on standard error, when that is a terminal: redrawn a few times a second
@@ -221,7 +182,7 @@ int RunDocuments(const Options& options) {
   RunClock clock(options.now);
   const std::uint32_t seed = options.seed ? *options.seed : FreshSeed();
   Random random(seed);
-  CommandLineForm form(options.channel, options.overwrite);
+  MemoryForm form;
   Generator generator(form, random, clock);
   generator.SetDecimalMark(options.decimalMark ? *options.decimalMark : LocaleDecimalMark());
   ApplyToForm(options, form);
@@ -312,12 +273,14 @@ int RunDocuments(const Options& options) {
     }
     printer = std::move(*made);
   }
-  // A SAP name is looked for as its batch is handed over, which must find every earlier file
-  // of the run under its name: without --overwrite SAP files are written one at a time.
-  const bool eachNameChecked = options.channel == Channel::kSap && !options.overwrite;
   RunServices services{.printer = printer.get(),
                        .spooler = spooler.get(),
-                       .jobs = eachNameChecked ? 1 : options.jobs.value_or(DefaultJobs())};
+                       .jobs = options.jobs.value_or(DefaultJobs())};
+  // A SAP name that a file has already is drawn again, unless the run may replace it.
+  if (!options.overwrite)
+    services.sapNameTaken = [](const std::string& target) {
+      return ThereAlready(NativePath(target));
+    };
   if (options.manifest) {
     services.observer.started = [&](Channel) {
       startManifest();
@@ -349,7 +312,7 @@ int RunDocuments(const Options& options) {
   // Once per batch, where the window serves its Stop button.
   form.OnPendingEvents([&] {
     ++handedOver;
-    if (InterruptSignal() != 0 || form.Refused()) run.ButtonStopClick();
+    if (InterruptSignal() != 0) run.ButtonStopClick();
     progress.Show(WholeInteger(form.Text(Control::LabelStatus)));
   });
 
@@ -387,7 +350,7 @@ int RunDocuments(const Options& options) {
            Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches));
     return finish(128 + signal);
   }
-  if (form.Refused() || manifestRefused || !summary.started) return finish(3);
+  if (manifestRefused || !summary.started) return finish(3);
   return finish(summary.failedBatches > 0 ? 1 : 0);
 }
 

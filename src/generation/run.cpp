@@ -257,6 +257,7 @@ RunSummary GenerationRun::RunGeneration() {
 
   form.SetText(Control::LabelStatus, "");
   form.RedrawNow(Control::LabelStatus);
+  sapNames_.clear();
 
   DocumentList list(form, random);
   const bool randomMode = form.Checked(Control::DOCENUM2);
@@ -419,13 +420,22 @@ std::string GenerationRun::FileTarget(Channel channel, const std::string& folder
     fileCounter_ = NextCounter(fileCounter_);
     AppendInt(target, fileCounter_);
     target += ".txt";
-  } else {
-    AppendInt(target, random.Value15());
-    target += '-';
-    AppendInt(target, random.Value15());
-    target += ".SAP";
+    return target;
   }
-  return target;
+  const std::size_t folderLength = target.size();
+  for (;;) {
+    const std::int32_t first = random.Value15(), second = random.Value15();
+    target.resize(folderLength);
+    AppendInt(target, first);
+    target += '-';
+    AppendInt(target, second);
+    target += ".SAP";
+    const auto name = static_cast<std::uint32_t>(first) << 15 | static_cast<std::uint32_t>(second);
+    if (sapNames_.contains(name)) continue;
+    if (services_.sapNameTaken && services_.sapNameTaken(target)) continue;
+    sapNames_.insert(name);
+    return target;
+  }
 }
 
 void GenerationRun::ShowTarget(const std::string& target) {

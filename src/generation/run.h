@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 #include <string>
+#include <unordered_set>
 
 #include "generation/generator.h"
 #include "output/delivery.h"
@@ -63,6 +64,10 @@ struct RunServices {
   std::function<void(cPRDOC& document, std::int64_t index)> alter = {};
   // The batch files the file channels write at once; 1 writes each batch as it is made.
   int jobs = 1;
+  // Whether a SAP file's name is taken (by a file there, for a run that must replace none). A
+  // name that is, or that this run has given a file already, is drawn again. Empty: only the
+  // run's own names are.
+  std::function<bool(const std::string& target)> sapNameTaken = {};
 };
 
 // The batch files written at once unless the tester says otherwise: one for each processor,
@@ -117,7 +122,8 @@ class GenerationRun {
   using Prepared = Result<Held>;
   Prepared Prepare(Channel channel);
   // The name of a batch's file in `folder`: "%s\%d.txt" with the next file number, or
-  // "%s\%d-%d.SAP" with two draws of the 15-bit value.
+  // "%s\%d-%d.SAP" with two draws of the 15-bit value, drawn again while the name is one this
+  // run has used or one that is taken.
   std::string FileTarget(Channel channel, const std::string& folder);
   // "Ascii out on " and the target, on the status label.
   void ShowTarget(const std::string& target);
@@ -134,6 +140,8 @@ class GenerationRun {
   Channel channel_ = Channel::kNone;  // the channel of the run under way
   std::int32_t fileCounter_ = 0;  // the last ASCII file number; never reset while the program runs
   std::string target_, label_;    // kept from batch to batch so a long run does not allocate them
+  // The SAP names of the run under way, each its two numbers as one.
+  std::unordered_set<std::uint32_t> sapNames_;
 };
 
 }  // namespace halyard

@@ -38,28 +38,26 @@ TEST_F(CliTest, AsciiRunRefusesAFolderHoldingItsNamesUnlessOverwriteIsGiven) {
   EXPECT_TRUE(fs::exists(dir_ / "out" / "3.txt"));
 }
 
-// SAP names are drawn batch by batch; the one that is there already is refused as it comes,
-// before anything is written to it, and the run stops.
-TEST_F(CliTest, SapRunRefusesANameThatIsThereAlready) {
+// A SAP name that a file has already is drawn again: the run replaces nothing and goes on to its
+// last batch. With --overwrite the names drawn first are used, and those files replaced.
+TEST_F(CliTest, SapRunDrawsANameThatIsThereAlreadyAgain) {
   const std::vector<std::string> run = With(kPinned, {"--seed", "77", "--channel", "sap", "--count",
                                                       "3", "--target", (dir_ / "sap").string()});
   ASSERT_EQ(Run(run).exitCode, 0);
-  std::vector<fs::path> names;
-  for (const auto& entry : fs::directory_iterator(dir_ / "sap")) names.push_back(entry.path());
-  ASSERT_EQ(names.size(), 3u);
-  for (const fs::path& name : names) WriteBytes(name, "earlier");
+  const std::vector<std::string> first = FileNamesIn(dir_ / "sap");
+  ASSERT_EQ(first.size(), 3u);
+  for (const std::string& name : first) WriteBytes(dir_ / "sap" / name, "earlier");
 
   CliResult r = Run(run);
-  EXPECT_EQ(r.exitCode, 3);
-  EXPECT_NE(r.err.find("halyard-cli: Not overwriting " + (dir_ / "sap").string()),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find(": it is there already; --overwrite replaces it\n"), std::string::npos);
-  for (const fs::path& name : names) EXPECT_EQ(Slurp(name), "earlier") << name;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> both = FileNamesIn(dir_ / "sap");
+  EXPECT_EQ(both.size(), 6u);
+  for (const std::string& name : first) EXPECT_EQ(Slurp(dir_ / "sap" / name), "earlier") << name;
 
   r = Run(With(run, {"--overwrite"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  for (const fs::path& name : names) EXPECT_NE(Slurp(name), "earlier") << name;
+  EXPECT_EQ(FileNamesIn(dir_ / "sap"), both);
+  for (const std::string& name : first) EXPECT_NE(Slurp(dir_ / "sap" / name), "earlier") << name;
 }
 
 // Runs started within the same second make different documents, each naming its seed, and

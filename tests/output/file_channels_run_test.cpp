@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,46 @@ TEST(FileChannelsRunTest, SapFilesTakeTwoRandomNumbersAndBeginWithTheHeaderThenT
   w.form.SetChecked(Control::OUT_ASCII, true);
   w.run.ButtonCreateClick();
   EXPECT_TRUE(fs::exists(w.folder / "1.txt")) << "SAP files use no file number";
+}
+
+// A name drawn again for every batch (the random source set back before each name is drawn) is
+// used once: each later batch draws on until a name is free, and every batch keeps its file,
+// with one writer or several. A name that is taken is passed over too, its file left alone.
+TEST(FileChannelsRunTest, ASapNameUsedOrTakenIsDrawnAgainAndNoFileIsLost) {
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(std::to_string(jobs) + " writers");
+    RunWorld w(true, 7, jobs);
+    w.form.SetChecked(Control::OUT_SAP, true);
+    w.form.SetText(Control::OFDOCS, "5");
+    w.form.SetText(Control::OFBATCH, "1");
+    w.observer.composed = [&](const ComposedDocument&) { w.random.Seed(99); };
+    Random names(99);
+    std::vector<std::string> drawn;
+    for (int k = 0; k < 6; ++k) {
+      const std::int32_t first = names.Value15();
+      drawn.push_back(std::to_string(first) + "-" + std::to_string(names.Value15()) + ".SAP");
+    }
+    // The third name is taken by a file there already.
+    test::WriteBytes(w.folder / drawn[2], "earlier");
+    w.sapNameTaken = [&](const std::string& target) { return fs::exists(target); };
+    std::vector<std::string> targets;
+    w.observer.delivered = [&](const DeliveredBatch& b) { targets.emplace_back(b.target); };
+
+    const RunSummary summary = w.run.ButtonCreateClick();
+    EXPECT_EQ(summary.failedBatches, 0);
+    std::vector<std::string> expected = drawn;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNamesIn(w.folder.Path()), expected);
+    EXPECT_EQ(ReadBytes(w.folder / drawn[2]), "earlier");
+    const std::vector<std::string> used = {w.folder / drawn[0], w.folder / drawn[1],
+                                           w.folder / drawn[3], w.folder / drawn[4],
+                                           w.folder / drawn[5]};
+    EXPECT_EQ(targets, used) << "the names used, in the order of the batches";
+    std::set<std::int64_t> numbers;
+    for (const std::string& target : used)
+      numbers.insert(ReadHeadings(ReadBytes(target).substr(6)).at(0).number);
+    EXPECT_EQ(numbers.size(), 5u) << "each file its own batch";
+  }
 }
 
 TEST(FileChannelsRunTest, EmptyBatchesStillMakeTheirTargetsAndUseFileNumbers) {

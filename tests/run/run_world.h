@@ -4,6 +4,7 @@
 // for the services, and a scratch folder that the file channels write to.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,15 @@ struct RunWorld {
   // that lacks them. `jobs` is the number of batch files the file channels write at once.
   explicit RunWorld(bool withServices = true, std::uint64_t seed = 7, int jobs = 1)
       : random(seed),
-        run(gen, RunServices{[this] { settings.SaveSettings(); }, withServices ? &printer : nullptr,
-                             withServices ? &spooler : nullptr, Watching(), {}, jobs}) {
+        run(gen, RunServices{[this] { settings.SaveSettings(); },
+                             withServices ? &printer : nullptr,
+                             withServices ? &spooler : nullptr,
+                             Watching(),
+                             {},
+                             jobs,
+                             [this](const std::string& target) {
+                               return sapNameTaken && sapNameTaken(target);
+                             }}) {
     form.SetText(Control::OUTPRINTER, folder.Text());
   }
 
@@ -42,6 +50,8 @@ struct RunWorld {
 
   // The run's observer, whose hooks a test sets; each is called when set.
   RunObserver observer;
+  // Whether a SAP name is taken, when a test sets it.
+  std::function<bool(const std::string&)> sapNameTaken;
   RunObserver Watching() {
     return {[this](Channel c) {
               if (observer.started) observer.started(c);
