@@ -23,11 +23,14 @@ struct RunRecord {
   std::vector<std::pair<std::string, ManifestValue>> options;  // in the order given
 };
 
-// The names under which the run's options tell verify how its documents were laid out.
+// The names under which the run's options tell verify how its documents were laid out and what
+// their ESEND lines were written with.
 inline constexpr const char* kSeparatorOption = "separator";                 // a text
 inline constexpr const char* kLayoutOption = "layout";                       // a whole number
 inline constexpr const char* kPositionOption = "position";                   // a whole number
 inline constexpr const char* kDecimalSeparatorOption = "decimal-separator";  // one character
+inline constexpr const char* kIssuerVatOption = "issuer-vat";                // a text
+inline constexpr const char* kCivilCardOption = "civil-card";                // a text
 
 struct DocumentRecord {
   std::int64_t batch = 0;  // from 1

@@ -356,7 +356,8 @@ class DocumentChecker {
       Add(Rule::kEsendLayout, where + " is not empty");
       return;
     }
-    const auto f = ReadEsend(text, options_.layout, findings_);
+    const auto f = ReadEsend(text, options_.layout, findings_,
+                             {options_.issuerVat, options_.civilCard, options_.decimalMark});
     if (f) typeChecked_ = CheckEsendFields(*f, printed_, options_, findings_, facts_);
   }
 

@@ -17,7 +17,9 @@ struct VerifyOptions {
   std::optional<std::string> separator;  // the separator lines' text, Windows-1253
   std::optional<int> layout;             // 0 to 3; any other value: an empty ESEND line
   std::optional<int> position;           // 0 beginning, 1 middle, 2 end; any other value: nowhere
-  std::optional<char> decimalMark;       // of the positional layout's numbers; else "." or ","
+  std::optional<char> decimalMark;       // of the positional layout's numbers; else as shown
+  // The texts of the ESEND fields that may hold ";": the issuer's VAT number and the civil card.
+  std::optional<std::string> issuerVat, civilCard;
 };
 
 // What the checks across documents need of one document, when it could be read.

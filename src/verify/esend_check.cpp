@@ -75,7 +75,9 @@ class EsendChecker {
 
   // An amount in the ESEND line, in units of 10^-decimals.
   std::optional<std::int64_t> Amount(std::string_view text, bool general, int decimals) const {
-    const auto d = general ? ReadGeneral(text, options_.decimalMark) : ReadFixed(text, decimals);
+    const auto d = general
+                       ? ReadGeneral(text, f_.decimalMark ? f_.decimalMark : options_.decimalMark)
+                       : ReadFixed(text, decimals);
     return d ? d->In(decimals) : std::nullopt;
   }
 

@@ -1,5 +1,8 @@
 #include "verify/esend_read.h"
 
+#include <algorithm>
+#include <map>
+#include <span>
 #include <vector>
 
 namespace halyard::verify {
@@ -95,10 +98,40 @@ void TakePlain(EsendFields& f) {
 constexpr int kMandatory[] = {1, 2, 4, 9, 10, 11, 14, 19, 21, 22};
 constexpr int kOptional[] = {27, 28, 29, 30, 36, 31, 32, 33};
 
+// Where a part that begins at `start` ends: at the next delimiter, after `known` when the part
+// begins with it.
+std::size_t PartEnd(std::string_view text, std::size_t start, std::string_view delimiter,
+                    const std::optional<std::string>& known) {
+  std::size_t from = start;
+  if (known && !known->empty() && text.substr(start).starts_with(*known)) from += known->size();
+  return text.find(delimiter, from);
+}
+
+// Layouts 0 and 1 split into their "number=value" fields, fields 1 and 4 after their known texts.
+std::vector<std::string_view> SplitEnumerated(std::string_view text, std::string_view delimiter,
+                                              const EsendTexts& known) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::string_view rest = text.substr(start);
+    const std::optional<std::string> none;
+    const std::optional<std::string>& value = rest.starts_with("1=")   ? known.issuerVat
+                                              : rest.starts_with("4=") ? known.civilCard
+                                                                       : none;
+    const std::size_t at =
+        value ? PartEnd(text, start + 2, delimiter, value) : text.find(delimiter, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(rest);
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + delimiter.size();
+  }
+}
+
 // Layouts 0 and 1: "number=value" fields joined by CR LF or by ";".
 bool ReadEnumerated(std::string_view text, std::string_view delimiter, EsendFields& f,
-                    FindingList& findings) {
-  const auto parts = Split(text, delimiter);
+                    FindingList& findings, const EsendTexts& known) {
+  const auto parts = SplitEnumerated(text, delimiter, known);
   std::size_t next = 0;  // index into kMandatory, then kOptional
   constexpr std::size_t kOrder = std::size(kMandatory) + std::size(kOptional);
   auto orderAt = [](std::size_t i) {
@@ -151,11 +184,114 @@ bool ReadEnumerated(std::string_view text, std::string_view delimiter, EsendFiel
   return true;
 }
 
+constexpr int kNeverWritten[] = {3, 5, 6, 7, 8, 12, 13, 15, 16, 17, 18, 20, 23, 24, 25, 26, 34, 35};
+constexpr int kGeneralNumbers[] = {14, 19, 21, 27, 30};
+
+bool Contains(std::span<const int> fields, std::size_t k) {
+  return std::find(fields.begin(), fields.end(), static_cast<int>(k)) != fields.end();
+}
+
+bool Digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Layout 2's `count` values, each followed by ";", fields 1 and 4 after their known texts. With
+// ";" as the decimal mark a number may hold one ";" more: each is tried without and with
+// decimals, and the split kept is the first in which every position holds a value it can (an
+// empty one where nothing is ever written, a date of eight digits, a number of digits) and the
+// values end the line.
+class PositionalSplit {
+ public:
+  PositionalSplit(std::string_view text, const EsendTexts& known, bool semicolonMark)
+      : text_(text), known_(known), semicolonMark_(semicolonMark) {}
+
+  bool Split(std::size_t count, std::vector<std::string_view>& parts) {
+    count_ = count;
+    parts.assign(count, {});
+    parts_ = &parts;
+    return From(1, 0);
+  }
+
+ private:
+  bool From(std::size_t k, std::size_t start) {
+    if (k > count_) return start == text_.size();
+    const std::optional<std::string> none;
+    const std::size_t end = PartEnd(text_, start, ";",
+                                    k == 1   ? known_.issuerVat
+                                    : k == 4 ? known_.civilCard
+                                             : none);
+    if (end == std::string_view::npos) return false;
+    std::size_t ends[2] = {end, std::string_view::npos};
+    if (semicolonMark_ && Contains(kGeneralNumbers, k)) {
+      const std::size_t next = text_.find(';', end + 1);
+      if (next != std::string_view::npos && next > end + 1 &&
+          Digits(text_.substr(end + 1, next - end - 1)))
+        ends[1] = next;
+    }
+    for (const std::size_t at : ends) {
+      if (at == std::string_view::npos) continue;
+      const std::string_view value = text_.substr(start, at - start);
+      if (semicolonMark_ && !Holds(k, value)) continue;
+      (*parts_)[k - 1] = value;
+      if (From(k + 1, at + 1)) return true;
+    }
+    return false;
+  }
+
+  // Whether position `k` can hold `value`, as far as telling one split from another needs.
+  static bool Holds(std::size_t k, std::string_view value) {
+    if (Contains(kNeverWritten, k)) return value.empty();
+    if (k == 28) return value.empty() || (value.size() == 8 && Digits(value));
+    if (k == 11 || k == 32) return Digits(value.starts_with('-') ? value.substr(1) : value);
+    if (k == 29 || k == 31 || k == 36) return Digits(value);
+    return true;
+  }
+
+  std::string_view text_;
+  const EsendTexts& known_;
+  bool semicolonMark_;
+  std::size_t count_ = 0;
+  std::vector<std::string_view>* parts_ = nullptr;
+};
+
+// The decimal mark most of the amounts show, if any shows one.
+std::optional<char> MarkShown(const EsendFields& f) {
+  std::map<char, int> counts;
+  for (const int k : {14, 19, 21}) {
+    const auto& value = f.field[static_cast<std::size_t>(k)];
+    if (!value) continue;
+    for (const char c : *value) {
+      if ((c < '0' || c > '9') && c != '-') {
+        ++counts[c];
+        break;
+      }
+    }
+  }
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == counts.end()) return std::nullopt;
+  return most->first;
+}
+
 // Layout 2: the values of fields 1 to N, each followed by ";", N 22 (complex) or 36.
-bool ReadPositional(std::string_view text, EsendFields& f, FindingList& findings) {
-  auto parts = Split(text, ";");
-  const std::size_t count = parts.size() - 1;  // the text after the last ";" is no field
-  if (!parts.back().empty() || (count != 22 && count != 36)) {
+bool ReadPositional(std::string_view text, EsendFields& f, FindingList& findings,
+                    const EsendTexts& known) {
+  std::vector<std::string_view> parts;
+  std::optional<char> mark = known.decimalMark;
+  const auto split = [&](bool semicolonMark) {
+    PositionalSplit positions(text, known, semicolonMark);
+    return positions.Split(22, parts) || positions.Split(36, parts);
+  };
+  bool whole = split(mark == ';');
+  if (!whole && !mark && split(true)) {
+    whole = true;
+    mark = ';';
+  }
+  std::size_t count = parts.size();
+  if (!whole) {
+    parts = Split(text, ";");
+    count = parts.size() - 1;  // the text after the last ";" is no field
     findings.Add(Rule::kEsendLayout, "ESEND line in layout 2 holds " + std::to_string(count) +
                                          " \";\"" +
                                          (parts.back().empty() ? "" : " and text after the last") +
@@ -164,8 +300,7 @@ bool ReadPositional(std::string_view text, EsendFields& f, FindingList& findings
   }
   for (std::size_t k = 1; k <= count; ++k) f.field[k] = parts[k - 1];
   f.generalNumbers = true;
-  static constexpr int kNeverWritten[] = {3,  5,  6,  7,  8,  12, 13, 15, 16,
-                                          17, 18, 20, 23, 24, 25, 26, 34, 35};
+  f.decimalMark = mark ? mark : MarkShown(f);
   for (int k : kNeverWritten) {
     const auto& value = f.field[static_cast<std::size_t>(k)];
     if (value && !value->empty()) {
@@ -186,9 +321,21 @@ bool ReadPositional(std::string_view text, EsendFields& f, FindingList& findings
   return true;
 }
 
-// Layout 3: the values of fields 2, 4, 9, 10, 11, 14, 19, 21 and 22 joined by ";".
-bool ReadNine(std::string_view text, EsendFields& f, FindingList& findings) {
-  const auto parts = Split(text, ";");
+// Layout 3: the values of fields 2, 4, 9, 10, 11, 14, 19, 21 and 22 joined by ";", field 4 after
+// its known text.
+bool ReadNine(std::string_view text, EsendFields& f, FindingList& findings,
+              const EsendTexts& known) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t at =
+        parts.size() == 1 ? PartEnd(text, start, ";", known.civilCard) : text.find(';', start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      break;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
   if (parts.size() != 9) {
     findings.Add(Rule::kEsendLayout,
                  "ESEND line in layout 3 holds " + std::to_string(parts.size()) + " values, not 9");
@@ -227,7 +374,7 @@ int EsendLayoutOf(std::string_view text) {
 }
 
 std::optional<EsendFields> ReadEsend(std::string_view text, std::optional<int> layout,
-                                     FindingList& findings) {
+                                     FindingList& findings, const EsendTexts& known) {
   const int shown = EsendLayoutOf(text);
   if (layout && *layout != shown) {
     findings.Add(Rule::kEsendLayout, std::string("ESEND line is in ") + LayoutName(shown) +
@@ -239,16 +386,16 @@ std::optional<EsendFields> ReadEsend(std::string_view text, std::optional<int> l
   bool read = true;
   switch (shown) {
     case 0:
-      read = ReadEnumerated(text, "\r\n", f, findings);
+      read = ReadEnumerated(text, "\r\n", f, findings, known);
       break;
     case 1:
-      read = ReadEnumerated(text, ";", f, findings);
+      read = ReadEnumerated(text, ";", f, findings, known);
       break;
     case 2:
-      read = ReadPositional(text, f, findings);
+      read = ReadPositional(text, f, findings, known);
       break;
     case 3:
-      read = ReadNine(text, f, findings);
+      read = ReadNine(text, f, findings, known);
       break;
     default:
       break;

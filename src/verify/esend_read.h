@@ -30,13 +30,27 @@ struct EsendFields {
   // Whether the amounts, the withholding and the fuel quantity are in the general number form
   // (the positional layout) rather than with fixed decimals.
   bool generalNumbers = false;
+  // The decimal mark of the general numbers: the one given, or the one most of the amounts
+  // show; none when they show none.
+  std::optional<char> decimalMark;
+};
+
+// What is known of what a line was written with, from the run's record: texts of fields that
+// may hold the delimiter ";" and the positional layout's decimal mark, which may be ";" too. A
+// field that begins with its known text is split after it.
+struct EsendTexts {
+  std::optional<std::string> issuerVat;  // field 1
+  std::optional<std::string> civilCard;  // field 4, which it begins in the complex form
+  std::optional<char> decimalMark;
 };
 
 // Reads `text` (the line's lines joined by CR LF) in `layout`, or in whichever layout its form
 // shows when no layout is given. Breaches of the line's form go to `findings`; nothing comes
-// back when the line cannot be read in any layout.
+// back when the line cannot be read in any layout. Without a known decimal mark, a positional
+// line whose ";" are more than its fields is read with ";" as its mark when that gives every
+// position a value it can hold.
 std::optional<EsendFields> ReadEsend(std::string_view text, std::optional<int> layout,
-                                     FindingList& findings);
+                                     FindingList& findings, const EsendTexts& known = {});
 
 // The layout a line's form shows: CR LF inside for layout 0, a numbered first field for layout
 // 1, a closing ";" for layout 2, otherwise layout 3; kNoLayout for an empty line.

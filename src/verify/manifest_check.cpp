@@ -24,6 +24,8 @@ VerifyOptions WithRunOptions(VerifyOptions options, const RunRecord& run) {
       options.position = static_cast<int>(std::clamp<std::int64_t>(*number, -1, 3));
     if (name == kDecimalSeparatorOption && text && text->size() == 1 && !options.decimalMark)
       options.decimalMark = (*text)[0];
+    if (name == kIssuerVatOption && text && !options.issuerVat) options.issuerVat = *text;
+    if (name == kCivilCardOption && text && !options.civilCard) options.civilCard = *text;
   }
   return options;
 }

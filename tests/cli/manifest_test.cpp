@@ -146,6 +146,47 @@ TEST_F(ManifestTest, VerifyAgainstTheManifestPassesAndTellsAChangedOrMissingFile
   }
 }
 
+// ";" in the texts of the ESEND line and as its decimal mark: the fields are split as the run
+// wrote them, in every layout, plain and complex.
+TEST_F(ManifestTest, SemicolonsInTheTextsAndAsTheMarkVerifyInEveryLayout) {
+  for (const char* layout : {"0", "1", "2", "3"}) {
+    for (const char* complex : {"", "--no-complex"}) {
+      SCOPED_TRACE(std::string("layout ") + layout + " " + complex);
+      std::vector<std::string> args = {"--seed",
+                                       "11",
+                                       "--count",
+                                       "3",
+                                       "--batch",
+                                       "2",
+                                       "--layout",
+                                       layout,
+                                       "--issuer-vat",
+                                       ";99;99;",
+                                       "--civil-card",
+                                       "AK;1",
+                                       "--decimal-separator",
+                                       ";",
+                                       "--fuel",
+                                       "10",
+                                       "--station-licence",
+                                       "--withholding",
+                                       "--date",
+                                       "2026-12-18",
+                                       "--target",
+                                       "out",
+                                       "--manifest",
+                                       "m.jsonl",
+                                       "--overwrite",
+                                       "--quiet"};
+      if (complex[0]) args.push_back(complex);
+      ASSERT_EQ(RunHere(args).exitCode, 0);
+      const CliResult r = RunHere({"verify", "--manifest", "m.jsonl"});
+      EXPECT_EQ(r.out, "6 documents in 3 files: all pass\n");
+      EXPECT_EQ(r.exitCode, 0);
+    }
+  }
+}
+
 // The spooler's recorded batches are named to verify; the run's layout comes from the manifest.
 TEST_F(ManifestTest, VirtualPrinterRunVerifiesWithItsSpoolFilesNamed) {
   const std::string spool = "CORVAPI_SPOOL_DIR=" + (dir_ / "spool").string();

@@ -1,5 +1,6 @@
 // Whatever the form says, the documents the composer makes verify: batches over many seeds with
-// every option of the form drawn at random, read back with the run's options and without them.
+// every option of the form drawn at random (";" in the texts and as the decimal mark among
+// them), read back with the run's options and without them.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -41,6 +42,7 @@ const T& Pick(std::mt19937& draw, const std::vector<T>& choices) {
 struct MadeBatch {
   std::string bytes;
   VerifyOptions runOptions;
+  bool textsWithDelimiter = false;  // a text of the ESEND line holds ";"
   std::string description;
 };
 
@@ -63,7 +65,7 @@ MadeBatch MakeBatch(std::uint32_t seed) {
   const int layout = Pick(draw, std::vector<int>{0, 1, 2, 3, -1});
   const std::string separator =
       Pick(draw, std::vector<std::string>{"~~~ESEND~~~", "", "=== ESEND ===", "-- x --"});
-  const char mark = chance(50) ? ',' : '.';
+  const char mark = Pick(draw, std::vector<char>{',', '.', ';'});
   form.SetItemIndex(Control::ESLOCATION, position);
   form.SetItemIndex(Control::ORGANOSIS, layout);
   form.SetText(Control::SEPARAT, separator);
@@ -74,7 +76,9 @@ MadeBatch MakeBatch(std::uint32_t seed) {
   form.SetText(Control::OFLINES, std::to_string(number(0, 6)));
   form.SetText(Control::EMAIL, chance(50) ? "invoices@example.gr" : "");
   form.SetText(Control::COPYDETECT, Pick(draw, std::vector<std::string>{"*****", "", "COPY ME"}));
-  form.SetText(Control::ISSUERVATNR, chance(80) ? "999999993" : "094019245");
+  const std::string issuerVat =
+      Pick(draw, std::vector<std::string>{"999999993", "094019245", "99;99", ";"});
+  form.SetText(Control::ISSUERVATNR, issuerVat);
   form.SetItemIndex(Control::RELDOCTYPE,
                     number(0, static_cast<int>(form.Items(Control::RELDOCTYPE).size()) - 1));
   generator.SetDecimalMark(mark);
@@ -88,7 +92,7 @@ MadeBatch MakeBatch(std::uint32_t seed) {
   if (chance(50)) AppendInt(state.stationLicence, random(999999999));
   state.docDate =
       chance(50) ? "2024" + std::to_string(number(10, 12)) + std::to_string(number(10, 28)) : "";
-  state.civilCard = chance(50) ? "AK123456" : "";
+  state.civilCard = Pick(draw, std::vector<std::string>{"AK123456", "", "AK;12;", ";"});
   state.currencyCode = Currencies()[std::size_t(number(0, kCurrencyCount - 1))].code;
 
   // One batch: its series and store, consecutive numbers (now and then across the wrap).
@@ -114,9 +118,13 @@ MadeBatch MakeBatch(std::uint32_t seed) {
   made.runOptions.layout = layout;
   made.runOptions.position = position;
   made.runOptions.decimalMark = mark;
+  made.runOptions.issuerVat = issuerVat;
+  made.runOptions.civilCard = state.civilCard;
+  made.textsWithDelimiter = (issuerVat + state.civilCard).find(';') != std::string::npos;
   made.description = "seed " + std::to_string(seed) + ", code " + std::to_string(code) +
                      ", position " + std::to_string(position) + ", layout " +
-                     std::to_string(layout) + ", separator \"" + separator + "\"";
+                     std::to_string(layout) + ", separator \"" + separator + "\", mark '" + mark +
+                     "', issuer VAT \"" + issuerVat + "\", civil card \"" + state.civilCard + "\"";
   return made;
 }
 
@@ -135,6 +143,9 @@ TEST(MadeDocumentsTest, EveryBatchTheComposerMakesVerifies) {
     ASSERT_TRUE(withRunOptions.ends_with(": all pass\n"))
         << made.description << "\n"
         << withRunOptions << Cp1253ToUtf8(made.bytes);
+    // Without them the layout and the decimal mark show themselves; a ";" in a text can only
+    // be told from the line's own by the texts the run recorded.
+    if (made.textsWithDelimiter) continue;
     const std::string withoutOptions = Verified({}, made);
     ASSERT_TRUE(withoutOptions.ends_with(": all pass\n"))
         << made.description << "\n"
