@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -244,12 +245,21 @@ TEST(FilesTest, AFileFarLargerThanMemoryIsReadADocumentAtATime) {
     ASSERT_EQ(::ftruncate(file.Get(), static_cast<off_t>(first.size() + 1) + kZeros), 0);
     ASSERT_TRUE(WriteAll(file.Get(), "\f" + last));
   }
-  const auto report = test::InChild([&] {
-    const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
-    std::ostringstream out;
-    verify::VerifyFiles({}, {path}, out);
-    return out.str();
+  const auto report = test::InChild([&]() -> std::string {
+    // A quarter of the file beyond what this process holds already (the test program's own
+    // threads reserve room of their own).
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t most = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+    const rlimit limit{most, most};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return "no limit";
+    try {
+      std::ostringstream out;
+      verify::VerifyFiles({}, {path}, out);
+      return out.str();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
   });
   ASSERT_TRUE(report) << "verify did not end normally";
   EXPECT_EQ(*report, path +
