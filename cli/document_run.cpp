@@ -119,12 +119,12 @@ std::string TimeText(const LocalTime& t) {
 
 // The run record of the manifest: the form's choices as the run starts with them, and the
 // command line's own options.
-RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const FormView& form,
-                            char decimalMark) {
+RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const std::string& now,
+                            const FormView& form, char decimalMark) {
   RunRecord run;
   FileVersionText(nullptr, run.version);
   run.seed = seed;
-  if (options.now) run.now = TimeText(*options.now);
+  run.now = now;
   run.channel = ChannelName(options.channel);
   run.options = RecordedOptions(form, decimalMark);
   const auto utf8 = [](const std::optional<std::string>& text) {
@@ -181,6 +181,8 @@ int RunDocuments(const Options& options) {
   InstallInterruptHandlers();
   RunClock clock(options.now);
   const std::uint32_t seed = options.seed ? *options.seed : FreshSeed();
+  // The time the run is made at, told so that --seed and --now repeat it.
+  const std::string now = TimeText(clock.Now());
   Random random(seed);
   MemoryForm form;
   Generator generator(form, random, clock);
@@ -247,7 +249,7 @@ int RunDocuments(const Options& options) {
       return;
     }
     manifest.emplace(std::move(*writer),
-                     ManifestRunRecord(options, seed, form, generator.DecimalMark()),
+                     ManifestRunRecord(options, seed, now, form, generator.DecimalMark()),
                      [&](const std::string& message) {
                        progress.Clear();
                        Report(Cp1253ToUtf8(message));
@@ -338,6 +340,7 @@ int RunDocuments(const Options& options) {
     figures.bytes = summary.bytes;
     figures.seconds = progress.Elapsed();
     figures.seed = seed;
+    figures.now = now;
     if (printer) {
       figures.printJobs = printer->Jobs();
       figures.printPages = printer->Pages();

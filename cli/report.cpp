@@ -57,7 +57,9 @@ std::string SummaryLine(const RunFigures& f) {
   }
   const double rate = f.seconds > 0 ? static_cast<double>(f.documents) / f.seconds : 0;
   line += ", " + Fixed(f.seconds, 3) + " seconds, " + Fixed(rate, 0) + " documents per second";
-  return line + ", seed " + Int(f.seed);
+  line += ", seed " + Int(f.seed);
+  if (!f.now.empty()) line += " (to repeat: --seed " + Int(f.seed) + " --now '" + f.now + "')";
+  return line;
 }
 
 std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds) {

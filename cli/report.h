@@ -21,9 +21,11 @@ struct RunFigures {
   std::optional<std::int64_t> printJobs, printPages;  // for the printer instead of the bytes
   double seconds = 0;
   std::uint32_t seed = 0;
+  std::string now;  // the run's time, "yyyy-mm-dd hh:mm:ss"; empty when not told
 };
 
-// "3 documents, 2 batches, 5.2 KiB, 0.012 seconds, 250 documents per second, seed 42".
+// "3 documents, 2 batches, 5.2 KiB, 0.012 seconds, 250 documents per second, seed 42 (to
+// repeat: --seed 42 --now '2026-12-18 09:00:00')".
 std::string SummaryLine(const RunFigures& figures);
 
 // "1200/5000 documents, 24%, 3500/s, 0:01 left"; the rate and the time left

@@ -61,9 +61,10 @@ void AddVerifyCommand(CLI::App& app, VerifyRequest& r) {
   };
   constexpr const char* kWhat = "What to verify";
   value("--manifest", kWhat, "FILE",
-        "the manifest of a run (halyard-cli --manifest): its delivered batches' files are "
-        "verified against it; FILEs name them instead, one for each delivered batch in order "
-        "(needed for the port, virtual printer and printer channels)",
+        "the manifest of a run (halyard-cli --manifest): its delivered batches' files (the "
+        "spool files the spooler named, for the virtual printer) are verified against it; FILEs "
+        "name them instead, one for each delivered batch in order (needed for the port and "
+        "printer channels)",
         [&r](const std::string& v) { r.manifest = PlainText("--manifest", v); });
   command
       ->add_flag_callback(

@@ -359,7 +359,7 @@ RunSummary GenerationRun::RunGeneration() {
 void GenerationRun::Delivered(const HandedBatch& batch, const Delivery& delivery,
                               RunSummary& summary) {
   ++summary.batches;
-  summary.bytes += delivery.bytes;
+  if (delivery.Ok()) summary.bytes += delivery.bytes;
   if (services_.observer.delivered)
     services_.observer.delivered({batch.number, batch.target, batch.documents, delivery});
   if (delivery.Ok()) return;

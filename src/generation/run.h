@@ -87,7 +87,7 @@ struct RunSummary {
   std::int64_t documents = 0;
   std::int64_t batches = 0;  // batches handed to the channel
   std::int64_t failedBatches = 0;
-  std::uint64_t bytes = 0;  // bytes the channels took
+  std::uint64_t bytes = 0;  // bytes the channels took of the batches delivered
 };
 
 // The channel of the form's radios: the first ticked of "Ascii file", "SAP", "GDI printer",

@@ -33,6 +33,11 @@ class Fields {
     Wrong(name, "a text or null");
     return std::nullopt;
   }
+  // A text that a manifest of an earlier version may lack.
+  std::optional<std::string> LaterText(const char* name) {
+    if (object_.find(name) == object_.end()) return std::nullopt;
+    return TextOrNull(name);
+  }
   template <typename T>
   T Number(const char* name) {
     const Json* v = Find(name, "a whole number");
@@ -134,6 +139,8 @@ BatchRecord ReadBatch(Fields& f) {
   r.bytes = f.Number<std::uint64_t>("bytes");
   r.delivered = f.Boolean("delivered");
   r.error = f.TextOrNull("error");
+  r.reply = f.LaterText("reply");
+  r.spoolFile = f.LaterText("spool_file");
   return r;
 }
 

@@ -16,10 +16,11 @@ namespace halyard {
 using ManifestValue = std::variant<std::nullptr_t, bool, std::int64_t, std::string>;
 
 struct RunRecord {
-  std::string version;  // "1.4.0.0"
-  std::uint64_t seed = 0;
-  std::optional<std::string> now;  // "yyyy-mm-dd hh:mm:ss" when the time was pinned
-  std::string channel;             // "ascii", "sap", "port", "virtual" or "printer"
+  std::string version;     // "1.4.0.0"
+  std::uint64_t seed = 0;  // the seed the run's random source took
+  // "yyyy-mm-dd hh:mm:ss": the time pinned for the run, else the time it began with.
+  std::optional<std::string> now;
+  std::string channel;  // "ascii", "sap", "port", "virtual" or "printer"
   std::vector<std::pair<std::string, ManifestValue>> options;  // in the order given
 };
 
@@ -51,9 +52,14 @@ struct BatchRecord {
   std::int64_t batch = 0;
   std::string target;
   std::int64_t documents = 0;
-  std::uint64_t bytes = 0;  // the target file's size for ASCII and SAP, header included
+  // The target file's size for ASCII and SAP, header included; the bytes handed over for the
+  // others, also when the port or the spooler did not take them all.
+  std::uint64_t bytes = 0;
   bool delivered = false;
   std::optional<std::string> error;  // the message when not delivered
+  std::optional<std::string> reply;  // the spooler's answer, when it gave one
+  // The file the spooler says it put the batch in; read back by verify.
+  std::optional<std::string> spoolFile;
 };
 
 struct SummaryRecord {

@@ -168,6 +168,8 @@ std::string ManifestLine(const BatchRecord& r) {
       .Field("bytes", r.bytes)
       .Field("delivered", r.delivered)
       .Field("error", r.error)
+      .Field("reply", r.reply)
+      .Field("spool_file", r.spoolFile)
       .End();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "support/outcome.h"
 
@@ -13,7 +14,12 @@ struct [[nodiscard]] Delivery : Outcome {
   Delivery() = default;
   explicit Delivery(std::size_t handedOn) : bytes(handedOn) {}
 
-  std::size_t bytes = 0;  // bytes handed on; 0 when failed
+  // Bytes handed on: all of them when done; when failed, those the receiver took before (a
+  // port) or was handed (the spooler that refused them), 0 for a file that is not there.
+  std::size_t bytes = 0;
+  // What the receiver answered, when it answers (the spooler's reply), and where it says it
+  // put the batch (Windows-1253); empty when it does not say.
+  std::string answer, placed;
 };
 
 }  // namespace halyard

@@ -139,7 +139,11 @@ Delivery PortSink::Finish() {
   if (file && !file.Close() && !writer_.Failed()) {
     writer_.Fail("Error closing", SystemErrorText(errno));
   }
-  if (writer_.Failed()) return writer_.FailureAt(port_);
+  if (writer_.Failed()) {
+    Delivery failed = writer_.FailureAt(port_);
+    failed.bytes = writer_.Bytes();  // the port took them before it failed
+    return failed;
+  }
   return Delivery(writer_.Bytes());
 }
 

@@ -1,5 +1,6 @@
 #include "output/virtual_printer.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <new>
@@ -12,6 +13,9 @@ namespace {
 
 // The call takes the text's length as a signed 32-bit number.
 constexpr std::size_t kMostBytes = 0x7FFFFFFF;
+
+// In a reply, what comes before the file the library put the batch in, which runs to its end.
+constexpr std::string_view kSpooledWord = " spooled=";
 
 }  // namespace
 
@@ -56,15 +60,24 @@ Delivery VirtualPrinterSink::Finish() {
     int replySize = static_cast<int>(reply.size());
     const int result = entry_(0, 0, name.c_str(), host.c_str(), text_.c_str(),
                               static_cast<int>(text_.size()), reply.data(), &replySize, 120, 0);
+    Delivery delivery(text_.size());
     if (result != 0) {
       std::string message = "Return from MAICOMM4=";
       AppendInt(message, result);
-      return Failure{std::move(message)};
+      delivery = Failure{std::move(message)};
+      delivery.bytes = text_.size();  // handed to the call, which refused them
     }
+    // The reply: what the library left in the area, as long as it says, within the area.
+    const std::size_t told =
+        replySize > 0 ? std::min(static_cast<std::size_t>(replySize), reply.size()) : 0;
+    delivery.answer.assign(reply.data(), told);
+    delivery.answer.resize(std::min(delivery.answer.size(), delivery.answer.find('\0')));
+    if (const std::size_t at = delivery.answer.find(kSpooledWord); at != std::string::npos)
+      delivery.placed = delivery.answer.substr(at + kSpooledWord.size());
+    return delivery;
   } catch (const std::exception& e) {
     return Failure{e.what()};
   }
-  return Delivery(text_.size());
 }
 
 }  // namespace halyard

@@ -35,7 +35,8 @@ inline constexpr const char* kLoopbackHost = "127.0.0.1";
 // Hands each batch to the virtual printer named by the address given to Begin ("name@host"),
 // in one call: the one channel that holds a whole batch text, since the call takes it whole.
 // A result other than 0, or an error met on the way, is a failed delivery with the message to
-// show.
+// show. The library's reply is the delivery's answer; a file it names after " spooled=" (to the
+// reply's end) is where it put the batch.
 class VirtualPrinterSink final : public BatchSink {
  public:
   explicit VirtualPrinterSink(Maicomm4Fn entry) : entry_(entry) {}

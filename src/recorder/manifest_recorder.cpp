@@ -83,6 +83,8 @@ void ManifestRecorder::Delivered(const DeliveredBatch& batch) {
   record.bytes = batch.delivery.bytes;
   record.delivered = batch.delivery.Ok();
   if (!record.delivered) record.error = batch.delivery.Message();
+  if (!batch.delivery.answer.empty()) record.reply = batch.delivery.answer;
+  if (!batch.delivery.placed.empty()) record.spoolFile = batch.delivery.placed;
   Check(writer_.Write(record));
 }
 

@@ -86,6 +86,10 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
     paths = files;
   } else if (FileChannel(manifest.run->channel)) {
     for (const BatchRecord* b : delivered) paths.push_back(Cp1253ToUtf8(b->target));
+  } else if (std::all_of(delivered.begin(), delivered.end(),
+                         [](const BatchRecord* b) { return b->spoolFile.has_value(); })) {
+    // The files the spooler said it put the batches in.
+    for (const BatchRecord* b : delivered) paths.push_back(Cp1253ToUtf8(*b->spoolFile));
   } else if (!delivered.empty()) {
     verifier.AddFinding(record, 0, Rule::kManifest,
                         "the " + Cp1253ToUtf8(manifest.run->channel) +

@@ -36,7 +36,8 @@ inline std::string TextLines(std::string text) {
 // The seed a run's summary names.
 inline std::string SummarySeed(const std::string& out) {
   const auto at = out.rfind(", seed ");
-  return at == std::string::npos ? std::string() : out.substr(at + 7, out.find('\n', at) - at - 7);
+  return at == std::string::npos ? std::string()
+                                 : out.substr(at + 7, out.find_first_of(" \n", at + 7) - at - 7);
 }
 
 class CliTest : public testing::Test {

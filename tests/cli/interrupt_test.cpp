@@ -269,6 +269,7 @@ TEST_F(CliTest, APortWhoseReaderGoesAwayFailsThatBatchAlone) {
   const Manifest m = ParseManifest(Slurp(manifest));
   ASSERT_EQ(m.batches.size(), 2u);
   EXPECT_FALSE(m.batches[0].delivered);
+  EXPECT_GT(m.batches[0].bytes, 0u) << "the bytes the port took before its reader went";
   EXPECT_TRUE(m.batches[1].delivered);
   EXPECT_EQ(m.batches[1].bytes, second.size());
   ASSERT_TRUE(m.summary);

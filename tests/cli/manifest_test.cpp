@@ -83,7 +83,8 @@ TEST_F(ManifestTest, SeededRunRecordsEachDocumentAndBatchExactly) {
                           R"("sha256":"d83d1f81a0114de2be1d11e452c935137dabb27b4fc7bbd4bc9197)"
                           R"(576a72f074","defect":null})");
   EXPECT_EQ(lines[2], R"({"kind":"batch","batch":1,"target":")" + JsonPath("out", "1.txt") +
-                          R"(","documents":1,"bytes":778,"delivered":true,"error":null})");
+                          R"(","documents":1,"bytes":778,"delivered":true,"error":null,)"
+                          R"("reply":null,"spool_file":null})");
   EXPECT_EQ(lines[5],
             R"({"kind":"summary","documents":2,"batches":2,"delivered":2,"failed":0,"exit":0})");
 }
@@ -94,6 +95,7 @@ TEST_F(ManifestTest, RunRecordHoldsEveryOptionTheHelpLists) {
       RunHere({"--count", "0", "--quiet", "--target", "out", "--manifest", "m.jsonl"}).exitCode, 0);
   const Manifest m = Read("m.jsonl");
   ASSERT_TRUE(m.run);
+  EXPECT_TRUE(m.run->now) << "the time the run was made at, pinned or not";
   std::set<std::string> recorded;
   for (const auto& [name, value] : m.run->options) recorded.insert("--" + name);
   std::set<std::string> listed;
@@ -187,7 +189,8 @@ TEST_F(ManifestTest, SemicolonsInTheTextsAndAsTheMarkVerifyInEveryLayout) {
   }
 }
 
-// The spooler's recorded batches are named to verify; the run's layout comes from the manifest.
+// The spooler's recorded batches, named to verify or as the spooler said where it put them; the
+// run's layout comes from the manifest.
 TEST_F(ManifestTest, VirtualPrinterRunVerifiesWithItsSpoolFilesNamed) {
   const std::string spool = "CORVAPI_SPOOL_DIR=" + (dir_ / "spool").string();
   CliResult r =
@@ -204,10 +207,38 @@ TEST_F(ManifestTest, VirtualPrinterRunVerifiesWithItsSpoolFilesNamed) {
   // Read as the run wrote them: the ESEND line asked for at the end is not where it stands.
   r = RunHere(With({"verify", "--manifest", "v.jsonl", "--position", "2"}, files));
   EXPECT_EQ(r.exitCode, 1) << r.out;
-  // Without the files, the channel's batches cannot be found.
+  // Without them, the files the spooler named; a manifest that names none cannot be verified.
+  const Manifest m = Read("v.jsonl");
+  ASSERT_EQ(m.batches.size(), 2u);
+  const std::string where = (dir_ / calls / "000002.txt").string();
+  EXPECT_EQ(m.batches[1].reply, "OK 000002 spooled=" + where);
+  EXPECT_EQ(m.batches[1].spoolFile, where);
+  r = RunHere({"verify", "--manifest", "v.jsonl"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out, "2 documents in 2 files: all pass\n");
+  std::string text = Slurp(dir_ / "v.jsonl");
+  for (std::size_t at; (at = text.find(R"("spool_file":")")) != std::string::npos;)
+    text.replace(at, text.find('"', at + 14) + 1 - at, R"("spool_file":null)");
+  WriteBytes(dir_ / "v.jsonl", text);
   r = RunHere({"verify", "--manifest", "v.jsonl"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("name the files that hold its batches"), std::string::npos) << r.out;
+}
+
+// A batch the spooler refused records the bytes it was handed and what it answered.
+TEST_F(ManifestTest, ARefusedBatchRecordsWhatWasHandedOverAndTheAnswer) {
+  const std::string spool = "CORVAPI_SPOOL_DIR=" + (dir_ / "spool").string();
+  const CliResult r = RunHere(With(kSmallRun, {"--channel", "virtual", "--target",
+                                               "lane@spool.host", "--manifest", "v.jsonl"}),
+                              {spool, "CORVAPI_RESULT=7"});
+  EXPECT_EQ(r.exitCode, 1);
+  const Manifest m = Read("v.jsonl");
+  ASSERT_EQ(m.batches.size(), 2u);
+  const fs::path first = dir_ / "spool" / "spool.host" / "lane" / "000001.txt";
+  EXPECT_FALSE(m.batches[0].delivered);
+  EXPECT_EQ(m.batches[0].error, "Return from MAICOMM4=7");
+  EXPECT_EQ(m.batches[0].bytes, fs::file_size(first));
+  EXPECT_EQ(m.batches[0].reply, "RESULT 7 000001 spooled=" + first.string());
 }
 
 TEST_F(ManifestTest, AManifestThatIsThereAlreadyIsReplacedOnlyWithOverwrite) {

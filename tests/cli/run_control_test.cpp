@@ -1,5 +1,7 @@
 // What a scripted run may rely on: no file of an earlier run replaced unasked, a seed that
 // differs from run to run and, once told, repeats the run.
+#include <regex>
+
 #include "cli_fixture.h"
 
 namespace halyard::test {
@@ -89,7 +91,16 @@ TEST_F(CliTest, SummaryCountsInWordsAndReadableBytes) {
   r = Run({"--seed", "1", "--count", "2", "--batch", "2", "--target", out, "--overwrite"});
   EXPECT_EQ(r.out.rfind("4 documents, 2 batches, ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find(" KiB, "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" documents per second, seed 1\n"), std::string::npos) << r.out;
+  // The seed and the time the run was made at, to repeat it.
+  EXPECT_TRUE(std::regex_search(
+      r.out, std::regex(" documents per second, seed 1 \\(to repeat: --seed 1 --now "
+                        "'[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'\\)\n$")))
+      << r.out;
+  r = Run({"--seed", "1", "--now", "2026-12-18 09:05:07", "--count", "1", "--target", out,
+           "--overwrite"});
+  EXPECT_NE(r.out.find(", seed 1 (to repeat: --seed 1 --now '2026-12-18 09:05:07')\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

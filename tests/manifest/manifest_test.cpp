@@ -89,7 +89,8 @@ TEST(ManifestLineTest, EachRecordIsOneLineOfJsonInUtf8) {
                 Sha256Hex("x") + R"(","defect":null})" + "\n");
   EXPECT_EQ(ManifestLine(SampleBatch(false)),
             R"({"kind":"batch","batch":1,"target":"/tmp/έγγραφα/1-2.SAP","documents":2,)"
-            R"("bytes":3518,"delivered":false,"error":"Σφάλμα: No space left on device"})"
+            R"("bytes":3518,"delivered":false,"error":"Σφάλμα: No space left on device",)"
+            R"("reply":null,"spool_file":null})"
             "\n");
   EXPECT_EQ(ManifestLine(SummaryRecord{
                 .documents = 2, .batches = 1, .delivered = 0, .failed = 1, .exit = 1}),
@@ -127,12 +128,12 @@ TEST(ManifestLineTest, TextsAreEscapedAsTheJsonLibraryWritesThem) {
   EXPECT_EQ(ManifestLine(d), document.dump() + "\n");
 
   BatchRecord b = SampleBatch(false);
-  b.error = everyByte;
+  b.error = b.reply = b.spoolFile = everyByte;
   b.bytes = 18446744073709551615u;
-  nlohmann::ordered_json batch = {{"kind", "batch"},          {"batch", b.batch},
-                                  {"target", utf8(b.target)}, {"documents", b.documents},
-                                  {"bytes", b.bytes},         {"delivered", false},
-                                  {"error", utf8(*b.error)}};
+  nlohmann::ordered_json batch = {
+      {"kind", "batch"},          {"batch", b.batch},        {"target", utf8(b.target)},
+      {"documents", b.documents}, {"bytes", b.bytes},        {"delivered", false},
+      {"error", utf8(*b.error)},  {"reply", utf8(*b.reply)}, {"spool_file", utf8(*b.spoolFile)}};
   EXPECT_EQ(ManifestLine(b), batch.dump() + "\n");
 
   RunRecord r = SampleRun();

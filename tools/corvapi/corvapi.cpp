@@ -82,7 +82,15 @@ extern "C" CORVAPI_EXPORT int _maicomm4(int a1, int a2, const char* name, const 
     return CannotSpool("the record " + folder + '/' + stem + ".call cannot be written", reply,
                        replySize);
   }
-  Reply(result == 0 ? "OK " + stem : "RESULT " + std::to_string(result) + ' ' + stem, reply,
-        replySize);
+  // Where the batch went, in the caller's encoding, after the word "spooled=".
+#ifdef _WIN32
+  std::string spooled = folder + '/' + stem + ".txt";
+  std::replace(spooled.begin(), spooled.end(), '/', '\\');  // as the system writes paths
+#else
+  const std::string spooled = halyard::Utf8ToCp1253(folder + '/' + stem + ".txt");
+#endif
+  Reply((result == 0 ? "OK " + stem : "RESULT " + std::to_string(result) + ' ' + stem) +
+            " spooled=" + spooled,
+        reply, replySize);
   return result;
 }
