@@ -35,9 +35,13 @@ class DocumentChecker {
     CheckCustomer();
     CheckTable();
     CheckEsend();
-    if (printed_.typeLine && !typeChecked_ && !TypeNamedIn(*printed_.typeLine))
+    const DocType* named = printed_.typeLine ? TypeNamedIn(*printed_.typeLine) : nullptr;
+    if (printed_.typeLine && !typeChecked_ && !named)
       Add(Rule::kHeading, "line " + LineNumber(parts_.heading) + " " + Quoted(*printed_.typeLine) +
                               " does not begin with a document type's name and a blank");
+    // A keyword with a byte the code page leaves undefined is a finding of its own already.
+    if (named && !HasUndefinedByte(*printed_.typeLine))
+      facts_.copyKeyword = std::string(printed_.typeLine->substr(named->name.size() + 1));
     return facts_;
   }
 
@@ -193,6 +197,7 @@ class DocumentChecker {
     items.reserve(parts_.totalsRule - titles);
     for (std::size_t i = titles + 1; i < parts_.totalsRule; ++i) items.push_back(CheckItem(i));
     if (items.empty()) Add(Rule::kLayout, "no item line after the column titles");
+    facts_.itemLines = static_cast<int>(items.size());
 
     const std::string* labels[] = {&NetLabel(), &VatLabel(), &TotalLabel()};
     std::optional<std::int64_t>* amounts[] = {&printed_.net, &printed_.vat, &printed_.total};
@@ -358,7 +363,17 @@ class DocumentChecker {
     }
     const auto f = ReadEsend(text, options_.layout, findings_,
                              {options_.issuerVat, options_.civilCard, options_.decimalMark});
-    if (f) typeChecked_ = CheckEsendFields(*f, printed_, options_, findings_, facts_);
+    if (!f) return;
+    typeChecked_ = CheckEsendFields(*f, printed_, options_, findings_, facts_);
+    const auto keep = [](std::optional<std::string>& fact, std::optional<std::string_view> value) {
+      if (value) fact = std::string(*value);
+    };
+    keep(facts_.issuerVat, f->field[1]);
+    keep(facts_.currency, f->field[22]);
+    keep(facts_.civilCard, f->civilCard);
+    keep(facts_.docDate, f->docDate);
+    keep(facts_.fuelType, f->fuelType);
+    keep(facts_.stationLicence, f->stationLicence);
   }
 
   std::string_view doc_;

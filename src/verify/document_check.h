@@ -27,6 +27,12 @@ struct DocumentFacts {
   bool halyard = false;  // the document has a Halyard document's form at all
   std::optional<std::int32_t> number, store, relDocNumber;
   std::optional<std::string> series, relSeries;  // Windows-1253
+  // What the run fixes once for all its documents, as this one shows it (Windows-1253): the
+  // ESEND line's issuer VAT number, currency, civil card, date, fuel type and station licence,
+  // the copy keyword after the type name, and the number of item lines.
+  std::optional<std::string> issuerVat, currency, civilCard, docDate, fuelType, stationLicence,
+      copyKeyword;
+  std::optional<int> itemLines;
 };
 
 DocumentFacts CheckDocument(std::string_view document, const VerifyOptions& options,

@@ -60,6 +60,12 @@ const char* RuleId(Rule rule) {
       return "store";
     case Rule::kRepeatedNumber:
       return "repeated-number";
+    case Rule::kRunValue:
+      return "run-value";
+    case Rule::kFileNumbering:
+      return "file-numbering";
+    case Rule::kBatchSize:
+      return "batch-size";
     case Rule::kManifest:
       return "manifest";
     case Rule::kUnfinished:

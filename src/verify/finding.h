@@ -41,6 +41,10 @@ enum class Rule {
   kSeries,          // series differs within a batch
   kStore,           // store differs within a batch
   kRepeatedNumber,  // a number seen before among the files verified together
+  kRunValue,        // a value the run fixes once (issuer VAT, currency...) differs within a batch
+  // across the files of a run, given in its order without a manifest
+  kFileNumbering,  // a file's numbers do not continue those of the file before
+  kBatchSize,      // a file holds another number of documents than the run's other batches
   // against a manifest
   kManifest,        // the manifest itself unreadable or not one
   kUnfinished,      // the run did not finish: no summary, or one that tells it was stopped

@@ -53,6 +53,10 @@ bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
          TextEqualNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
+std::string Counted(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string PlaceText(const std::string& file, int document) {
   return file + ":" + std::to_string(document);
 }
@@ -69,6 +73,28 @@ std::optional<T> MostCommon(const std::vector<std::optional<T>>& values) {
     if (c > bestCount) best = *v, bestCount = c;
   }
   return best;
+}
+
+// The same, with whether more share it than any other value and where it is first seen: where
+// as many share another, none can be told the odd one.
+template <typename T>
+struct Common {
+  T value;
+  bool most;          // more share it than any other value
+  std::size_t first;  // its first place among the values
+};
+template <typename T>
+std::optional<Common<T>> CommonValue(const std::vector<std::optional<T>>& values) {
+  const std::optional<T> best = MostCommon(values);
+  if (!best) return std::nullopt;
+  std::map<T, int> counts;
+  for (const auto& v : values)
+    if (v) ++counts[*v];
+  const int bestCount = counts[*best];
+  const bool most = std::count_if(counts.begin(), counts.end(),
+                                  [&](const auto& c) { return c.second == bestCount; }) == 1;
+  const auto first = std::find(values.begin(), values.end(), best) - values.begin();
+  return Common<T>{*best, most, static_cast<std::size_t>(first)};
 }
 
 // Whether a document would be a Halyard document if its UTF-8 were Windows-1253, as when a file
@@ -309,6 +335,56 @@ void Verifier::CheckAcrossDocuments(FileResult& file, std::size_t fileIndex,
               std::to_string(*batchStore));
   }
 
+  // What the run fixes once, the same in every document of the batch: the value most of them
+  // show.
+  struct RunValue {
+    const char* name;
+    std::optional<std::string> DocumentFacts::*fact;
+  };
+  static constexpr RunValue kRunValues[] = {
+      {"issuer VAT number", &DocumentFacts::issuerVat},
+      {"currency", &DocumentFacts::currency},
+      {"civil card", &DocumentFacts::civilCard},
+      {"document date", &DocumentFacts::docDate},
+      {"fuel type", &DocumentFacts::fuelType},
+      {"station licence", &DocumentFacts::stationLicence},
+      {"copy keyword", &DocumentFacts::copyKeyword},
+  };
+  // The value most of the batch shows, or that of the first document showing it when as many
+  // show another.
+  const auto whose = [](const auto& common) {
+    return common.most ? std::string("the batch's")
+                       : "document " + std::to_string(common.first + 1) + "'s";
+  };
+  for (const RunValue& value : kRunValues) {
+    std::vector<std::optional<std::string>> shown;
+    for (const DocumentFacts& f : facts) shown.push_back(f.*value.fact);
+    const auto batch = CommonValue(shown);
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      if (shown[i] && *shown[i] != batch->value)
+        add(i, Rule::kRunValue,
+            std::string(value.name) + " \"" + Cp1253ToUtf8(*shown[i]) + "\" is not " +
+                whose(*batch) + " \"" + Cp1253ToUtf8(batch->value) + "\"");
+    }
+  }
+  std::vector<std::optional<int>> itemLines;
+  for (const DocumentFacts& f : facts) itemLines.push_back(f.itemLines);
+  const auto lines = CommonValue(itemLines);
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    if (itemLines[i] && *itemLines[i] != lines->value)
+      add(i, Rule::kRunValue,
+          std::to_string(*itemLines[i]) + " item lines, not " + whose(*lines) + " " +
+              std::to_string(lines->value));
+  }
+
+  // Where the file's numbers begin and end, for the files after it.
+  for (std::size_t i = 0; i < facts.size() && !file.firstNumber; ++i) {
+    if (facts[i].number) file.firstNumber = NumberAt{*facts[i].number, static_cast<int>(i + 1)};
+  }
+  for (std::size_t i = facts.size(); i > 0 && !file.lastNumber; --i) {
+    if (facts[i - 1].number) file.lastNumber = NumberAt{*facts[i - 1].number, static_cast<int>(i)};
+  }
+
   // No number twice among all the files.
   for (std::size_t i = 0; i < facts.size(); ++i) {
     if (!facts[i].number) continue;
@@ -401,10 +477,74 @@ int Verifier::Report(std::ostream& out, std::string_view note) const {
   return Passed() ? 0 : 1;
 }
 
+void Verifier::CheckAcrossFiles() {
+  // The files of documents: read, and not foreign as a whole.
+  std::vector<FileResult*> batches;
+  for (FileResult& file : files_) {
+    const bool foreign = std::any_of(file.fileFindings.begin(), file.fileFindings.end(),
+                                     [](const Finding& f) { return f.rule == Rule::kNotHalyard; });
+    if (file.documentFile && file.read && !foreign) batches.push_back(&file);
+  }
+  // Each file's numbers go on from the file before's, the counter stepping once a document. A
+  // file that breaks them is told; the next is held against the last one that kept them too, so
+  // one stray file is one finding.
+  const auto due = [&](std::size_t from, std::size_t to) {
+    const FileResult& before = *batches[from];
+    std::int32_t expected = before.lastNumber->number;
+    for (int step = before.lastNumber->document; step < before.documents; ++step)
+      expected = NextCounter(expected);
+    for (std::size_t k = from + 1; k < to; ++k) {
+      for (int step = 0; step < batches[k]->documents; ++step) expected = NextCounter(expected);
+    }
+    for (int step = 0; step < batches[to]->firstNumber->document; ++step)
+      expected = NextCounter(expected);
+    return expected;
+  };
+  std::optional<std::size_t> last, lastGood;
+  for (std::size_t k = 0; k < batches.size(); ++k) {
+    FileResult& file = *batches[k];
+    if (!file.firstNumber) continue;
+    if (last) {
+      const std::int32_t expected = due(*last, k);
+      const bool follows = file.firstNumber->number == expected ||
+                           (lastGood && file.firstNumber->number == due(*lastGood, k));
+      if (!follows) {
+        const FileResult& before = *batches[*last];
+        AddFinding(file, file.firstNumber->document, Rule::kFileNumbering,
+                   "number " + std::to_string(file.firstNumber->number) + " does not go on from " +
+                       std::to_string(before.lastNumber->number) + " of " +
+                       PlaceText(before.name, before.lastNumber->document) + ", where " +
+                       std::to_string(expected) + " was due");
+      } else {
+        lastGood = k;
+      }
+    } else {
+      lastGood = k;
+    }
+    last = k;
+  }
+  // One batch size for the run: the one most of its files hold; the last file may hold fewer,
+  // the last batch of a run that was stopped.
+  std::vector<std::optional<int>> sizes;
+  for (const FileResult* file : batches) sizes.push_back(file->documents);
+  const auto size = CommonValue(sizes);
+  for (std::size_t k = 0; k < batches.size(); ++k) {
+    FileResult& file = *batches[k];
+    const bool lastAndFewer = k + 1 == batches.size() && file.documents < size->value;
+    if (file.documents == size->value || lastAndFewer) continue;
+    AddFinding(file, 0, Rule::kBatchSize,
+               Counted(file.documents, "document", "documents") + " where " +
+                   (size->most ? std::string("the run's other batches hold ")
+                               : batches[size->first]->name + " holds ") +
+                   std::to_string(size->value));
+  }
+}
+
 int VerifyFiles(const VerifyOptions& options, const std::vector<std::string>& files,
                 std::ostream& out) {
   Verifier verifier(options);
   verifier.CheckFiles(files);
+  verifier.CheckAcrossFiles();
   return verifier.Report(out);
 }
 

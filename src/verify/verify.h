@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct FileText {
 };
 FileText SplitFile(std::string_view bytes);
 
+// A document's number and its place in its file from 1.
+struct NumberAt {
+  std::int32_t number = 0;
+  int document = 0;
+};
+
 // The findings of one file: its own, and those of each failing document.
 struct FileResult {
   std::string name;
@@ -42,6 +49,8 @@ struct FileResult {
   std::vector<std::vector<Finding>> documentFindings;  // by place in the file, 0 first
   // What is told of the file, `FILE: note`, without failing it (UTF-8).
   std::vector<std::string> notes;
+  // The first and the last number its documents show.
+  std::optional<NumberAt> firstNumber, lastNumber;
 };
 
 class Verifier {
@@ -70,6 +79,11 @@ class Verifier {
   // results come in the order of `paths`.
   std::vector<FileResult*> CheckFiles(const std::vector<std::string>& paths,
                                       const FilesHook& eachDocument = {});
+
+  // The rules across the files of one run checked so far, taken as given in its order: each
+  // file's numbers go on from the file before's, and every batch holds as many documents as
+  // most of them (the last may hold fewer).
+  void CheckAcrossFiles();
 
   // A file that is not read as documents here, such as a manifest, for findings of its own.
   FileResult& AddOtherFile(const std::string& name);

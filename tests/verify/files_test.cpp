@@ -118,10 +118,15 @@ TEST(FilesTest, ManyFilesAreToldInTheirOrder) {
   std::filesystem::remove(files[139]);
   std::ostringstream out;
   EXPECT_EQ(verify::VerifyFiles({}, files, out), 1);
-  EXPECT_EQ(out.str(), files[139] + ": no such file\n" + files[249] +
+  // The file missing breaks the numbering from the one before to the one after; the stray
+  // number breaks it once, the next file going on from the one before it.
+  EXPECT_EQ(out.str(), files[139] + ": no such file\n" + files[140] +
+                           ":1: number 141 does not go on from 139 of " + files[138] +
+                           ":1, where 140 was due\n" + files[249] +
                            ":1: number 10 is also that of " + files[9] +
-                           ":1\n"
-                           "299 documents in 300 files: 1 document and 1 file failed\n");
+                           ":1; number 10 does not go on from 249 of " + files[248] +
+                           ":1, where 250 was due\n"
+                           "299 documents in 300 files: 2 documents and 1 file failed\n");
 }
 
 TEST(FilesTest, SapHeaderOnlyInSapFiles) {
@@ -168,11 +173,12 @@ TEST(FilesTest, ReportsEachFailingFileAndDocumentOnOneLineAndASummary) {
 
   std::ostringstream out;
   EXPECT_EQ(verify::VerifyFiles({}, {good, spoilt, missing, empty, folder.Text()}, out), 1);
-  EXPECT_EQ(out.str(), spoilt + ":1: ESEND total \"138.02\" is not the printed 138.01\n" + spoilt +
+  EXPECT_EQ(out.str(), spoilt + ": 3 documents where " + good + " holds 2\n" + spoilt +
+                           ":1: ESEND total \"138.02\" is not the printed 138.01\n" + spoilt +
                            ":3: store number \"999\" is not 101 to 400\n" + missing +
                            ": no such file\n" + folder.Text() +
                            ": is a folder, not a file\n"
-                           "5 documents in 5 files: 2 documents and 2 files failed\n");
+                           "5 documents in 5 files: 2 documents and 3 files failed\n");
 
   std::ostringstream passed;
   EXPECT_EQ(verify::VerifyFiles({}, {good, empty}, passed), 0);
@@ -212,6 +218,114 @@ TEST(FilesTest, DamagedFilesAreReadToTheEnd) {
       damaged[draw() % damaged.size()] = static_cast<char>(draw());
     Verifier verifier({});
     EXPECT_NO_THROW(verifier.CheckBytes("1.txt", damaged));
+  }
+}
+
+// A run's files given in its order, without a manifest: each file's numbers go on from the file
+// before's, its batches hold as many documents each (the last may hold fewer), and a value the
+// run fixes once is the same in every document of a batch. Four batches of three documents, as
+// made, dropped, reordered and edited.
+TEST(FilesTest, TheFilesOfARunContinueEachOtherAndHoldTheRunsValues) {
+  using Spoil = std::function<void(Composer&, std::size_t, std::int32_t&)>;
+  // The run's fixed values, and one of them changed in the second document of batch 2.
+  const auto run = [](const Spoil& second = {}) {
+    return [=](int batch, Composer& c, std::size_t i, std::int32_t& store) {
+      GenerationState& state = c.generator.State();
+      state.civilCard = "AK1";
+      state.docDate = "20261218";
+      state.fuelType = 10;
+      state.fuelQuantity = 31.86;
+      state.stationLicence = "144192354";
+      state.currencyCode = "EUR";
+      c.form.SetText(Control::ISSUERVATNR, "999999993");
+      c.form.SetText(Control::COPYDETECT, "*****");
+      c.form.SetText(Control::OFLINES, "2");
+      if (batch == 2 && i == 1 && second) second(c, i, store);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::int32_t>> batches;  // the numbers of each file, in the order given
+    std::function<void(int, Composer&, std::size_t, std::int32_t&)> make;
+    std::set<std::string> marks;  // "file:place rule"
+  };
+  const std::vector<std::int32_t> b1{1, 2, 3}, b2{4, 5, 6}, b3{7, 8, 9}, b4{10, 11, 12};
+  const Case cases[] = {
+      {"as made", {b1, b2, b3, b4}, run(), {}},
+      {"the last batch shorter", {b1, b2, b3, {10}}, run(), {}},
+      {"a file dropped", {b1, b2, b4}, run(), {"4:1 file-numbering"}},
+      {"files out of order", {b1, b3, b2, b4}, run(), {"2:1 file-numbering", "3:1 file-numbering"}},
+      {"a document dropped at a file's end",
+       {b1, {4, 5}, b3, b4},
+       run(),
+       {"2:0 batch-size", "3:1 file-numbering"}},
+      {"a document dropped at a file's start",
+       {b1, {5, 6}, b3, b4},
+       run(),
+       {"2:0 batch-size", "2:1 file-numbering"}},
+      {"another currency",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) {
+         c.generator.State().currencyCode = "USD";
+       }),
+       {"2:2 run-value"}},
+      {"another issuer",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) {
+         c.form.SetText(Control::ISSUERVATNR, "094019245");
+       }),
+       {"2:2 run-value"}},
+      {"another civil card",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) { c.generator.State().civilCard = "AK2"; }),
+       {"2:2 run-value"}},
+      {"another date",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) {
+         c.generator.State().docDate = "20261219";
+       }),
+       {"2:2 run-value"}},
+      {"another fuel",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) { c.generator.State().fuelType = 11; }),
+       {"2:2 run-value"}},
+      {"another station licence",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) {
+         c.generator.State().stationLicence = "1";
+       }),
+       {"2:2 run-value"}},
+      {"another copy keyword",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) {
+         c.form.SetText(Control::COPYDETECT, "#");
+       }),
+       {"2:2 run-value"}},
+      {"more item lines",
+       {b1, b2, b3, b4},
+       run([](Composer& c, std::size_t, std::int32_t&) { c.form.SetText(Control::OFLINES, "3"); }),
+       {"2:2 run-value"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::ScratchFolder folder;
+    std::vector<std::string> paths;
+    for (const auto& numbers : k.batches) {
+      const int batch = (numbers.back() + 2) / 3;  // as the run made it
+      paths.push_back(folder / (std::to_string(batch) + ".txt"));
+      test::WriteBytes(paths.back(),
+                       BatchOf(numbers, [&](Composer& c, std::size_t i, std::int32_t& store) {
+                         k.make(batch, c, i, store);
+                       }));
+    }
+    Verifier verifier({});
+    verifier.CheckFiles(paths);
+    verifier.CheckAcrossFiles();
+    std::set<std::string> marks;
+    for (const verify::Finding& f : verifier.AllFindings())
+      marks.insert(std::filesystem::path(f.file).stem().string() + ":" +
+                   std::to_string(f.document) + " " + verify::RuleId(f.rule));
+    EXPECT_EQ(marks, k.marks) << test::Described(verifier.AllFindings());
   }
 }
 

@@ -131,11 +131,14 @@ TEST(ManifestVerifyTest, TheDeliveredFilesPass) {
 
 TEST(ManifestVerifyTest, ADocumentWhoseBytesChangedFailsItsHash) {
   RecordedRun run;
-  // The copy keyword is free text: only the digest tells the change.
+  // The copy keyword is free text: the digest tells the change, and the batch's other document
+  // that its keyword differs.
   run.Replace(run.files[1], "*****", "****+");
   EXPECT_EQ(run.Verify(), run.files[1] +
-                              ":1: the bytes do not hash as batch 2 document 1 records\n"
-                              "6 documents in 3 files: 1 document and 0 files failed\n");
+                              ":1: the bytes do not hash as batch 2 document 1 records\n" +
+                              run.files[1] +
+                              ":2: copy keyword \"*****\" is not document 1's \"****+\"\n"
+                              "6 documents in 3 files: 2 documents and 0 files failed\n");
   EXPECT_EQ(run.exit, 1);
 }
 
