@@ -1,0 +1,154 @@
+// Runs started from the window: into a folder whose name is Greek and holds a blank, read back
+// by the command line's verify; stopped in the middle; remembered for the next start; refused
+// with one box, after which the window goes on.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/command_line_win.h"
+#include "common/run_program.h"
+#include "window_win/halyard_window.h"
+
+namespace halyard::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "Έξοδος δοκιμής": Greek letters, one with a tonos, and a blank.
+const std::wstring kGreekFolder =
+    L"\u0388\u03be\u03bf\u03b4\u03bf\u03c2 \u03b4\u03bf\u03ba\u03b9\u03bc\u03ae\u03c2";
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+fs::path FromUtf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+class RunTest : public HalyardWindowTest {
+ protected:
+  // Presses Create and waits until the run is over and its handler has returned.
+  bool CreateAndWait() {
+    Click("ButtonCreate");
+    // The label goes blank as the run starts and shows the count at its end.
+    return WaitUntil([&] { return Text("LabelStatus") != L"Status"; }) && WaitForRunEnd() &&
+           Responds(Window());
+  }
+};
+
+TEST_F(RunTest, ARunIntoAGreekFolderWithABlankIsReadBackWhole) {
+  const fs::path manifests = Scratch() / "manifests";
+  fs::create_directory(manifests);
+  WriteSetting(L"Manifest", manifests.wstring());
+  ASSERT_NE(Start(), nullptr);
+  const fs::path out = Scratch() / kGreekFolder;
+  Type("OUTPRINTER", out.wstring());
+  Type("OFDOCS", L"3");
+  ASSERT_TRUE(CreateAndWait());
+
+  EXPECT_TRUE(WaitUntil([&] { return Text("LabelStatus") == L"3"; }))
+      << Narrow(Text("LabelStatus"));
+  EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"1.txt", "2.txt", "3.txt"}));
+  const std::vector<std::string> records = FileNamesIn(manifests);
+  ASSERT_EQ(records.size(), 1u);
+  const ProgramResult verify = RunProgram(
+      HALYARD_CLI, {"verify", "--manifest", Utf8(manifests / FromUtf8(records.front()))});
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+}
+
+TEST_F(RunTest, StopEndsALongRunAfterTheBatchUnderWayAndTheWindowAnswersThroughout) {
+  ASSERT_NE(Start(), nullptr);
+  const fs::path out = Scratch() / "long";
+  Type("OUTPRINTER", out.wstring());
+  Type("OFDOCS", L"100000");
+  Click("ButtonCreate");
+  ASSERT_TRUE(WaitUntil([&] { return Enabled("ButtonStop"); }));
+  EXPECT_FALSE(Enabled("ButtonCreate"));
+
+  // The count on the label grows while the window answers.
+  std::wstring seen = Text("LabelStatus");
+  int changes = 0;
+  WaitUntil([&] {
+    EXPECT_TRUE(Responds(Window(), 5000));
+    const std::wstring now = Text("LabelStatus");
+    if (now != seen) ++changes;
+    seen = now;
+    return changes >= 3;
+  });
+  EXPECT_GE(changes, 3) << "the label stays " << Narrow(seen);
+
+  Click("ButtonStop");
+  ASSERT_TRUE(WaitForRunEnd(60000)) << "the run goes on after Stop";
+  const size_t made = FileNamesIn(out).size();
+  EXPECT_GT(made, 0u);
+  EXPECT_LT(made, 100000u);
+  // One document a batch, one file each: the count shown is the files made.
+  EXPECT_TRUE(WaitUntil([&] { return Text("LabelStatus") == std::to_wstring(made); }))
+      << Narrow(Text("LabelStatus")) << " shown, " << made << " files";
+  EXPECT_TRUE(Responds(Window(), 5000));
+}
+
+TEST_F(RunTest, TheGreekFolderOfARunIsRememberedAndShownAtTheNextStart) {
+  ASSERT_NE(Start(), nullptr);
+  const fs::path out = Scratch() / kGreekFolder;
+  Type("OUTPRINTER", out.wstring());
+  ASSERT_TRUE(CreateAndWait());
+  ASSERT_TRUE(fs::exists(out / "1.txt"));
+  EXPECT_EQ(ReadSetting(L"AsciiFolder1"), out.wstring());
+  ASSERT_EQ(Program().Close(Window()), std::optional<DWORD>(0));
+
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(Narrow(Text("OUTPRINTER")), Narrow(out.wstring()));
+  EXPECT_EQ(Ask(Control("OUTPRINTER"), CB_GETCOUNT), 1) << "the remembered folder alone";
+}
+
+TEST_F(RunTest, ARefusedRunShowsOneBoxAndTheWindowGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<std::wstring()> prepare;  // gives the message the box must hold
+  };
+  const std::vector<Case> cases = {
+      {"a folder under a file",
+       [this] {
+         WriteBytes(Scratch() / "file", "not a folder");
+         const std::wstring folder = (Scratch() / "file" / "out").wstring();
+         Type("OUTPRINTER", folder);
+         return L"Could not create " + folder;
+       }},
+      {"the printer channel",
+       [this] {
+         Click("OUT_WINPRINT");
+         EXPECT_TRUE(WaitUntil([&] { return Ticked("OUT_WINPRINT"); }));
+         return std::wstring(L"The printer channel is not available in this build");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetSettings();
+    ASSERT_NE(Start(), nullptr);
+    const std::wstring message = c.prepare();
+    Click("ButtonCreate");
+    const HWND box = WaitForBox();
+    ASSERT_NE(box, nullptr) << "no box";
+    EXPECT_NE(BoxText(box).find(message), std::wstring::npos) << Narrow(BoxText(box));
+    EXPECT_EQ(BoxCount(), 1u);
+    Answer(box, IDOK);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_TRUE(Responds(Window()));
+    EXPECT_EQ(BoxCount(), 0u) << "a second box after the first";
+
+    Click("ButtonAbout");
+    const HWND about = WaitForBox();
+    ASSERT_NE(about, nullptr) << "About shows nothing";
+    EXPECT_NE(BoxText(about).find(L"Version " + Wide(HALYARD_VERSION)), std::wstring::npos)
+        << Narrow(BoxText(about));
+    Answer(about, IDOK);
+    ASSERT_EQ(Program().Close(Window()), std::optional<DWORD>(0));
+  }
+}
+
+}  // namespace
+}  // namespace halyard::test
