@@ -19,6 +19,10 @@ and one summary line closes the report. Without --separator, --layout,
 --position and --decimal-separator each document is read as it shows itself;
 with --manifest they come from the run's record unless given here.
 
+Without --manifest the FILEs are taken as one run's batches in its order: each
+must go on with the numbers of the one before and hold as many documents as
+most of them (the last may hold fewer).
+
 With --manifest, a run that did not finish fails: a manifest without its
 summary (the run was killed) or one that tells the run was stopped, told as
 MANIFEST: the run did not finish; the manifest ends after batch N.
@@ -35,7 +39,7 @@ Examples:
   $ halyard-cli --count 100 --target /tmp/docs --manifest run.jsonl
   $ halyard-cli verify --manifest run.jsonl
   $ halyard-cli verify --layout 1 --position 2 /tmp/docs/1.txt /tmp/docs/2.txt
-  $ halyard-cli verify --manifest spool.jsonl spool/host/lane/000001.txt)";
+  $ halyard-cli verify --manifest port.jsonl saved/000001.txt saved/000002.txt)";
 
 }  // namespace
 
