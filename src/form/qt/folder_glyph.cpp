@@ -1,41 +1,19 @@
 #include "form/qt/folder_glyph.h"
 
+#include <QImage>
 #include <QPixmap>
 
+#include "form/folder_glyph.h"
+
 namespace halyard {
-namespace {
-
-// clang-format off
-const char* const kOpenFolder[] = {
-    "16 16 5 1",
-    "  c None",
-    ". c #000000",
-    "y c #F4D35E",
-    "o c #C9952C",
-    "b c #1F4FB4",
-    "                ",
-    "                ",
-    "          bbb   ",
-    "         b   b b",
-    "              bb",
-    " ....        bbb",
-    ".yyyy.          ",
-    ".yyyyy.......   ",
-    ".yyyyyyyyyyy.   ",
-    ".yyy..........  ",
-    ".yy.oooooooooo. ",
-    ".y.oooooooooo.  ",
-    "..oooooooooo.   ",
-    "............    ",
-    "                ",
-    "                ",
-};
-// clang-format on
-
-}  // namespace
 
 QIcon OpenFolderGlyph() {
-  return QIcon(QPixmap(kOpenFolder));
+  QImage glyph(kFolderGlyphSize, kFolderGlyphSize, QImage::Format_ARGB32);
+  for (int y = 0; y < kFolderGlyphSize; ++y)
+    for (int x = 0; x < kFolderGlyphSize; ++x)
+      glyph.setPixel(x, y, FolderGlyphPixel(kFolderGlyphRows[static_cast<std::size_t>(y)]
+                                                            [static_cast<std::size_t>(x)]));
+  return QIcon(QPixmap::fromImage(glyph));
 }
 
 }  // namespace halyard
