@@ -1,16 +1,14 @@
 #pragma once
-// The progress label of a run. A run sets its text once or twice per batch and asks for it to
-// be redrawn at once; painting each time would cost more than making the documents. So the
-// label takes a new text at most once a thirtieth of a second: at once when the last showing is
-// that old, otherwise at a turn of the event loop when it is, so the last text always shows.
-// A text wider than the label's maximum width is shown shortened in the middle.
+// The progress label of a run, at most about 30 showings a second (LabelThrottle). A text
+// wider than the label's maximum width is shown shortened in the middle.
 
-#include <chrono>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <QTimer>
+
+#include "form/label_throttle.h"
 
 class QLabel;
 
@@ -18,31 +16,23 @@ namespace halyard {
 
 class StatusLabel {
  public:
-  using TimePoint = std::chrono::steady_clock::time_point;
-  using Ticks = std::function<TimePoint()>;
-  static constexpr std::chrono::milliseconds kInterval{33};
-
   explicit StatusLabel(QLabel& label);
 
   // Windows-1253 bytes, kept whole; shown within an interval.
-  void SetText(std::string_view text);
-  const std::string& Text() const { return text_; }
+  void SetText(std::string_view text) { throttle_->SetText(text); }
+  const std::string& Text() const { return throttle_->Text(); }
   // Shows and paints the text now when the last showing is an interval old, else soon after.
-  void RedrawNow();
+  void RedrawNow() { throttle_->RedrawNow(); }
 
   // The time source of the throttle.
-  void SetTicks(Ticks ticks) { ticks_ = std::move(ticks); }
+  void SetTicks(LabelThrottle::Ticks ticks) { throttle_->SetTicks(std::move(ticks)); }
 
  private:
-  void Show();
-  void ShowLater(TimePoint now);
+  void Show(const std::string& text);
 
   QLabel& label_;
-  std::string text_;
-  bool pending_ = false;
   QTimer timer_;
-  Ticks ticks_;
-  TimePoint lastShown_{};
+  std::unique_ptr<LabelThrottle> throttle_;
 };
 
 }  // namespace halyard

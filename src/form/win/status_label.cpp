@@ -27,42 +27,22 @@ std::wstring ElideMiddle(const std::wstring& text, int maxWidth,
 }
 
 StatusLabel::StatusLabel(HWND label, int maxWidth, HWND timerWindow, UINT_PTR timerId)
-    : label_(label),
-      maxWidth_(maxWidth),
-      timerWindow_(timerWindow),
-      timerId_(timerId),
-      text_(Bytes(WindowText(label))),
-      ticks_([] { return std::chrono::steady_clock::now(); }) {}
-
-void StatusLabel::SetText(std::string_view text) {
-  if (text == text_) return;
-  text_ = text;
-  pending_ = true;
-  ShowLater(ticks_());
-}
-
-void StatusLabel::RedrawNow() {
-  const TimePoint now = ticks_();
-  if (now - lastShown_ >= kInterval) {
-    Show();
-    RedrawWindow(label_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  } else {
-    ShowLater(now);
-  }
-}
-
-void StatusLabel::OnTimer() {
-  Show();
-}
-
-void StatusLabel::ShowLater(TimePoint now) {
-  if (!pending_ || timerSet_) return;
-  const auto wait =
-      std::chrono::duration_cast<std::chrono::milliseconds>(kInterval - (now - lastShown_));
-  const auto ms = std::clamp(wait, std::chrono::milliseconds(0), kInterval);
-  // The system's timers fire no sooner than USER_TIMER_MINIMUM; a zero wait comes at once.
-  SetTimer(timerWindow_, timerId_, static_cast<UINT>(std::max<long long>(ms.count(), 1)), nullptr);
-  timerSet_ = true;
+    : label_(label), maxWidth_(maxWidth), timerWindow_(timerWindow), timerId_(timerId) {
+  throttle_ = std::make_unique<LabelThrottle>(
+      Bytes(WindowText(label)),
+      LabelThrottle::Face{
+          .show = [this](const std::string& text) { Show(text); },
+          .paint = [this] {
+            RedrawWindow(label_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+          },
+          // The system's timers fire no sooner than USER_TIMER_MINIMUM; a zero wait comes at
+          // once.
+          .startTimer =
+              [this](std::chrono::milliseconds wait) {
+                SetTimer(timerWindow_, timerId_,
+                         static_cast<UINT>(std::max<long long>(wait.count(), 1)), nullptr);
+              },
+          .stopTimer = [this] { KillTimer(timerWindow_, timerId_); }});
 }
 
 int StatusLabel::TextWidth(const std::wstring& text) const {
@@ -76,15 +56,9 @@ int StatusLabel::TextWidth(const std::wstring& text) const {
   return extent.cx;
 }
 
-void StatusLabel::Show() {
-  if (timerSet_) {
-    KillTimer(timerWindow_, timerId_);
-    timerSet_ = false;
-  }
-  lastShown_ = ticks_();
-  pending_ = false;
+void StatusLabel::Show(const std::string& text) {
   const std::wstring shown =
-      ElideMiddle(Wide(text_), maxWidth_, [this](const std::wstring& t) { return TextWidth(t); });
+      ElideMiddle(Wide(text), maxWidth_, [this](const std::wstring& t) { return TextWidth(t); });
   SetWindowTextW(label_, shown.c_str());
   RECT place{};
   GetWindowRect(label_, &place);
