@@ -47,12 +47,7 @@ std::wstring Wide(std::string_view utf8) {
 // Waits, looking every millisecond, until `done` holds; false when it did not in time.
 template <typename Condition>
 bool Until(Condition done, DWORD milliseconds = kLongest) {
-  const ULONGLONG end = GetTickCount64() + milliseconds;
-  while (!done()) {
-    if (GetTickCount64() >= end) return false;
-    Sleep(1);
-  }
-  return true;
+  return halyard::test::WaitUntil(done, milliseconds, 1);
 }
 
 HWND ControlOf(HWND window, std::string_view name) {

@@ -123,13 +123,14 @@ void ClickAt(HWND window);
 // The window that has the keyboard focus in the thread of `top`; null when none.
 HWND FocusOf(HWND top);
 
-// Waits until `condition` holds, checking it every few milliseconds; whether it held in time.
+// Waits until `condition` holds, checking it every `every` milliseconds; whether it held in
+// time.
 template <typename Condition>
-bool WaitUntil(Condition condition, DWORD milliseconds = kWaitMilliseconds) {
+bool WaitUntil(Condition condition, DWORD milliseconds = kWaitMilliseconds, DWORD every = 20) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   while (!condition()) {
     if (GetTickCount64() >= end) return false;
-    Sleep(20);
+    Sleep(every);
   }
   return true;
 }
