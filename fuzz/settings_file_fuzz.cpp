@@ -2,8 +2,6 @@
 // document or found damaged, never more; what is read is written back and read again as the
 // same document; the store reads the form's key out of it, or finds none, and every value
 // either reads as its type or is refused with the store's own error.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz_folder.h"
 #include "platform/settings/file_settings_store.h"
 #include "platform/settings/settings_file.h"
 #include "support/errors.h"
@@ -20,32 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace sf = halyard::settings_file;
-
-// A folder of this process's own for the file, gone when the process ends.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "halyard-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Folder(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return folder;
-}
-
-void Empty(const fs::path& folder) {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored)) fs::remove(entry, ignored);
-}
+using halyard::fuzz::Folder;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path file = Folder() / "Halyard.json";
   const fs::path copy = Folder() / "Copy.json";
-  Empty(Folder());
+  halyard::fuzz::EmptyFolder();
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
