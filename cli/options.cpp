@@ -333,7 +333,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
         [&o](const std::string& v) { o.target = PlainText("--target", v); });
   flag("--overwrite", kWhere,
        "replace files of the names this run writes when the folder holds them already, and "
-       "the manifest",
+       "the manifest (without it a SAP name that a file has already is drawn again)",
        [&o] { o.overwrite = true; });
   value("--spooler-library", kWhere, "FILE",
         "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
@@ -384,8 +384,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
        [&o] { o.listDefects = true; });
   value("--jobs", kRun, "N",
         "batch files written at once, 1 to 64; 1 writes each batch as it is made (default one "
-        "for each processor, at most 4; sap files without --overwrite are written one at a "
-        "time, each name looked for once the files before it have theirs)",
+        "for each processor, at most 4)",
         [&o](const std::string& v) { o.jobs = static_cast<int>(WholeNumber("--jobs", v, 1, 64)); });
   flag("--quiet", kRun, "no progress and no summary", [&o] { o.quiet = true; });
   flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
