@@ -39,7 +39,9 @@ BCRYPT_ALG_HANDLE Provider() {
 // A hash object, destroyed with the scope.
 class Hash {
  public:
-  Hash() { Check("BCryptCreateHash", BCryptCreateHash(Provider(), &hash_, nullptr, 0, nullptr, 0, 0)); }
+  Hash() {
+    Check("BCryptCreateHash", BCryptCreateHash(Provider(), &hash_, nullptr, 0, nullptr, 0, 0));
+  }
   ~Hash() { BCryptDestroyHash(hash_); }
   Hash(const Hash&) = delete;
   Hash& operator=(const Hash&) = delete;
@@ -64,8 +66,8 @@ Sha256Digest Sha256Of(std::initializer_list<std::string_view> pieces) {
     }
   }
   Sha256Digest digest{};
-  Check("BCryptFinishHash", BCryptFinishHash(hash.Get(), digest.data(),
-                                             static_cast<ULONG>(digest.size()), 0));
+  Check("BCryptFinishHash",
+        BCryptFinishHash(hash.Get(), digest.data(), static_cast<ULONG>(digest.size()), 0));
   return digest;
 }
 
