@@ -109,14 +109,6 @@ void Report(const std::string& utf8) {
   std::cerr << "halyard-cli: " << utf8 << '\n';
 }
 
-// "yyyy-mm-dd hh:mm:ss".
-std::string TimeText(const LocalTime& t) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
-
 // The run record of the manifest: the form's choices as the run starts with them, and the
 // command line's own options.
 RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const std::string& now,

@@ -1,10 +1,18 @@
 #include "support/clock.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
 namespace halyard {
+
+std::string TimeText(const LocalTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
 
 LocalTime SystemClock::Now() const {
   const std::time_t t = std::time(nullptr);

@@ -2,6 +2,7 @@
 // The seam for "now" and for waiting, so tests and scripted runs can pin time.
 
 #include <cstdint>
+#include <string>
 
 namespace halyard {
 
@@ -10,6 +11,9 @@ struct LocalTime {
   int hour = 0, minute = 0, second = 0;
   bool operator==(const LocalTime&) const = default;
 };
+
+// "yyyy-mm-dd hh:mm:ss", as the command line's --now takes a time and the manifest records it.
+std::string TimeText(const LocalTime& time);
 
 class Clock {
  public:
