@@ -49,10 +49,11 @@ void HalyardWindowTest::TearDown() {
   scratch_.reset();
 }
 
-HWND HalyardWindowTest::Start() {
-  program_ = std::make_unique<WindowProgram>(Wide(HALYARD_WINDOW_PROGRAM));
+HWND HalyardWindowTest::Start(const std::wstring& program) {
+  const std::wstring path = program.empty() ? Wide(HALYARD_WINDOW_PROGRAM) : program;
+  program_ = std::make_unique<WindowProgram>(path);
   if (!program_->Started()) {
-    ADD_FAILURE() << "cannot start " << HALYARD_WINDOW_PROGRAM << ", error " << GetLastError();
+    ADD_FAILURE() << "cannot start " << Narrow(path) << ", error " << GetLastError();
     return nullptr;
   }
   window_ = program_->WaitForWindow(kWindowTitle);

@@ -41,8 +41,9 @@ class HalyardWindowTest : public testing::Test {
   // Closes the copy the case started, as the tester does; it must end by itself, with 0.
   void TearDown() override;
 
-  // Starts a copy; the main window once it shows, null (and the case failed) when it does not.
-  HWND Start();
+  // Starts a copy (of the program built, or of `program`); the main window once it shows, null
+  // (and the case failed) when it does not.
+  HWND Start(const std::wstring& program = {});
   WindowProgram& Program() { return *program_; }
   HWND Window() const { return window_; }
 

@@ -109,8 +109,29 @@ TEST_F(RunTest, ARefusedRunShowsOneBoxAndTheWindowGoesOn) {
   struct Case {
     const char* what;
     std::function<std::wstring()> prepare;  // gives the message the box must hold
+    std::function<std::wstring()> program = {};  // the copy to start, when not the built one
   };
   const std::vector<Case> cases = {
+      {"a port that is not there",
+       [this] {
+         Click("OUT_DOSPORT");
+         EXPECT_TRUE(WaitUntil([&] { return Ticked("OUT_DOSPORT"); }));
+         Type("OUTPRINTER", (Scratch() / "missing" / "port").wstring());
+         return std::wstring(L"No such port");
+       }},
+      {"no spooler library beside the program",
+       [this] {
+         Click("OUT_VIRTUAL");
+         EXPECT_TRUE(WaitUntil([&] { return Ticked("OUT_VIRTUAL"); }));
+         return std::wstring(L"LoadLibrary error 126");
+       },
+       [this] {
+         // A copy of the program alone in a folder: its loader looks there and in System32.
+         const std::filesystem::path alone = Scratch() / "alone" / "halyard.exe";
+         std::filesystem::create_directories(alone.parent_path());
+         std::filesystem::copy_file(Wide(HALYARD_WINDOW_PROGRAM), alone);
+         return alone.wstring();
+       }},
       {"a folder under a file",
        [this] {
          WriteBytes(Scratch() / "file", "not a folder");
@@ -128,7 +149,7 @@ TEST_F(RunTest, ARefusedRunShowsOneBoxAndTheWindowGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ForgetSettings();
-    ASSERT_NE(Start(), nullptr);
+    ASSERT_NE(Start(c.program ? c.program() : std::wstring()), nullptr);
     const std::wstring message = c.prepare();
     Click("ButtonCreate");
     const HWND box = WaitForBox();
