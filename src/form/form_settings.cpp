@@ -72,6 +72,9 @@ void SaveFolder(FormView& form, SettingsKey& key) {
 
 void LoadSettings(FormView& form, SettingsStore& store) {
   form.ClearItems(Control::OUTPRINTER);
+  // The text is a folder whatever the channel shown before left in it (a port, a printer's
+  // address): the last saved folder, else the default one, also when the load fails on the way.
+  form.SetText(Control::OUTPRINTER, channel_defaults::kFolder);
   if (auto key = store.OpenReadOnly(kRegistryKeyPath)) {
     for (const std::string& name : key->ValueNames()) {
       if (IsFolderValue(name)) form.AddItem(Control::OUTPRINTER, key->ReadString(name));
@@ -83,9 +86,6 @@ void LoadSettings(FormView& form, SettingsStore& store) {
     LoadText(form, *key, kSeparator, Control::SEPARAT);
     LoadIndex(form, *key, kOrganosis, Control::ORGANOSIS);
     LoadText(form, *key, kIssuerVat, Control::ISSUERVATNR);
-  }
-  if (form.Text(Control::OUTPRINTER).empty()) {
-    form.SetText(Control::OUTPRINTER, channel_defaults::kFolder);
   }
   const std::string folder = form.Text(Control::OUTPRINTER);
   if (!ContainsNoCase(form.Items(Control::OUTPRINTER), folder))

@@ -16,8 +16,8 @@ namespace halyard {
 inline constexpr const char* kRegistryKeyPath = "SOFTWARE\\Orvane\\Halyard";
 inline constexpr const char* kFolderValuePrefix = "AsciiFolder";
 
-// Puts the remembered folders into OUTPRINTER's items and the last folder into its text, and
-// the four ESEND values into their controls. A remembered folder, "OutPrinter", "SEPARAT" or
+// Puts the remembered folders into OUTPRINTER's items and the last folder (the default folder
+// when none is remembered) into its text, and the four ESEND values into their controls. A remembered folder, "OutPrinter", "SEPARAT" or
 // "ISSUERVATNR" stored as another type throws HalyardError and ends the load there; an item
 // index stored as another type is ignored.
 void LoadSettings(FormView& form, SettingsStore& store);

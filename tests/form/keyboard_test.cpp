@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "form_fixture.h"
+#include "generation/channel_defaults.h"
 
 namespace halyard::test {
 namespace {
@@ -109,6 +110,15 @@ TEST_F(KeyboardTest, ARadioGroupIsOneStopAtItsSelectedButtonAndTheArrowsChooseWi
   EXPECT_EQ(Focus(), "OUT_WINPRINT");
   EXPECT_TRUE(form_->Checked(Control::OUT_WINPRINT));
   EXPECT_FALSE(form_->Enabled(Control::ButtonFind));
+  Press(Qt::Key_Right);
+  EXPECT_TRUE(form_->Checked(Control::OUT_VIRTUAL));
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), channel_defaults::kVirtualPrinter);
+  // Back to "Ascii file" with nothing remembered: the default folder, not the address.
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Focus(), "OUT_ASCII");
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), channel_defaults::kFolder);
+  Press(Qt::Key_Right);
   Press(Qt::Key_Tab);
   EXPECT_EQ(Focus(), "OUTPRINTER");
 

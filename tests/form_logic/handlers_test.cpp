@@ -55,14 +55,15 @@ TEST_F(HandlersTest, EachChannelPutsItsTargetIntoTheSharedField) {
   printers_ = {"zeta", "Alpha", "beta", "Εκτυπωτής"};  // as the desktop lists them, UTF-8
   Click("OUT_SAP");
   Click("OUT_WINPRINT");
-  EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha", "beta", "zeta", Utf8ToCp1253("Εκτυπωτής")}));
+  EXPECT_EQ(Items(),
+            (std::vector<std::string>{"Alpha", "beta", "zeta", Utf8ToCp1253("Εκτυπωτής")}));
   EXPECT_EQ(form_->Text(Control::OUTPRINTER), "Alpha");
   EXPECT_FALSE(form_->Enabled(Control::ButtonFind));
 
-  // Nothing saved yet: the folder channel keeps the text it finds and lists it alone.
+  // Nothing saved yet: the folder channel brings back the default folder, never a printer.
   Click("OUT_ASCII");
-  EXPECT_EQ(form_->Text(Control::OUTPRINTER), "Alpha");
-  EXPECT_EQ(Items(), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(form_->Text(Control::OUTPRINTER), channel_defaults::kFolder);
+  EXPECT_EQ(Items(), std::vector<std::string>{std::string(channel_defaults::kFolder)});
   EXPECT_TRUE(form_->Enabled(Control::ButtonFind));
 }
 

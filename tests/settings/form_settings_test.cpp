@@ -225,18 +225,20 @@ TEST_F(FormSettingsTest, ChoosingSapBeforeAnyRunBringsTheSavedEsendValuesBack) {
   EXPECT_EQ(tester_->form.ItemIndex(Control::ORGANOSIS), 1);
 }
 
-TEST_F(FormSettingsTest, WithoutASavedFolderTheTargetTextStaysAndOnlyAnEmptyOneBecomesTheDefault) {
+TEST_F(FormSettingsTest, WithoutASavedFolderAFolderChannelBringsBackTheDefaultFolder) {
+  // Whatever the channel before left in the target: a port, the virtual printer's address, an
+  // empty text; "OutPrinter" missing or empty.
   for (const std::string& file : {std::string(), FileWith({{"OutPrinter", "\"\""}})}) {
     if (!file.empty()) config_.Write(file);
     SettingsTester at;
     at.Start();
-    at.Choose(Control::OUT_DOSPORT);
-    at.Choose(Control::OUT_ASCII);
-    EXPECT_EQ(at.form.Text(Control::OUTPRINTER), kPort);
-    EXPECT_EQ(at.form.Items(Control::OUTPRINTER), std::vector<std::string>{kPort});
-    at.Type(Control::OUTPRINTER, "");
-    at.Choose(Control::OUT_SAP);
-    EXPECT_EQ(at.form.Text(Control::OUTPRINTER), kFolder);
+    for (const Control before : {Control::OUT_DOSPORT, Control::OUT_VIRTUAL, Control::OUT_SAP}) {
+      at.Choose(before);
+      if (before == Control::OUT_SAP) at.Type(Control::OUTPRINTER, "");
+      at.Choose(before == Control::OUT_SAP ? Control::OUT_ASCII : Control::OUT_SAP);
+      EXPECT_EQ(at.form.Text(Control::OUTPRINTER), kFolder) << file;
+      EXPECT_EQ(at.form.Items(Control::OUTPRINTER), std::vector<std::string>{kFolder});
+    }
   }
 }
 
@@ -251,11 +253,12 @@ TEST_F(FormSettingsTest, ATextValueStoredAsAnIntegerIsRaisedAndSkipsTheRestOfThe
     config_.Write(FileWith(
         {{"AsciiFolder1", "\"/a\""}, {"ESLOCATION", "0"}, {"ORGANOSIS", "0"}, {c.name, "5"}}));
     SettingsTester at;
-    at.form.SetText(Control::OUTPRINTER, "/typed");
+    at.form.SetText(Control::OUTPRINTER, "halyard.test@127.0.0.1");
     EXPECT_THROW(LoadSettings(at.form, at.store), HalyardError) << c.name;
     EXPECT_EQ(at.form.ItemIndex(Control::ESLOCATION), c.esLocationLoaded ? 0 : 2) << c.name;
     EXPECT_EQ(at.form.ItemIndex(Control::ORGANOSIS), c.name == "ISSUERVATNR" ? 0 : 2) << c.name;
-    EXPECT_EQ(at.form.Text(Control::OUTPRINTER), "/typed") << c.name;
+    // Still a folder, not what the field held before: none is remembered, so the default.
+    EXPECT_EQ(at.form.Text(Control::OUTPRINTER), kFolder) << c.name;
   }
 }
 
@@ -344,7 +347,7 @@ TEST_F(FormSettingsTest, AStoreThatCannotBeOpenedForWritingSavesNothingAndTellsW
   EXPECT_NO_THROW(tester_->Run());
   EXPECT_TRUE(tester_->saved.Failed());
   EXPECT_EQ(tester_->saved.Message(), "The settings cannot be saved in " + config_.File().string() +
-                                         ": the file is read-only");
+                                          ": the file is read-only");
   EXPECT_EQ(config_.Read(), saved);
 }
 
