@@ -86,12 +86,13 @@ std::wstring DeviceOf(HGLOBAL block) {
   return device;
 }
 
-// Draws the text from the rectangle's top as DrawTextEx draws it with DT_WORDBREAK; the height
-// it laid out (0 for no text).
+// Draws the text from the rectangle's top, left aligned, lines broken between words; the
+// height it laid out (0 for no text). Every character is drawn as it stands: an "&" (a
+// customer's "& ΣΙΑ") is not taken for the mark of an underlined letter.
 int DrawPiece(HDC dc, std::string_view cp1253, RECT& area) {
   if (cp1253.empty()) return 0;
   std::wstring text = Wide(cp1253);
-  return DrawTextExW(dc, text.data(), -1, &area, DT_WORDBREAK, nullptr);
+  return DrawTextExW(dc, text.data(), -1, &area, DT_WORDBREAK | DT_NOPREFIX, nullptr);
 }
 
 HFONT Font(HDC dc, int points, bool bold) {
