@@ -3,7 +3,7 @@
 # no DLL but the system's own.
 add_executable(halyard WIN32 win_main.cpp halyard.rc)
 target_link_libraries(halyard PRIVATE halyard_form_win halyard_settings halyard_spooler_loader
-                                      ole32 winspool)
+                                      halyard_print_win ole32 winspool)
 target_link_options(halyard PRIVATE -municode)
 # Without its debugging records, which would make the file ten times its size, and without the
 # code that nothing calls.

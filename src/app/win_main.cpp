@@ -14,6 +14,7 @@
 
 #include "form/error_report.h"
 #include "form/win/win_main_window.h"
+#include "output/print_win/win_gdi_printer.h"
 #include "platform/dialogs/win_dialogs.h"
 #include "platform/library/spooler_loader.h"
 #include "platform/settings/settings_store.h"
@@ -76,13 +77,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Random random(seed);
     const std::unique_ptr<SettingsStore> settings = MakeUserSettingsStore();
     const std::unique_ptr<SpoolerLoader> spooler = MakeSpoolerLoader();
-    // The printer channel is not in this build: choosing it, Create says so.
+    // The printer channel, with the print dialog before each run.
+    WinGdiPrinter printer(WinGdiPrinter::Dialog::kShown);
     WinMainWindow form(instance, FormServices{.dialogs = dialogs,
                                               .random = random,
                                               .clock = clock,
                                               .settings = *settings,
                                               .spooler = spooler.get(),
-                                              .printer = nullptr,
+                                              .printer = &printer,
                                               .printerNames = InstalledPrinterNames,
                                               .seed = seed,
                                               .decimalMark = DecimalMark()});

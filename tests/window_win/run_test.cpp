@@ -108,7 +108,7 @@ TEST_F(RunTest, TheGreekFolderOfARunIsRememberedAndShownAtTheNextStart) {
 TEST_F(RunTest, ARefusedRunShowsOneBoxAndTheWindowGoesOn) {
   struct Case {
     const char* what;
-    std::function<std::wstring()> prepare;  // gives the message the box must hold
+    std::function<std::wstring()> prepare;       // gives the message the box must hold
     std::function<std::wstring()> program = {};  // the copy to start, when not the built one
   };
   const std::vector<Case> cases = {
@@ -139,11 +139,12 @@ TEST_F(RunTest, ARefusedRunShowsOneBoxAndTheWindowGoesOn) {
          Type("OUTPRINTER", folder);
          return L"Could not create " + folder;
        }},
-      {"the printer channel",
+      {"a printer that is not there",
        [this] {
          Click("OUT_WINPRINT");
          EXPECT_TRUE(WaitUntil([&] { return Ticked("OUT_WINPRINT"); }));
-         return std::wstring(L"The printer channel is not available in this build");
+         Type("OUTPRINTER", L"nowhere");
+         return std::wstring(L"Printer \"nowhere\" not found, error 1801");
        }},
   };
   for (const Case& c : cases) {
