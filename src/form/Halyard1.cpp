@@ -11,12 +11,14 @@
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
+#include "output/output_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/version/file_version.h"
 #include "recorder/manifest_recorder.h"
 #include "recorder/recorded_options.h"
 #include "support/cp1253.h"
 #include "support/errors.h"
+#include "support/integers.h"
 #include "support/native_path.h"
 
 namespace halyard {
@@ -38,6 +40,21 @@ constexpr const char* kFolderNotOpened =
 bool IsFolder(const std::string& text) {
   std::error_code ec;
   return !text.empty() && std::filesystem::is_directory(NativePath(text), ec);
+}
+
+// The field whose value makes a run make no documents, as the status line says it after the
+// run: a count of Random documents or a batch size that is not a whole number above 0. "" when
+// the values make documents.
+std::string WhatMakesNothing(const FormView& form) {
+  const auto said = [](const char* field, const std::string& value) {
+    return std::string(field) + " \"" + value + "\" makes no documents";
+  };
+  if (const std::string count = form.Text(Control::OFDOCS);
+      form.Checked(Control::DOCENUM2) && WholeInteger(count) <= 0)
+    return said("Count", count);
+  if (const std::string batch = form.Text(Control::OFBATCH); LeadingInteger(batch) <= 0)
+    return said("Batch", batch);
+  return {};
 }
 
 }  // namespace
@@ -84,15 +101,24 @@ void TForm5::Handle(Handler handler) {
 
 TForm5::Handler TForm5::ClickHandler(std::string_view control) {
   static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
-      {"OUT_ASCII", &TForm5::OUT_ASCIIClick},     {"OUT_SAP", &TForm5::OUT_ASCIIClick},
-      {"OUT_WINPRINT", &TForm5::OUT_WINPRINTClick}, {"OUT_VIRTUAL", &TForm5::OUT_VIRTUALClick},
-      {"OUT_DOSPORT", &TForm5::OUT_DOSPORTClick}, {"ButtonFind", &TForm5::ButtonFindClick},
-      {"BitBtn1", &TForm5::BitBtn1Click},         {"OFDOCS", &TForm5::OFDOCSClick},
-      {"OFBATCH", &TForm5::OFDOCSClick},          {"OFLINES", &TForm5::OFDOCSClick},
-      {"SPECIFIC", &TForm5::SPECIFICClick},       {"Button1", &TForm5::Button1Click},
-      {"ButtonCan", &TForm5::ButtonCanClick},     {"ButtonDoc", &TForm5::ButtonDocClick},
-      {"ButtonCreate", &TForm5::ButtonCreateClick}, {"Label12", &TForm5::ButtonCreateClick},
-      {"ButtonStop", &TForm5::ButtonStopClick},   {"ButtonAbout", &TForm5::ButtonAboutClick},
+      {"OUT_ASCII", &TForm5::OUT_ASCIIClick},
+      {"OUT_SAP", &TForm5::OUT_ASCIIClick},
+      {"OUT_WINPRINT", &TForm5::OUT_WINPRINTClick},
+      {"OUT_VIRTUAL", &TForm5::OUT_VIRTUALClick},
+      {"OUT_DOSPORT", &TForm5::OUT_DOSPORTClick},
+      {"ButtonFind", &TForm5::ButtonFindClick},
+      {"BitBtn1", &TForm5::BitBtn1Click},
+      {"OFDOCS", &TForm5::OFDOCSClick},
+      {"OFBATCH", &TForm5::OFDOCSClick},
+      {"OFLINES", &TForm5::OFDOCSClick},
+      {"SPECIFIC", &TForm5::SPECIFICClick},
+      {"Button1", &TForm5::Button1Click},
+      {"ButtonCan", &TForm5::ButtonCanClick},
+      {"ButtonDoc", &TForm5::ButtonDocClick},
+      {"ButtonCreate", &TForm5::ButtonCreateClick},
+      {"Label12", &TForm5::ButtonCreateClick},
+      {"ButtonStop", &TForm5::ButtonStopClick},
+      {"ButtonAbout", &TForm5::ButtonAboutClick},
       {"ButtonHelp", &TForm5::ButtonHelpClick},
   };
   for (const auto& [name, handler] : kHandlers)
@@ -101,10 +127,20 @@ TForm5::Handler TForm5::ClickHandler(std::string_view control) {
 }
 
 // Settings that cannot be saved at all are reported, and the run goes on without them; a value
-// that fails on the way ends the run, reaching the standard error report from the handler.
+// that fails on the way ends the run, reaching the standard error report from the handler. A
+// folder that cannot be made is not remembered; the run's preparation then tells why.
 void TForm5::SaveSettingsOfRun() {
-  const Outcome saved = SaveSettings(*this, services_.settings);
+  const std::string target = Text(Control::OUTPRINTER);
+  const bool rememberFolder =
+      !Checked(Control::OUT_ASCII) || (!target.empty() && MakeOutputFolder(target).Ok());
+  const Outcome saved = SaveSettings(*this, services_.settings, rememberFolder);
   if (saved.Failed()) ShowErrorReport(services_.dialogs, saved.Message());
+  TellSettingsNotice();
+}
+
+void TForm5::TellSettingsNotice() {
+  if (const std::string notice = services_.settings.TakeNotice(); !notice.empty())
+    services_.dialogs.Message(kApplicationTitle, notice, Dialogs::Icon::kError);
 }
 
 // Start-up, after the constructor body.
@@ -120,6 +156,7 @@ void TForm5::FormCreate() {
                    ChannelHandlers{[this] { OUT_ASCIIClick(); }, [this] { OUT_WINPRINTClick(); },
                                    [this] { OUT_VIRTUALClick(); }, [this] { OUT_DOSPORTClick(); }});
   });
+  TellSettingsNotice();
   const LocalTime today = services_.clock.Now();
   SetDate(Control::DOCDATE, {today.year, today.month, today.day});
 
@@ -299,8 +336,8 @@ void TForm5::ShiftBelow(int d, const std::vector<const char*>& below) {
 void TForm5::ButtonAboutClick() {
   std::string version;
   FileVersionText(nullptr, version);  // of the running program
-  const std::string text = std::string(kApplicationTitle) + "\r\nVersion " + version + "\r\n" +
-                           kCopyright;
+  const std::string text =
+      std::string(kApplicationTitle) + "\r\nVersion " + version + "\r\n" + kCopyright;
   services_.dialogs.Message(kApplicationTitle, text, Dialogs::Icon::kInformation);
 }
 
@@ -325,6 +362,7 @@ void TForm5::ButtonCreateClick() {
     run_->ButtonCreateClick();  // refused: the run under way keeps its manifest
     return;
   }
+  const std::string nothingMade = WhatMakesNothing(*this);
   RunSummary summary;
   try {
     summary = run_->ButtonCreateClick();
@@ -333,6 +371,10 @@ void TForm5::ButtonCreateClick() {
     throw;
   }
   EndManifest(summary.failedBatches > 0 ? 1 : 0);
+  if (summary.started && summary.documents == 0 && !nothingMade.empty()) {
+    SetText(Control::LabelStatus, nothingMade);
+    RedrawNow(Control::LabelStatus);
+  }
 }
 
 void TForm5::StartManifest(Channel channel) {

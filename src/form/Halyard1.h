@@ -40,8 +40,8 @@ struct FormServices {
   GdiPrinter* printer = nullptr;
   // The names of the installed printers, as the desktop's print system lists them.
   std::function<std::vector<std::string>()> printerNames = {};
-  std::uint64_t seed = 0;   // the random source's seed, for the runs' manifests
-  char decimalMark = '.';   // the desktop's regional decimal mark
+  std::uint64_t seed = 0;  // the random source's seed, for the runs' manifests
+  char decimalMark = '.';  // the desktop's regional decimal mark
 };
 
 // The items the design gives the drop-down lists FUELTYPE, ESLOCATION and ORGANOSIS, with their
@@ -128,6 +128,8 @@ class TForm5 final : public FormView {
   void Terminate() { terminateRequested_ = true; }
   bool GuardInstance();
   void SaveSettingsOfRun();
+  // What the settings store did on its own (a damaged file kept aside), in a box.
+  void TellSettingsNotice();
   // Opens a web address or a folder on the desktop; when it cannot, says so with the address.
   void OpenOnDesktop(const std::string& address, const char* failure);
 

@@ -92,7 +92,7 @@ void LoadSettings(FormView& form, SettingsStore& store) {
     form.AddItem(Control::OUTPRINTER, folder);
 }
 
-Outcome SaveSettings(FormView& form, SettingsStore& store) {
+Outcome SaveSettings(FormView& form, SettingsStore& store, bool rememberFolder) {
   std::unique_ptr<SettingsKey> key;
   try {
     key = store.OpenForWriting(kRegistryKeyPath);
@@ -109,7 +109,7 @@ Outcome SaveSettings(FormView& form, SettingsStore& store) {
   }
 
   if (form.Checked(Control::OUT_ASCII)) {
-    SaveFolder(form, *key);
+    if (rememberFolder) SaveFolder(form, *key);
   } else if (form.Checked(Control::OUT_WINPRINT)) {
     key->WriteString(kWinPrinter, form.Text(Control::OUTPRINTER));
   }

@@ -17,16 +17,17 @@ inline constexpr const char* kRegistryKeyPath = "SOFTWARE\\Orvane\\Halyard";
 inline constexpr const char* kFolderValuePrefix = "AsciiFolder";
 
 // Puts the remembered folders into OUTPRINTER's items and the last folder (the default folder
-// when none is remembered) into its text, and the four ESEND values into their controls. A remembered folder, "OutPrinter", "SEPARAT" or
-// "ISSUERVATNR" stored as another type throws HalyardError and ends the load there; an item
-// index stored as another type is ignored.
+// when none is remembered) into its text, and the four ESEND values into their controls. A
+// remembered folder, "OutPrinter", "SEPARAT" or "ISSUERVATNR" stored as another type throws
+// HalyardError and ends the load there; an item index stored as another type is ignored.
 void LoadSettings(FormView& form, SettingsStore& store);
 
 // Writes the form's channel, its target and the four ESEND values. When the key cannot be
 // opened for writing nothing is saved and the result is failed, with the store's reason for the
 // caller to report (the run goes on); a failing "Protocol" is ignored; any other failure throws
-// HalyardError.
-Outcome SaveSettings(FormView& form, SettingsStore& store);
+// HalyardError. Without `rememberFolder` an "Ascii file" run's folder is not saved (one that
+// cannot be made).
+Outcome SaveSettings(FormView& form, SettingsStore& store, bool rememberFolder = true);
 
 // The manifest every run of the window writes: the text of the value "Manifest", a file or a
 // folder; "" (off) when the key or the value is missing. A value of another type throws

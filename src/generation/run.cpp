@@ -53,15 +53,10 @@ std::string DateText(const CalendarDate& d) {
   return s;
 }
 
-// Makes sure an output folder exists, creating missing parents. An empty text is an error of
-// its own, raised rather than reported, as the folder creation itself fails on it.
-bool EnsureFolder(const std::string& folder) {
-  if (folder.empty()) throw HalyardError("Unable to create directory");
-  const std::filesystem::path path(NativePath(folder));
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return true;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
+// An empty folder text is an error of its own, raised rather than reported, as the folder
+// creation itself fails on it.
+void RefuseEmptyFolder(const std::string& folder) {
+  if (folder.empty()) throw HalyardError("Unable to create directory: the folder's name is empty");
 }
 
 // One batch's hand-over to its channel, each step guarded: an error raised by a step (an error
@@ -379,7 +374,8 @@ GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
   switch (channel) {
     case Channel::kAscii:
     case Channel::kSap: {
-      if (!EnsureFolder(text)) return Failure{"Could not create " + text};
+      RefuseEmptyFolder(text);
+      if (Outcome made = MakeOutputFolder(text); !made.Ok()) return Prepared(made);
       Result<OutputFolder> claimed = OutputFolder::Claim(text);
       if (!claimed.Ok()) return Prepared(claimed);
       held.folder.emplace(std::move(*claimed));

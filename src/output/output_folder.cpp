@@ -3,8 +3,12 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <io.h>
 #include <share.h>
 #include <stdlib.h>
@@ -12,6 +16,7 @@
 #include <windows.h>
 #else
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +36,35 @@ Failure CannotWrite(const std::string& folder, int error) {
 }
 
 }  // namespace
+
+// Each missing folder is made on its own, from the top down, so that the one that cannot be made
+// tells why.
+Outcome MakeOutputFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path path = NativePath(folder);
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return {};
+  std::vector<fs::path> missing;
+  for (fs::path p = path; !p.empty() && !fs::exists(fs::symlink_status(p, ec));
+       p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  const auto cannot = [&folder](int error) {
+    return Failure{"Could not create " + folder + ": " + SystemErrorText(error)};
+  };
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+#ifdef _WIN32
+    const int made = ::_wmkdir(it->c_str());
+#else
+    const int made = ::mkdir(it->c_str(), 0777);
+#endif
+    if (made != 0 && errno != EEXIST) return cannot(errno);
+  }
+  if (fs::is_directory(path, ec)) return {};
+  // Something that is not a folder stands in its place, or in the place of one above it.
+  return cannot(missing.empty() ? EEXIST : ENOTDIR);
+}
 
 #ifdef _WIN32
 // A lock file that no other open may share and that the system removes when it is closed, also

@@ -10,6 +10,10 @@
 
 namespace halyard {
 
+// Makes the folder `folder` (the text as typed, not empty) with the folders missing above it,
+// unless it is one already. Fails with "Could not create ", the folder and the system's reason.
+Outcome MakeOutputFolder(const std::string& folder);
+
 class OutputFolder {
  public:
   // Claims the existing folder `folder` (the text as typed) for this run. Fails with the

@@ -178,7 +178,7 @@ TEST(FileChannelsRunTest, ReadOnlyFolderEndsTheRunBeforeItsFirstBatchAsTheSystem
   EXPECT_EQ(*messages, "Cannot write into the output folder \"" + locked +
                            "\": Permission denied\n"
                            "Could not create " +
-                           locked + "/below\nbatches 0");
+                           locked + "/below: Permission denied\nbatches 0");
   EXPECT_TRUE(FilesIn(locked).empty());
 }
 

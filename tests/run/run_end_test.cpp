@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -14,6 +15,13 @@
 
 namespace halyard {
 namespace {
+
+// What the system says when a folder is to be made below a file.
+#ifdef _WIN32
+constexpr int kUnderAFile = ENOENT;
+#else
+constexpr int kUnderAFile = ENOTDIR;
+#endif
 
 using test::CallLog;
 using test::RunWorld;
@@ -91,7 +99,10 @@ TEST(RunEndTest, EachPreparationFailureEndsTheRunBeforeAnyDocumentAndTheResetSti
          WriteBytes(w.folder / "plain", "a file, not a folder");
          w.form.SetText(Control::OUTPRINTER, w.folder / "plain/sub");
        },
-       [](RunWorld& w) { return "Could not create " + (w.folder / "plain/sub"); }},
+       [](RunWorld& w) {
+         return "Could not create " + (w.folder / "plain/sub") + ": " +
+                SystemErrorText(kUnderAFile);
+       }},
       {"no channel ticked", true, [](RunWorld& w) { w.form.SetChecked(Control::OUT_ASCII, false); },
        none},
       {"print dialog cancelled", true,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -120,10 +122,21 @@ TEST_F(FileStoreTest, AbsentValuesAndValuesOfTheOtherTypeReadAsTheStoreDefines) 
     EXPECT_THROW(key->ReadInteger(other), HalyardError) << other;
     EXPECT_THROW(key->ReadString(other), HalyardError) << other;
   }
-  try {
-    key->ReadInteger("text");
-  } catch (const HalyardError& error) {
-    EXPECT_STREQ(error.what(), "The setting \"text\" is not an integer");
+  // Each message names the file the setting is in.
+  const std::string in = " in " + UserSettingsPath();
+  for (const auto& [read, message] : std::vector<std::pair<std::function<void()>, std::string>>{
+           {[&] { key->ReadInteger("text"); }, "The setting \"text\"" + in + " is not an integer"},
+           {[&] { key->ReadInteger("absent"); }, "The setting \"absent\"" + in + " does not exist"},
+           {[&] { key->ReadString("int"); }, "The setting \"int\"" + in + " is not a text"},
+           {[&] { key->WriteString("int", "x"); },
+            "Could not save the setting \"int\"" + in +
+                ": the settings are open for reading only"}}) {
+    try {
+      read();
+      ADD_FAILURE() << message;
+    } catch (const HalyardError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
   }
 }
 
@@ -279,8 +292,8 @@ TEST_F(FileStoreTest, AFolderThatCannotBeWrittenMakesOpeningForWritingFail) {
     return Refusal(asUser) + " / " +
            (reading ? std::to_string(reading->ReadInteger("Protocol")) : "-");
   });
-  EXPECT_EQ(seen,
-            "the folder " + config_.Folder().string() + " cannot be written: Permission denied / 1");
+  EXPECT_EQ(seen, "the folder " + config_.Folder().string() +
+                      " cannot be written: Permission denied / 1");
 }
 
 TEST_F(FileStoreTest, AWriteThatFailsIsRaisedWithTheSettingAndTheSystemsReason) {
@@ -291,7 +304,8 @@ TEST_F(FileStoreTest, AWriteThatFailsIsRaisedWithTheSettingAndTheSystemsReason) 
     key->WriteString("SEPARAT", "x");
     ADD_FAILURE() << "no error";
   } catch (const HalyardError& error) {
-    EXPECT_STREQ(error.what(), "Could not save the setting \"SEPARAT\": No such file or directory");
+    EXPECT_EQ(error.what(), "Could not save the setting \"SEPARAT\" in " + UserSettingsPath() +
+                                ": No such file or directory");
   }
   EXPECT_EQ(key->ReadInteger("Protocol"), 0);
   EXPECT_FALSE(key->ValueExists("SEPARAT")) << "what failed is not taken as written";

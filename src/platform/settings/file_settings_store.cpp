@@ -92,9 +92,12 @@ std::string Quoted(const std::string& name) {
   return "\"" + name + "\"";
 }
 
-// Reading, shared by both kinds of key, over the key's member object.
+// Reading, shared by both kinds of key, over the key's member object. Each message names the
+// file, `where` (Windows-1253).
 class StoredKey : public SettingsKey {
  public:
+  explicit StoredKey(std::string where) : where_(std::move(where)) {}
+
   std::vector<std::string> ValueNames() const override {
     std::vector<std::string> names;
     for (const auto& member : Members(Values())) names.push_back(TextFromStore(member.first));
@@ -109,34 +112,40 @@ class StoredKey : public SettingsKey {
     const auto* member = FindMember(Members(Values()), name);
     if (!member) return {};
     if (!member->second.is_string())
-      throw HalyardError("The setting " + Quoted(name) + " is not a text");
+      throw HalyardError("The setting " + Quoted(name) + " in " + where_ + " is not a text");
     return TextFromStore(member->second.get_ref<const std::string&>());
   }
 
   std::int32_t ReadInteger(const std::string& name) const override {
     const auto* member = FindMember(Members(Values()), name);
-    if (!member) throw HalyardError("The setting " + Quoted(name) + " does not exist");
+    if (!member) {
+      throw HalyardError("The setting " + Quoted(name) + " in " + where_ + " does not exist");
+    }
     const auto number = AsInteger(member->second);
-    if (!number) throw HalyardError("The setting " + Quoted(name) + " is not an integer");
+    if (!number) {
+      throw HalyardError("The setting " + Quoted(name) + " in " + where_ + " is not an integer");
+    }
     return *number;
   }
 
  protected:
   // The key's object.
   virtual const Document& Values() const = 0;
+  std::string where_;
 };
 
 class ReadOnlyKey final : public StoredKey {
  public:
-  explicit ReadOnlyKey(Document values) : values_(std::move(values)) {}
+  ReadOnlyKey(std::string where, Document values)
+      : StoredKey(std::move(where)), values_(std::move(values)) {}
 
   void WriteString(const std::string& name, const std::string&) override { Refuse(name); }
   void WriteInteger(const std::string& name, std::int32_t) override { Refuse(name); }
 
  private:
   const Document& Values() const override { return values_; }
-  [[noreturn]] static void Refuse(const std::string& name) {
-    throw HalyardError("Could not save the setting " + Quoted(name) +
+  [[noreturn]] void Refuse(const std::string& name) const {
+    throw HalyardError("Could not save the setting " + Quoted(name) + " in " + where_ +
                        ": the settings are open for reading only");
   }
   Document values_;
@@ -146,7 +155,8 @@ class WritableKey final : public StoredKey {
  public:
   WritableKey(std::string path, std::string keyPath, WriterClaim claim, Lock lock,
               Document document)
-      : path_(std::move(path)),
+      : StoredKey(Utf8ToCp1253(path)),
+        path_(std::move(path)),
         keyPath_(std::move(keyPath)),
         claim_(std::move(claim)),
         lock_(std::move(lock)),
@@ -178,7 +188,8 @@ class WritableKey final : public StoredKey {
     try {
       settings_file::Replace(path_, next);
     } catch (const HalyardError& error) {
-      throw HalyardError("Could not save the setting " + Quoted(name) + ": " + error.what());
+      throw HalyardError("Could not save the setting " + Quoted(name) + " in " + where_ + ": " +
+                         error.what());
     }
     document_ = std::move(next);
     wrote_ = true;
@@ -226,7 +237,9 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string
       contents.document = Document::object();
       break;
     case Status::kCorrupt:
-      if (!settings_file::SetAside(path)) {
+      if (const auto aside = settings_file::SetAside(path)) {
+        KeptAside(*aside);
+      } else {
         throw cannot("the damaged file cannot be put aside: " + SystemErrorText(errno));
       }
       contents.document = Document::object();
@@ -251,6 +264,12 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenForWriting(const std::string
                                        std::move(document));
 }
 
+void FileSettingsStore::KeptAside(const std::string& aside) {
+  notice_ = "The settings file " + Utf8ToCp1253(location_.path) +
+            " could not be read: it is damaged. It was kept as " + Utf8ToCp1253(aside) +
+            ", and the remembered choices start afresh.";
+}
+
 std::unique_ptr<SettingsKey> FileSettingsStore::OpenReadOnly(const std::string& keyPath) {
   const std::string& path = location_.path;
   if (!location_.privateFolder.empty() && !CheckPrivateFolder(location_.privateFolder).Ok()) {
@@ -267,13 +286,13 @@ std::unique_ptr<SettingsKey> FileSettingsStore::OpenReadOnly(const std::string& 
   if (contents.status == Status::kCorrupt && !writingHere) {
     Lock exclusive = Lock::TryExclusive(path);
     if (exclusive.Held() && settings_file::Read(path).status == Status::kCorrupt) {
-      settings_file::SetAside(path);
+      if (const auto aside = settings_file::SetAside(path)) KeptAside(*aside);
     }
   }
   if (contents.status != Status::kRead) return nullptr;
   const auto* key = FindMember(Members(contents.document), keyPath);
   if (!key || !key->second.is_object()) return nullptr;
-  return std::make_unique<ReadOnlyKey>(key->second);
+  return std::make_unique<ReadOnlyKey>(Utf8ToCp1253(path), key->second);
 }
 
 SettingsLocation UserSettingsLocation() {

@@ -17,6 +17,7 @@
 // cannot then be opened for writing.
 
 #include <string>
+#include <utility>
 
 #include "platform/settings/settings_store.h"
 
@@ -41,9 +42,14 @@ class FileSettingsStore final : public SettingsStore {
   std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) override;
 
   const std::string& Path() const { return location_.path; }
+  // A damaged file kept aside: which file, and the name it was kept under.
+  std::string TakeNotice() override { return std::exchange(notice_, {}); }
 
  private:
+  void KeptAside(const std::string& aside);
+
   SettingsLocation location_;
+  std::string notice_;
 };
 
 // <config>/Orvane/Halyard.json, the configuration folder being $XDG_CONFIG_HOME, or .config in

@@ -128,9 +128,12 @@ const StoredValue* Find(const std::vector<StoredValue>& values, const std::strin
   return Find(const_cast<std::vector<StoredValue>&>(values), name);
 }
 
-// Reading, shared by both kinds of key, over a list of the key's values.
+// Reading, shared by both kinds of key, over a list of the key's values. Each message names the
+// key, `where`.
 class RegistryKeyBase : public SettingsKey {
  public:
+  explicit RegistryKeyBase(std::string where) : where_(std::move(where)) {}
+
   std::vector<std::string> ValueNames() const override {
     std::vector<std::string> names;
     for (const StoredValue& value : Values()) names.push_back(value.cp1253Name);
@@ -142,32 +145,38 @@ class RegistryKeyBase : public SettingsKey {
   std::string ReadString(const std::string& name) const override {
     const StoredValue* value = Find(Values(), name);
     if (!value) return {};
-    if (!IsText(value->type)) throw HalyardError("The setting " + Quoted(name) + " is not a text");
+    if (!IsText(value->type)) {
+      throw HalyardError("The setting " + Quoted(name) + " in " + where_ + " is not a text");
+    }
     return TextOf(*value);
   }
   std::int32_t ReadInteger(const std::string& name) const override {
     const StoredValue* value = Find(Values(), name);
-    if (!value) throw HalyardError("The setting " + Quoted(name) + " does not exist");
+    if (!value) {
+      throw HalyardError("The setting " + Quoted(name) + " in " + where_ + " does not exist");
+    }
     if (value->type != REG_DWORD || value->data.size() != sizeof(DWORD)) {
-      throw HalyardError("The setting " + Quoted(name) + " is not an integer");
+      throw HalyardError("The setting " + Quoted(name) + " in " + where_ + " is not an integer");
     }
     return IntegerOf(*value);
   }
 
  protected:
   virtual const std::vector<StoredValue>& Values() const = 0;
+  std::string where_;
 };
 
 class ReadOnlyRegistryKey final : public RegistryKeyBase {
  public:
-  explicit ReadOnlyRegistryKey(std::vector<StoredValue> values) : values_(std::move(values)) {}
+  ReadOnlyRegistryKey(std::string where, std::vector<StoredValue> values)
+      : RegistryKeyBase(std::move(where)), values_(std::move(values)) {}
   void WriteString(const std::string& name, const std::string&) override { Refuse(name); }
   void WriteInteger(const std::string& name, std::int32_t) override { Refuse(name); }
 
  private:
   const std::vector<StoredValue>& Values() const override { return values_; }
-  [[noreturn]] static void Refuse(const std::string& name) {
-    throw HalyardError("Could not save the setting " + Quoted(name) +
+  [[noreturn]] void Refuse(const std::string& name) const {
+    throw HalyardError("Could not save the setting " + Quoted(name) + " in " + where_ +
                        ": the settings are open for reading only");
   }
   std::vector<StoredValue> values_;
@@ -177,8 +186,11 @@ class ReadOnlyRegistryKey final : public RegistryKeyBase {
 // copy's writes out while it is open.
 class WritableRegistryKey final : public RegistryKeyBase {
  public:
-  WritableRegistryKey(HKEY key, std::unique_ptr<SettingsLock> lock)
-      : key_(key), lock_(std::move(lock)), values_(AllValues(key)) {}
+  WritableRegistryKey(std::string where, HKEY key, std::unique_ptr<SettingsLock> lock)
+      : RegistryKeyBase(std::move(where)),
+        key_(key),
+        lock_(std::move(lock)),
+        values_(AllValues(key)) {}
   ~WritableRegistryKey() override {
     RegCloseKey(key_);
     --writersHere;
@@ -206,7 +218,8 @@ class WritableRegistryKey final : public RegistryKeyBase {
     const LONG rc =
         RegSetValueExW(key_, valueName.c_str(), 0, type, data, static_cast<DWORD>(size));
     if (rc != ERROR_SUCCESS)
-      throw HalyardError("Could not save the setting " + Quoted(name) + ": " + SystemText(rc));
+      throw HalyardError("Could not save the setting " + Quoted(name) + " in " + where_ + ": " +
+                         SystemText(rc));
     if (!existing)
       existing =
           &values_.emplace_back(StoredValue{valueName, TextFromRegistry(valueName), type, {}});
@@ -256,7 +269,7 @@ std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenForWriting(const std::st
                       REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
   if (created != ERROR_SUCCESS) throw cannot(SystemText(created));
   ++writersHere;
-  return std::make_unique<WritableRegistryKey>(key, std::move(lock));
+  return std::make_unique<WritableRegistryKey>(where, key, std::move(lock));
 }
 
 std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenReadOnly(const std::string& keyPath) {
@@ -268,7 +281,8 @@ std::unique_ptr<SettingsKey> RegistrySettingsStore::OpenReadOnly(const std::stri
   }
   auto values = AllValues(key);
   RegCloseKey(key);
-  return std::make_unique<ReadOnlyRegistryKey>(std::move(values));
+  return std::make_unique<ReadOnlyRegistryKey>("HKEY_CURRENT_USER\\" + Path(keyPath),
+                                               std::move(values));
 }
 
 std::unique_ptr<SettingsStore> MakeUserSettingsStore() {

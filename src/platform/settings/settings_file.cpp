@@ -128,14 +128,15 @@ void SyncFolder(const std::string& path) {
   if (folder) ::fsync(folder.Get());
 }
 
-bool SetAside(const std::string& path) {
+std::optional<std::string> SetAside(const std::string& path) {
   for (int n = 1; n < 10000; ++n) {
-    const std::string aside = path + ".corrupt-" + std::to_string(n);
+    std::string aside = path + ".corrupt-" + std::to_string(n);
     struct stat st {};
     if (::lstat(aside.c_str(), &st) == 0) continue;
-    return ::rename(path.c_str(), aside.c_str()) == 0;
+    if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+    return aside;
   }
-  return false;
+  return std::nullopt;
 }
 
 bool IsReadOnly(const std::string& path) {
@@ -160,8 +161,7 @@ void MakeWritableFolder(const std::string& path) {
 }
 
 Lock::Lock(const std::string& path, Mode mode)
-    : fd_(TakeLock(path, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH)),
-      error_(fd_ ? 0 : errno) {}
+    : fd_(TakeLock(path, mode == Mode::kExclusive ? LOCK_EX : LOCK_SH)), error_(fd_ ? 0 : errno) {}
 
 Lock Lock::TryExclusive(const std::string& path) {
   Lock lock;

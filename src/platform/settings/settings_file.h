@@ -3,6 +3,7 @@
 // the lock that running copies take around their use of it. Paths are native (UTF-8).
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "support/os.h"
@@ -37,8 +38,8 @@ void RemoveLeftTemporaries(const std::string& path);
 void SyncFolder(const std::string& path);
 
 // Renames the file to the first free name `path` + ".corrupt-1", "-2", ... Only under the
-// exclusive lock. False when it cannot.
-bool SetAside(const std::string& path);
+// exclusive lock. The name it has now; nothing when it cannot.
+std::optional<std::string> SetAside(const std::string& path);
 
 // Whether the file exists and its owner has given up writing it (or this process cannot).
 bool IsReadOnly(const std::string& path);

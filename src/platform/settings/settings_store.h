@@ -33,6 +33,9 @@ class SettingsStore {
   virtual std::unique_ptr<SettingsKey> OpenForWriting(const std::string& keyPath) = 0;
   // Null when the key is missing or cannot be read.
   virtual std::unique_ptr<SettingsKey> OpenReadOnly(const std::string& keyPath) = 0;
+  // What the store did on its own that the tester should hear of (a damaged file it kept
+  // aside), told once: "" when there is nothing new.
+  virtual std::string TakeNotice() { return {}; }
 };
 
 // The per-user store of this platform.
