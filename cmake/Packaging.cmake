@@ -1,3 +1,9 @@
+# On Windows: the installer and the zip of cmake/PackagingWindows.cmake.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+  return()
+endif()
+
 # The Debian package of the window, the command line, the stand-in spooler library, the desktop
 # entry and its icons: `cpack --config build/default/CPackConfig.cmake` (or `cmake --build
 # build/default --target package`).
