@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, in a Windows of this test's own (a fresh prefix each run):
+# cpack makes the MSI and the zip; msiexec installs the MSI quietly; the installed programs run
+# (the command line writes the golden documents, the window opens); an installation over a
+# running copy is refused and says why; a later version replaces this one in place; removal
+# leaves nothing in Program Files and the user's settings where they were.
+#
+#   msi_test.sh BUILD WINE_RUN WINESERVER WIXL WINDOW_PROBE GOLDEN_DIR VERSION
+#
+# Every call to Wine is bounded by `timeout`.
+set -uo pipefail
+build=$1 wineRun=$2 wineserver=$3 wixl=$4 probe=$5 golden=$6 version=$7
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/halyard-msi.XXXXXX")
+export HALYARD_WINE_PREFIX=$scratch/prefix
+cleanup() {
+  if [ -f "$HALYARD_WINE_PREFIX/system.reg" ]; then
+    WINEPREFIX=$HALYARD_WINE_PREFIX timeout 20 "$wineserver" -k 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# The whole test stops at a failure that leaves nothing to check after it.
+stop() {
+  fail "$@"
+  exit 1
+}
+win() { echo "Z:${1//\//\\}"; }
+wine_run() { timeout 180 "$wineRun" "$@"; }
+
+programFiles=$HALYARD_WINE_PREFIX/drive_c/Program\ Files/Halyard
+installed='C:\Program Files\Halyard'
+shortcuts=("$HALYARD_WINE_PREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Halyard.lnk"
+           "$HALYARD_WINE_PREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Halyard.lnk")
+shortcuts_present() {
+  local count=0 s
+  for s in "${shortcuts[@]}"; do [ -f "$s" ] && count=$((count + 1)); done
+  echo "$count"
+}
+expected_files=$(printf '%s\n' LICENSE.txt README.md halyard-cli.exe halyard.exe stand-in/corvapi.dll)
+installed_files() { (cd "$programFiles" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+
+# The two packages, as the package target makes them.
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; stop "cpack failed"; }
+msi=$scratch/pkg/halyard-$version-win64.msi
+zip=$scratch/pkg/halyard-$version-win64.zip
+[ -f "$msi" ] || stop "no $(basename "$msi")"
+[ -f "$zip" ] || stop "no $(basename "$zip")"
+productCode=$(msiinfo export "$msi" Property | tr -d '\r' | awk '$1 == "ProductCode" { print $2 }')
+
+# A later version of the same files: the same installer source with the version's third field
+# raised (Windows Installer compares the first three) and a product code of its own.
+IFS=. read -r major minor patch _ <<<"$version"
+laterVersion=$major.$minor.$((patch + 1)).0
+laterCode=$(cat /proc/sys/kernel/random/uuid | tr a-z A-Z)
+work=$scratch/pkg/_CPack_Packages/win64/External/halyard-installer
+laterMsi=$scratch/halyard-$laterVersion-win64.msi
+(cd "$work" && "$wixl" --arch x64 -D "Version=$laterVersion" -D "ProductCode={$laterCode}" \
+   -D CheckDll=halyard-install-check.dll -o "$laterMsi" "$build/packaging/halyard.wxs") ||
+  stop "wixl cannot make the later version"
+
+# Installing.
+wine_run msiexec /i "$(win "$msi")" /qn /l*v "$(win "$scratch/install.log")"
+status=$?
+[ "$status" -eq 0 ] || { tr -d '\0\r' <"$scratch/install.log" | tail -40
+                         stop "msiexec /i exits $status"; }
+[ "$(installed_files)" = "$expected_files" ] ||
+  fail "Program Files\\Halyard holds: $(installed_files | tr '\n' ' ')"
+[ "$(shortcuts_present)" -eq 1 ] || fail "no Start-menu shortcut Halyard.lnk (or more than one)"
+# The zip holds the same files, byte for byte.
+mkdir "$scratch/zip" && (cd "$scratch/zip" && unzip -q "$zip") || fail "cannot unpack the zip"
+diff -r "$scratch/zip/Halyard" "$programFiles" >/dev/null ||
+  fail "the zip's Halyard folder differs from the installed one"
+
+# The installed command line writes the golden documents of the Linux build.
+out=$scratch/out
+mkdir "$out"
+wine_run "$installed\\halyard-cli.exe" --count 3 --batch 2 --lines 3 --seed 20261218 \
+  --now "2026-12-18 09:05:07" --withholding --fuel 20 --station-licence --civil-card ΑΚ123456 \
+  --date 2026-01-31 --layout 1 --no-complex --email test@example.com --decimal-separator , \
+  --quiet --target "$(win "$out")" >"$scratch/cli.out" 2>&1 ||
+  fail "the installed halyard-cli.exe fails: $(cat "$scratch/cli.out")"
+for name in 1.txt 2.txt 3.txt; do
+  cmp -s "$golden/$name" "$out/$name" || fail "the installed halyard-cli.exe writes another $name"
+done
+[ ! -e "$out/4.txt" ] || fail "the installed halyard-cli.exe writes a 4.txt"
+
+# The stand-in is no spooler library of the programs' own: only named, it is the one called.
+wine_run "$installed\\halyard-cli.exe" --channel virtual --count 1 --batch 1 --quiet \
+  --target lane@127.0.0.1 >"$scratch/virtual.out" 2>&1
+status=$?
+[ "$status" -ne 0 ] && grep -q 'LoadLibrary error 126' "$scratch/virtual.out" ||
+  fail "without the spooler's library the installed halyard-cli.exe exits $status: $(cat "$scratch/virtual.out")"
+mkdir "$scratch/spool"
+CORVAPI_SPOOL_DIR=$(win "$scratch/spool") wine_run "$installed\\halyard-cli.exe" --channel virtual \
+  --spooler-library "$installed\\stand-in\\corvapi.dll" --count 1 --batch 1 --quiet \
+  --target lane@127.0.0.1 >"$scratch/virtual.out" 2>&1 ||
+  fail "the named stand-in is not called: $(cat "$scratch/virtual.out")"
+[ -n "$(find "$scratch/spool" -type f)" ] || fail "the named stand-in spools nothing"
+
+# The installed window opens, and closes when asked.
+wine_run "$(win "$probe")" "$installed\\halyard.exe" >"$scratch/probe.out" 2>&1
+grep -q '^window open' "$scratch/probe.out" && grep -q '^window closed 0' "$scratch/probe.out" ||
+  fail "the installed halyard.exe: $(cat "$scratch/probe.out")"
+
+# The user's settings, which the installer never touches.
+wine_run reg add 'HKCU\Software\Orvane\Halyard' /v ASCIIDIR /t REG_SZ /d 'c:\tmp\kept' /f \
+  >/dev/null 2>&1 || fail "reg add fails"
+
+# Over a running window the later version is refused, said in its log, and nothing changes.
+wine_run "$(win "$probe")" "$installed\\halyard.exe" msiexec /i "$(win "$laterMsi")" /qn \
+  /l*v "$(win "$scratch/running.log")" >"$scratch/probe.out" 2>&1
+grep -q '^command exit 1603' "$scratch/probe.out" ||
+  fail "an installation over the running window: $(cat "$scratch/probe.out")"
+# Wine writes the log in the ANSI code page, Windows in UTF-16: the text either way.
+tr -d '\0\r' <"$scratch/running.log" |
+  grep -q 'Halyard is running from C:\\Program Files\\Halyard\\: halyard.exe (process' ||
+  fail "the log of the refused installation does not say a copy is running"
+wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$productCode" \
+  >/dev/null 2>&1 || fail "the refused installation removed the installed version"
+
+# The later version replaces this one in place.
+wine_run msiexec /i "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/upgrade.log")"
+status=$?
+[ "$status" -eq 0 ] || fail "the later version's msiexec /i exits $status"
+wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$productCode" \
+  >/dev/null 2>&1 && fail "the earlier version is still installed beside the later one"
+wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{$laterCode}" \
+  >/dev/null 2>&1 || fail "the later version is not installed"
+[ "$(installed_files)" = "$expected_files" ] ||
+  fail "after the upgrade Program Files\\Halyard holds: $(installed_files | tr '\n' ' ')"
+[ "$(shortcuts_present)" -eq 1 ] || fail "after the upgrade there is not one Start-menu shortcut"
+
+# Removal leaves nothing of it in Program Files, no shortcut, and the settings.
+wine_run msiexec /x "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/remove.log")"
+status=$?
+[ "$status" -eq 0 ] || fail "msiexec /x exits $status"
+[ ! -e "$programFiles" ] || fail "Program Files\\Halyard is still there: $(installed_files | tr '\n' ' ')"
+[ "$(shortcuts_present)" -eq 0 ] || fail "the Start-menu shortcut is still there"
+wine_run reg query 'HKCU\Software\Orvane\Halyard' /v ASCIIDIR 2>/dev/null | tr -d '\r' |
+  grep -q 'c:\\tmp\\kept' || fail "removal took the user's settings"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "the installer: installed, ran, refused over a running copy, upgraded and removed"
