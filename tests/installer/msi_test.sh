@@ -137,6 +137,22 @@ wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstal
   fail "after the upgrade Program Files\\Halyard holds: $(installed_files | tr '\n' ' ')"
 [ "$(shortcuts_present)" -eq 1 ] || fail "after the upgrade there is not one Start-menu shortcut"
 
+# An earlier version over the later one is refused and changes nothing.
+wine_run msiexec /i "$(win "$msi")" /qn /l*v "$(win "$scratch/downgrade.log")"
+status=$?
+# (Wine's installer logs no text of a failed launch condition: its status alone tells.)
+[ "$status" -ne 0 ] || fail "the earlier version installs over the later one"
+wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{$laterCode}" \
+  >/dev/null 2>&1 || fail "the refused downgrade removed the later version"
+
+# Removal while the window runs is refused too.
+wine_run "$(win "$probe")" "$installed\\halyard.exe" msiexec /x "$(win "$laterMsi")" /qn \
+  >"$scratch/probe.out" 2>&1
+grep -q '^command exit 1603' "$scratch/probe.out" ||
+  fail "a removal under the running window: $(cat "$scratch/probe.out")"
+[ "$(installed_files)" = "$expected_files" ] ||
+  fail "the refused removal left: $(installed_files | tr '\n' ' ')"
+
 # Removal leaves nothing of it in Program Files, no shortcut, and the settings.
 wine_run msiexec /x "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/remove.log")"
 status=$?
