@@ -29,6 +29,10 @@ constexpr int kBelowComplex = 15;  // the client area ends this far below the "C
 
 constexpr const char* kCopyright = "Copyright (C) Orvane. All rights reserved.";
 
+constexpr const char* kGoOnOrStop =
+    "\r\n\r\nGo on makes the rest of the run and counts its later failures without asking "
+    "again; Stop (or Esc) ends the run after the batch under way.";
+
 constexpr const char* kHelpNotOpened =
     "Could not open the help page: the desktop has no web browser for it, or could not start "
     "one. Its address, to open by hand:\r\n";
@@ -86,7 +90,8 @@ TForm5::TForm5(FormView& face, FormWindow& window, FormServices services)
                                           [this](const DeliveredBatch& batch) {
                                             if (manifest_) manifest_->Delivered(batch);
                                           }},
-                  .jobs = DefaultJobs()});
+                  .jobs = DefaultJobs(),
+                  .failed = [this](const DeliveredBatch& batch) { BatchFailed(batch); }});
 
   FormCreate();
 }
@@ -363,6 +368,7 @@ void TForm5::ButtonCreateClick() {
     return;
   }
   const std::string nothingMade = WhatMakesNothing(*this);
+  failures_ = 0;
   RunSummary summary;
   try {
     summary = run_->ButtonCreateClick();
@@ -407,6 +413,14 @@ void TForm5::EndManifest(int exitCode) {
 
 void TForm5::ShowManifestFailure(const std::string& message) {
   services_.dialogs.Message(kApplicationTitle, message, Dialogs::Icon::kError);
+}
+
+// The first failed batch of a run asks whether to go on; the later ones are counted for the
+// run's report, so that a run into a full disk shows one box, not one for each batch.
+void TForm5::BatchFailed(const DeliveredBatch& batch) {
+  if (failures_++ > 0) return;
+  if (!services_.dialogs.GoOnOrStop(kApplicationTitle, batch.delivery.Message() + kGoOnOrStop))
+    run_->ButtonStopClick();
 }
 
 void TForm5::ButtonStopClick() {

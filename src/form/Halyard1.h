@@ -150,6 +150,8 @@ class TForm5 final : public FormView {
   void StartManifest(Channel channel);
   void EndManifest(int exitCode);
   void ShowManifestFailure(const std::string& message);
+  // A failed batch of the run under way: the first asks whether to go on.
+  void BatchFailed(const DeliveredBatch& batch);
 
   FormView& face_;
   FormWindow& window_;
@@ -168,6 +170,7 @@ class TForm5 final : public FormView {
   std::unique_ptr<Generator> generator_;
   std::unique_ptr<GenerationRun> run_;
   std::unique_ptr<ManifestRecorder> manifest_;  // of the run under way
+  std::int64_t failures_ = 0;                   // the failed batches of the run under way
 };
 
 // The help web page Help opens: the text of the setting "HelpAddress" when there is one, else

@@ -298,7 +298,10 @@ RunSummary GenerationRun::RunGeneration() {
   });
 
   for (std::int32_t code = 0; list.Next(code);) {
-    if (state.stopRequested) break;
+    if (state.stopRequested) {
+      summary.stopped = true;
+      break;
+    }
     state.series = TwoLetters(random);
     state.relSeries = TwoLetters(random);
     const std::int32_t storeNumber = random(300) + 101;
@@ -355,8 +358,8 @@ void GenerationRun::Delivered(const HandedBatch& batch, const Delivery& delivery
                               RunSummary& summary) {
   ++summary.batches;
   if (delivery.Ok()) summary.bytes += delivery.bytes;
-  if (services_.observer.delivered)
-    services_.observer.delivered({batch.number, batch.target, batch.documents, delivery});
+  const DeliveredBatch told{batch.number, batch.target, batch.documents, delivery};
+  if (services_.observer.delivered) services_.observer.delivered(told);
   if (delivery.Ok()) return;
   ++summary.failedBatches;
   // The label names the batch's file or port while its message is shown, also when later
@@ -364,7 +367,11 @@ void GenerationRun::Delivered(const HandedBatch& batch, const Delivery& delivery
   const bool labelled =
       channel_ == Channel::kAscii || channel_ == Channel::kSap || channel_ == Channel::kPort;
   if (labelled && !batch.target.empty()) ShowTarget(batch.target);
-  gen_.Form().ShowMessage(delivery.Message());
+  if (services_.failed) {
+    services_.failed(told);
+  } else {
+    gen_.Form().ShowMessage(delivery.Message());
+  }
 }
 
 GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {

@@ -68,6 +68,8 @@ struct RunServices {
   // name that is, or that this run has given a file already, is drawn again. Empty: only the
   // run's own names are.
   std::function<bool(const std::string& target)> sapNameTaken = {};
+  // A batch's failure, told here instead of in the form's message box when it is set.
+  std::function<void(const DeliveredBatch&)> failed = {};
 };
 
 // The batch files written at once unless the tester says otherwise: one for each processor,
@@ -84,6 +86,7 @@ struct HandedBatch {
 // What became of one run, for the command line's summary and exit code.
 struct RunSummary {
   bool started = false;  // the channel was prepared and the batches began
+  bool stopped = false;  // Stop ended it before the end of its document list
   std::int64_t documents = 0;
   std::int64_t batches = 0;  // batches handed to the channel
   std::int64_t failedBatches = 0;

@@ -165,8 +165,8 @@ TEST_F(RunTest, AnErrorThatEndsARunIsReportedAndTheWindowGoesOn) {
   form_->SetText(Control::OUTPRINTER, Folder("missing/port"));
   dialogs_.Clear();
   Click("ButtonCreate");
-  ASSERT_EQ(dialogs_.RequestsOf(Kind::kMessage).size(), 1u);
-  EXPECT_EQ(dialogs_.RequestsOf(Kind::kMessage)[0].icon, Dialogs::Icon::kError);
+  ASSERT_EQ(dialogs_.RequestsOf(Kind::kGoOnOrStop).size(), 1u);
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kGoOnOrStop)[0].icon, Dialogs::Icon::kError);
 }
 
 TEST_F(RunTest, SettingsThatCannotBeSavedAreReportedOnceAndTheRunGoesOn) {
@@ -179,8 +179,8 @@ TEST_F(RunTest, SettingsThatCannotBeSavedAreReportedOnceAndTheRunGoesOn) {
   EXPECT_EQ(reported[0].icon, Dialogs::Icon::kError);
   EXPECT_EQ(reported[0].caption, "Quillmark Halyard maker");
   EXPECT_EQ(reported[0].text, "The settings cannot be saved in " + folder +
-                                                "/Halyard.json: the folder " + folder +
-                                                " cannot be made: Not a directory");
+                                  "/Halyard.json: the folder " + folder +
+                                  " cannot be made: Not a directory");
   EXPECT_EQ(FileNamesIn(out_).size(), 1u) << "the run went on";
 }
 

@@ -41,7 +41,9 @@ std::string FormLogicTest::Folder(std::string_view utf8Name) const {
 std::string FormLogicTest::Said() const {
   std::string said;
   auto add = [&](const std::string& message) { said += (said.empty() ? "" : " | ") + message; };
-  for (const std::string& message : dialogs_.Messages()) add(message);
+  for (const AnsweringDialogs::Request& r : dialogs_.Requests())
+    if (r.kind == AnsweringDialogs::Kind::kMessage || r.kind == AnsweringDialogs::Kind::kGoOnOrStop)
+      add(r.text);
   for (const std::string& message : face_.Messages()) add(message);
   return said;
 }

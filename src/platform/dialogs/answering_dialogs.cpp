@@ -1,6 +1,5 @@
 #include "platform/dialogs/answering_dialogs.h"
 
-
 namespace halyard {
 namespace {
 
@@ -25,6 +24,11 @@ void AnsweringDialogs::Message(std::string_view caption, std::string_view text, 
 bool AnsweringDialogs::Confirm(std::string_view caption, std::string_view text) {
   Record({Kind::kConfirm, std::string(caption), std::string(text), Icon::kQuestion});
   return Take(confirms_, true);
+}
+
+bool AnsweringDialogs::GoOnOrStop(std::string_view caption, std::string_view text) {
+  Record({Kind::kGoOnOrStop, std::string(caption), std::string(text), Icon::kError});
+  return Take(goOns_, true);
 }
 
 bool AnsweringDialogs::PrintSetup() {

@@ -13,7 +13,15 @@ namespace halyard {
 
 class AnsweringDialogs final : public Dialogs {
  public:
-  enum class Kind { kMessage, kConfirm, kPrintSetup, kChooseFolder, kOpenAddress, kBeep };
+  enum class Kind {
+    kMessage,
+    kConfirm,
+    kGoOnOrStop,
+    kPrintSetup,
+    kChooseFolder,
+    kOpenAddress,
+    kBeep
+  };
   struct Request {
     Kind kind;
     std::string caption;  // the box's caption, or the folder chooser's
@@ -23,6 +31,7 @@ class AnsweringDialogs final : public Dialogs {
 
   void Message(std::string_view caption, std::string_view text, Icon icon) override;
   bool Confirm(std::string_view caption, std::string_view text) override;
+  bool GoOnOrStop(std::string_view caption, std::string_view text) override;
   std::optional<std::string> ChooseFolder(std::string_view caption,
                                           std::string_view startFolder) override;
   bool OpenAddress(std::string_view address) override;
@@ -30,9 +39,11 @@ class AnsweringDialogs final : public Dialogs {
   // The print dialog, for a printer channel that shows one: recorded and answered as the others.
   bool PrintSetup();
 
-  // Answers, used up in order; once they run out, a confirmation is OK, the print dialog is
-  // confirmed, the folder chooser is cancelled and the desktop opens what it is asked to.
+  // Answers, used up in order; once they run out, a confirmation is OK, a failed run goes on,
+  // the print dialog is confirmed, the folder chooser is cancelled and the desktop opens what
+  // it is asked to.
   void AnswerConfirm(bool ok) { confirms_.push_back(ok); }
+  void AnswerGoOn(bool goOn) { goOns_.push_back(goOn); }
   void AnswerPrintSetup(bool ok) { printSetups_.push_back(ok); }
   void AnswerFolder(std::string folder) { folders_.push_back({true, std::move(folder)}); }
   void AnswerFolderCancelled() { folders_.push_back({false, {}}); }
@@ -53,6 +64,7 @@ class AnsweringDialogs final : public Dialogs {
 
   std::vector<Request> requests_;
   std::deque<bool> confirms_;
+  std::deque<bool> goOns_;
   std::deque<bool> printSetups_;
   std::deque<bool> opens_;
   struct FolderAnswer {

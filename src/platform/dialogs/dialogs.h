@@ -20,6 +20,9 @@ class Dialogs {
   virtual void Message(std::string_view caption, std::string_view text, Icon icon) = 0;
   // A question, with the question icon and the buttons OK and Cancel; true only for OK.
   virtual bool Confirm(std::string_view caption, std::string_view text) = 0;
+  // A failure that asks whether to go on, with the error icon and two buttons, "Go on" (the
+  // default) and "Stop"; Esc and closing the box are Stop. True only for Go on.
+  virtual bool GoOnOrStop(std::string_view caption, std::string_view text) = 0;
   // The folder chooser, opening at `startFolder` (the desktop's choice when it is empty); the
   // chosen folder, or nothing on cancel.
   virtual std::optional<std::string> ChooseFolder(std::string_view caption,

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QUrl>
 
 #include "support/cp1253.h"
@@ -60,6 +61,21 @@ bool QtDialogs::Confirm(std::string_view caption, std::string_view text) {
          QMessageBox::Ok;
 }
 
+bool QtDialogs::GoOnOrStop(std::string_view caption, std::string_view text) {
+  QMessageBox box(QMessageBox::Critical, Decode(caption), ForDisplay(Decode(text)),
+                  QMessageBox::NoButton, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  QPushButton* goOn = box.addButton(QStringLiteral("Go on"), QMessageBox::AcceptRole);
+  QPushButton* stop = box.addButton(QStringLiteral("Stop"), QMessageBox::RejectRole);
+  goOn->setObjectName(QStringLiteral("GoOn"));
+  stop->setObjectName(QStringLiteral("Stop"));
+  box.setDefaultButton(goOn);
+  box.setEscapeButton(stop);  // and closing the box
+  box.exec();
+  return box.clickedButton() == goOn;
+}
+
 bool QtDialogs::PrintSetup(QPrinter& printer) {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
@@ -68,8 +84,8 @@ bool QtDialogs::PrintSetup(QPrinter& printer) {
 std::optional<std::string> QtDialogs::ChooseFolder(std::string_view caption,
                                                    std::string_view startFolder) {
   const QString folder = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), Decode(caption), QDir::fromNativeSeparators(Decode(startFolder)),
-      QFileDialog::ShowDirsOnly);
+      QApplication::activeWindow(), Decode(caption),
+      QDir::fromNativeSeparators(Decode(startFolder)), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return Utf8ToCp1253(QDir::toNativeSeparators(folder).toStdString());
 }

@@ -11,6 +11,7 @@ class QtDialogs final : public Dialogs {
  public:
   void Message(std::string_view caption, std::string_view text, Icon icon) override;
   bool Confirm(std::string_view caption, std::string_view text) override;
+  bool GoOnOrStop(std::string_view caption, std::string_view text) override;
   std::optional<std::string> ChooseFolder(std::string_view caption,
                                           std::string_view startFolder) override;
   bool OpenAddress(std::string_view address) override;

@@ -58,6 +58,20 @@ int ShowBox(std::string_view caption, std::string_view text, UINT flags) {
   return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
 }
 
+// The system's box has no buttons of other names: the hook names OK and Cancel of the next box
+// this thread opens, as it is activated, and goes.
+thread_local HHOOK namingHook = nullptr;
+
+LRESULT CALLBACK NameGoOnAndStop(int code, WPARAM wParam, LPARAM lParam) {
+  if (code != HCBT_ACTIVATE) return CallNextHookEx(namingHook, code, wParam, lParam);
+  const HWND box = reinterpret_cast<HWND>(wParam);
+  SetDlgItemTextW(box, IDOK, L"Go on");
+  SetDlgItemTextW(box, IDCANCEL, L"Stop");
+  UnhookWindowsHookEx(namingHook);
+  namingHook = nullptr;
+  return 0;
+}
+
 }  // namespace
 
 void WinDialogs::Message(std::string_view caption, std::string_view text, Icon icon) {
@@ -66,6 +80,17 @@ void WinDialogs::Message(std::string_view caption, std::string_view text, Icon i
 
 bool WinDialogs::Confirm(std::string_view caption, std::string_view text) {
   return ShowBox(caption, text, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1) == IDOK;
+}
+
+// Cancel, which Esc and the close box also give, is Stop.
+bool WinDialogs::GoOnOrStop(std::string_view caption, std::string_view text) {
+  namingHook = SetWindowsHookExW(WH_CBT, NameGoOnAndStop, nullptr, GetCurrentThreadId());
+  const int answer = ShowBox(caption, text, MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON1);
+  if (namingHook) {
+    UnhookWindowsHookEx(namingHook);
+    namingHook = nullptr;
+  }
+  return answer == IDOK;
 }
 
 std::optional<std::string> WinDialogs::ChooseFolder(std::string_view caption,
