@@ -125,6 +125,28 @@ tr -d '\0\r' <"$scratch/running.log" |
 wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$productCode" \
   >/dev/null 2>&1 || fail "the refused installation removed the installed version"
 
+# And over a running command line (a long run, ended by its process id once it has been
+# refused). A Windows exit code reaches this shell as its low byte: 1603 as 67.
+mkdir "$scratch/long"
+wine_run "$installed\\halyard-cli.exe" --count 1000000 --batch 99 --quiet \
+  --target "$(win "$scratch/long")" >/dev/null 2>&1 &
+cliPid=$!
+for _ in $(seq 300); do
+  [ -e "$scratch/long/1.txt" ] || ! kill -0 "$cliPid" 2>/dev/null && break
+  sleep 0.1
+done
+[ -e "$scratch/long/1.txt" ] || fail "the installed halyard-cli.exe does not start its long run"
+wine_run msiexec /i "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/running-cli.log")"
+status=$?
+said=$(tr -d '\0\r' <"$scratch/running-cli.log" |
+  grep -o 'Halyard is running from C:\\Program Files\\Halyard\\: halyard-cli.exe (process [0-9]*')
+windowsPid=${said##* }
+if [ -n "$windowsPid" ]; then wine_run taskkill /f /pid "$windowsPid" >/dev/null 2>&1; fi
+kill "$cliPid" 2>/dev/null
+wait "$cliPid" 2>/dev/null
+[ "$status" -eq $((1603 % 256)) ] || fail "an installation over the running command line exits $status"
+[ -n "$said" ] || fail "the log of the installation over the command line does not say it runs"
+
 # The later version replaces this one in place.
 wine_run msiexec /i "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/upgrade.log")"
 status=$?
