@@ -5,18 +5,18 @@
 # running copy is refused and says why; a later version replaces this one in place; removal
 # leaves nothing in Program Files and the user's settings where they were.
 #
-#   msi_test.sh BUILD WINE_RUN WINESERVER WIXL WINDOW_PROBE GOLDEN_DIR VERSION
+#   msi_test.sh BUILD WINE_RUN WINESERVER WIXL WINDOW_PROBE GOLDEN_DIR VERSION VIRTUAL_DISPLAY
 #
-# Every call to Wine is bounded by `timeout`.
+# The prefix has a virtual display of its own (VIRTUAL_DISPLAY is the window tests' script), so
+# that its desktop never meets the window tests' one. Every call to Wine is bounded by `timeout`.
 set -uo pipefail
-build=$1 wineRun=$2 wineserver=$3 wixl=$4 probe=$5 golden=$6 version=$7
+build=$1 wineRun=$2 wineserver=$3 wixl=$4 probe=$5 golden=$6 version=$7 virtualDisplay=$8
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/halyard-msi.XXXXXX")
 export HALYARD_WINE_PREFIX=$scratch/prefix
+export HALYARD_WINE_DISPLAY_FILE=$scratch/display/display
 cleanup() {
-  if [ -f "$HALYARD_WINE_PREFIX/system.reg" ]; then
-    WINEPREFIX=$HALYARD_WINE_PREFIX timeout 20 "$wineserver" -k 2>/dev/null || true
-  fi
+  sh "$virtualDisplay" stop "$scratch/display" "$wineserver" "$HALYARD_WINE_PREFIX" >/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -31,6 +31,8 @@ stop() {
   exit 1
 }
 win() { echo "Z:${1//\//\\}"; }
+sh "$virtualDisplay" start "$scratch/display" "$wineserver" "$HALYARD_WINE_PREFIX" >/dev/null ||
+  stop "no virtual display"
 wine_run() { timeout 180 "$wineRun" "$@"; }
 
 programFiles=$HALYARD_WINE_PREFIX/drive_c/Program\ Files/Halyard
