@@ -88,6 +88,7 @@ TForm5::TForm5(FormView& face, FormWindow& window, FormServices services)
                                             if (manifest_) manifest_->Composed(document);
                                           },
                                           [this](const DeliveredBatch& batch) {
+                                            account_.Delivered(batch);
                                             if (manifest_) manifest_->Delivered(batch);
                                           }},
                   .jobs = DefaultJobs(),
@@ -125,6 +126,7 @@ TForm5::Handler TForm5::ClickHandler(std::string_view control) {
       {"ButtonStop", &TForm5::ButtonStopClick},
       {"ButtonAbout", &TForm5::ButtonAboutClick},
       {"ButtonHelp", &TForm5::ButtonHelpClick},
+      {"LabelStatus", &TForm5::LabelStatusClick},
   };
   for (const auto& [name, handler] : kHandlers)
     if (name == control) return handler;
@@ -368,29 +370,61 @@ void TForm5::ButtonCreateClick() {
     return;
   }
   const std::string nothingMade = WhatMakesNothing(*this);
-  failures_ = 0;
+  const bool firstRun = runsBegun_++ == 0;
+  account_ = RunAccount{};
+  account_.start = TimeText(services_.clock.Now());
+  report_.clear();
+  window_.SetHint(ControlName(Control::LabelStatus), "");
   RunSummary summary;
   try {
     summary = run_->ButtonCreateClick();
+  } catch (const std::exception& error) {
+    EndManifest(1);
+    account_.notStarted = error.what();
+    EndOfRun(summary, firstRun);
+    throw;
   } catch (...) {
     EndManifest(1);
+    EndOfRun(summary, firstRun);
     throw;
   }
   EndManifest(summary.failedBatches > 0 ? 1 : 0);
+  if (!summary.started && account_.notStarted.empty())
+    account_.notStarted =
+        SelectedChannel(*this) == Channel::kNone ? "no output channel is chosen" : "cancelled";
+  EndOfRun(summary, firstRun);
   if (summary.started && summary.documents == 0 && !nothingMade.empty()) {
     SetText(Control::LabelStatus, nothingMade);
     RedrawNow(Control::LabelStatus);
   }
 }
 
+void TForm5::EndOfRun(const RunSummary& summary, bool firstRun) {
+  report_ = RunReportText(account_, summary,
+                          firstRun ? std::optional<std::uint64_t>(services_.seed) : std::nullopt);
+  window_.SetHint(ControlName(Control::LabelStatus), report_);
+}
+
+void TForm5::LabelStatusClick() {
+  if (report_.empty()) return services_.dialogs.Beep();
+  services_.dialogs.Message(kApplicationTitle, report_, Dialogs::Icon::kInformation);
+}
+
+void TForm5::ShowMessage(std::string_view message) {
+  if (run_ && run_->Running()) account_.notStarted = message;
+  face_.ShowMessage(message);
+}
+
 void TForm5::StartManifest(Channel channel) {
+  account_.channel = channel;
   manifest_.reset();
   try {
     const std::string setting = ManifestSetting(services_.settings);
     if (setting.empty()) return;
-    Result<ManifestWriter> writer =
-        ManifestWriter::Create(ManifestFileFor(setting, services_.clock.Now()));
+    const std::string file = ManifestFileFor(setting, services_.clock.Now());
+    Result<ManifestWriter> writer = ManifestWriter::Create(file);
     if (!writer.Ok()) return ShowManifestFailure(writer.Message());
+    account_.manifest = file;
     RunRecord run;
     FileVersionText(nullptr, run.version);
     run.seed = services_.seed;
@@ -412,13 +446,15 @@ void TForm5::EndManifest(int exitCode) {
 }
 
 void TForm5::ShowManifestFailure(const std::string& message) {
+  if (account_.manifestFailure.empty()) account_.manifestFailure = message;
   services_.dialogs.Message(kApplicationTitle, message, Dialogs::Icon::kError);
 }
 
 // The first failed batch of a run asks whether to go on; the later ones are counted for the
 // run's report, so that a run into a full disk shows one box, not one for each batch.
 void TForm5::BatchFailed(const DeliveredBatch& batch) {
-  if (failures_++ > 0) return;
+  account_.Failed(batch);
+  if (account_.failures > 1) return;
   if (!services_.dialogs.GoOnOrStop(kApplicationTitle, batch.delivery.Message() + kGoOnOrStop))
     run_->ButtonStopClick();
 }

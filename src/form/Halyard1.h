@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "form/form_window.h"
+#include "form/run_report.h"
 #include "form/tab_chain.h"
 #include "generation/form_view.h"
 #include "generation/generator.h"
@@ -103,6 +104,12 @@ class TForm5 final : public FormView {
   void ButtonHelpClick();
   void ButtonCreateClick();
   void ButtonStopClick();
+  // A click on the status label: the last run's report in a box, from which it can be copied;
+  // the information beep before the first run ends.
+  void LabelStatusClick();
+
+  // The report of the last run that ended, "" before the first; the status label's hint too.
+  const std::string& RunReport() const { return report_; }
 
   // The form seam, on to the face. Create and the label "Lines", which start a run, are enabled
   // exactly while Stop is not, so they follow each change of Stop; the focus goes over from the
@@ -122,7 +129,8 @@ class TForm5 final : public FormView {
   void SetEnabled(Control control, bool enabled) override;
   void RedrawNow(Control control) override { face_.RedrawNow(control); }
   void ProcessPendingEvents() override { face_.ProcessPendingEvents(); }
-  void ShowMessage(std::string_view message) override { face_.ShowMessage(message); }
+  // A message of the run under way is the one that ended it before its first batch.
+  void ShowMessage(std::string_view message) override;
 
  private:
   void Terminate() { terminateRequested_ = true; }
@@ -152,6 +160,7 @@ class TForm5 final : public FormView {
   void ShowManifestFailure(const std::string& message);
   // A failed batch of the run under way: the first asks whether to go on.
   void BatchFailed(const DeliveredBatch& batch);
+  void EndOfRun(const RunSummary& summary, bool firstRun);
 
   FormView& face_;
   FormWindow& window_;
@@ -170,7 +179,9 @@ class TForm5 final : public FormView {
   std::unique_ptr<Generator> generator_;
   std::unique_ptr<GenerationRun> run_;
   std::unique_ptr<ManifestRecorder> manifest_;  // of the run under way
-  std::int64_t failures_ = 0;                   // the failed batches of the run under way
+  RunAccount account_;                          // of the run under way, or of the last
+  std::string report_;
+  int runsBegun_ = 0;  // runs that read the form, this session
 };
 
 // The help web page Help opens: the text of the setting "HelpAddress" when there is one, else

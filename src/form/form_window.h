@@ -40,6 +40,10 @@ class FormWindow {
   // The control of the design that holds the focus, "" when none does; and giving it to one.
   virtual std::string Focused() const = 0;
   virtual void Focus(std::string_view control) = 0;
+
+  // The hint a control shows when the pointer rests on it (Windows-1253, lines ended by CR LF):
+  // replaces the design's, "" for none.
+  virtual void SetHint(std::string_view control, std::string_view text) = 0;
 };
 
 }  // namespace halyard

@@ -35,6 +35,16 @@ Rect MemoryWindow::Frame() const {
           margins_.top + clientHeight_ + margins_.bottom};
 }
 
+void MemoryWindow::SetHint(std::string_view control, std::string_view text) {
+  hints_.insert_or_assign(std::string(control), std::string(text));
+}
+
+std::string MemoryWindow::Hint(std::string_view control) const {
+  if (const auto found = hints_.find(control); found != hints_.end()) return found->second;
+  const ControlDescription* described = DescribedControl(control);
+  return described ? std::string(described->hint) : std::string();
+}
+
 void MemoryWindow::MoveFrame(int left, int top) {
   frameLeft_ = left;
   frameTop_ = top;

@@ -31,6 +31,8 @@ class MemoryWindow final : public FormWindow {
   void MoveFrame(int left, int top) override;
   std::string Focused() const override { return focused_; }
   void Focus(std::string_view control) override { focused_ = control; }
+  void SetHint(std::string_view control, std::string_view text) override;
+  std::string Hint(std::string_view control) const;
 
   void SetWorkArea(const Rect& area) { workArea_ = area; }
 
@@ -41,6 +43,7 @@ class MemoryWindow final : public FormWindow {
   Rect workArea_;
   FrameMargins margins_;
   std::string focused_;
+  std::map<std::string, std::string, std::less<>> hints_;
 };
 
 }  // namespace halyard

@@ -103,6 +103,22 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
   EXPECT_TRUE(fs::exists(fs::path(out_) / "5.txt"));
 }
 
+TEST_F(RunTest, TheRunsReportIsTheStatusLabelsHintAsPlainTextAndAClickShowsItToCopy) {
+  Click("ButtonCreate");
+  const std::string report = form_->Form().RunReport();
+  ASSERT_TRUE(report.starts_with("Finished: 1 document made; 1 batch delivered, 0 failed.\r\n"))
+      << report;
+  QString shown = QString::fromStdString(report);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  EXPECT_EQ(W("LabelStatus")->toolTip(),
+            "<p style='white-space:pre'>" + shown.toHtmlEscaped() + "</p>");
+  EXPECT_EQ(form_->Text(Control::LabelStatus), "1") << "the label keeps the count";
+
+  QTest::mouseClick(W("LabelStatus"), Qt::LeftButton);
+  ASSERT_EQ(dialogs_.Messages().size(), 1u);
+  EXPECT_EQ(dialogs_.Messages()[0], report);
+}
+
 TEST_F(RunTest, StopEndsTheRunAfterTheBatchUnderWayAndTheWindowStaysLive) {
   form_->SetText(Control::OFDOCS, "50");
   QTimer::singleShot(0, form_.get(), [&] {

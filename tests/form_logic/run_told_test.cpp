@@ -1,8 +1,13 @@
-// What the window tells of a run: its failures, once, with the choice to stop.
+// What the window tells of a run: its failures, once, with the choice to stop; and its end, in
+// a report that the status label's hint holds and a click on the label shows to copy.
 
+#include <filesystem>
 #include <string>
 
 #include "form/application_title.h"
+#include "form/form_settings.h"
+#include "generation/channel_defaults.h"
+#include "support/errors.h"
 #include "form_logic/form_logic_fixture.h"
 
 namespace halyard::test {
@@ -51,6 +56,69 @@ TEST_F(RunToldTest, TheFirstFailedBatchAsksWhetherToGoOnAndTheLaterOnesAreCounte
   dialogs_.Clear();
   FailingRun(2);
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kGoOnOrStop).size(), 1u);
+}
+
+TEST_F(RunToldTest, AStoppedRunIsReportedWithItsFailureItsPortAndHowToRepeatIt) {
+  Click("LabelStatus");  // no run has ended yet
+  EXPECT_EQ(dialogs_.RequestsOf(Kind::kBeep).size(), 1u);
+
+  dialogs_.AnswerGoOn(false);
+  FailingRun(5);
+  const std::string report =
+      "Stopped: 1 document made; 0 batches delivered, 1 failed.\r\n"
+      "First failure: batch 1, " +
+      port_ + ": No such port \"" + port_ + "\": " + SystemErrorText(ENOENT) +
+      "\r\n"
+      "Port: " +
+      port_ +
+      "\r\n"
+      "To repeat it: halyard-cli --seed 42 --now \"2026-12-18 09:30:00\" with the same choices.\r\n"
+      "No manifest: the setting \"Manifest\" is off.";
+  EXPECT_EQ(form_->RunReport(), report);
+  EXPECT_EQ(window_.Hint("LabelStatus"), report);
+  EXPECT_EQ(form_->Text(Control::OFDOCS), "1") << "reset, and the report says what was asked";
+
+  dialogs_.Clear();
+  Click("LabelStatus");
+  ASSERT_EQ(dialogs_.Messages().size(), 1u);
+  EXPECT_EQ(dialogs_.Messages()[0], report);
+}
+
+TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunCannotBeRepeated) {
+  const std::string manifests = Folder("manifests"), out = Folder("out");
+  std::filesystem::create_directories(OnDisk(manifests));
+  settings_.OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, manifests);
+  Click("OUT_ASCII");
+  form_->SetText(Control::OUTPRINTER, out);
+  form_->SetText(Control::OFDOCS, "3");
+  Click("ButtonCreate");
+  ASSERT_EQ(Said(), "");
+  const std::string sep(1, channel_defaults::kPathSeparator);
+  const std::string manifest = manifests + sep + "halyard-20261218-093000.jsonl";
+  EXPECT_TRUE(std::filesystem::is_regular_file(OnDisk(manifest)));
+  EXPECT_EQ(form_->RunReport(),
+            "Finished: 3 documents made; 3 batches delivered, 0 failed.\r\n"
+            "Files: " +
+                out + sep + "1.txt to " + out + sep +
+                "3.txt\r\n"
+                "To repeat it: halyard-cli --seed 42 --now \"2026-12-18 09:30:00\" with the same "
+                "choices.\r\n"
+                "Manifest: " +
+                manifest);
+
+  Click("OUT_VIRTUAL");
+  form_->SetText(Control::OUTPRINTER, "");
+  Click("ButtonCreate");
+  EXPECT_EQ(form_->RunReport(), "Not started: Virtual printer not defined!");
+
+  // The random source has moved on: its seed no longer repeats a run.
+  Click("OUT_ASCII");
+  form_->SetText(Control::OUTPRINTER, out);
+  Click("ButtonCreate");
+  EXPECT_NE(form_->RunReport().find("\r\nStarted 2026-12-18 09:30:00; not to be repeated with "
+                                    "--seed: only the first run after the program starts is.\r\n"),
+            std::string::npos)
+      << form_->RunReport();
 }
 
 }  // namespace

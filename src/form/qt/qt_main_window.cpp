@@ -16,6 +16,7 @@
 #include "form/form_description.h"
 #include "form/qt/date_picker.h"
 #include "form/qt/form_builder.h"
+#include "form/qt/form_text.h"
 #include "form/tab_chain.h"
 
 namespace halyard {
@@ -156,6 +157,17 @@ std::string QtMainWindow::Focused() const {
   return {};
 }
 
+// Shown as the plain text it is, lines and all, whatever it holds.
+void QtMainWindow::SetHint(std::string_view control, std::string_view text) {
+  QWidget* w = Named(control);
+  if (!w) return;
+  QString plain = Decode(text);
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  w->setToolTip(plain.isEmpty() ? QString()
+                                : QStringLiteral("<p style='white-space:pre'>") +
+                                      plain.toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
 void QtMainWindow::Focus(std::string_view control) {
   if (control.empty()) return;
   QWidget* w = Named(control);
@@ -179,7 +191,8 @@ bool QtMainWindow::focusNextPrevChild(bool next) {
   if (to.empty()) return false;
   QWidget* w = Named(to);
   if (w == picker)
-    w = !next && picker->Field()->isEnabled() ? static_cast<QWidget*>(picker->Field()) : picker->Box();
+    w = !next && picker->Field()->isEnabled() ? static_cast<QWidget*>(picker->Field())
+                                              : picker->Box();
   w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
 }

@@ -39,6 +39,7 @@ class QtMainWindow final : public QWidget, public WidgetView, public FormWindow 
   void MoveFrame(int left, int top) override { move(left, top); }
   std::string Focused() const override;
   void Focus(std::string_view control) override;
+  void SetHint(std::string_view control, std::string_view text) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -30,6 +30,7 @@ constexpr UINT_PTR kNumberBoxClicks = 1;  // the subclass of the three number bo
 // A combo box's window reaches below its field by its list; the design gives the field alone.
 constexpr int kVisibleItems = 8;
 constexpr int kListHeight = kVisibleItems * 13 + 2;
+constexpr LPARAM kHintWidth = 640;  // a hint of several lines breaks only where its text does
 
 bool IsComboBox(WidgetKind kind) {
   return kind == WidgetKind::kDropDownList || kind == WidgetKind::kDropDown;
@@ -856,6 +857,23 @@ std::string WinMainWindow::Focused() const {
       return std::string(u->associate);
   }
   return std::string(item->design->name);
+}
+
+// The control's tool is made again with the new text; its lines break where the text does.
+void WinMainWindow::SetHint(std::string_view control, std::string_view text) {
+  const Item* item = Named(control);
+  if (!item || !tooltips_) return;
+  std::wstring wide = Wide(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(item->window);
+  SendMessageW(tooltips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (wide.empty()) return;
+  tool.lpszText = wide.data();
+  SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, kHintWidth);
+  SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void WinMainWindow::Focus(std::string_view control) {

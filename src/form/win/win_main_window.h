@@ -79,6 +79,7 @@ class WinMainWindow final : public FormView, public FormWindow {
   // An up-down counts as the edit box it steps, and a part of a control as the control.
   std::string Focused() const override;
   void Focus(std::string_view control) override;
+  void SetHint(std::string_view control, std::string_view text) override;
 
   // The progress label, whose throttle takes its time from SetTicks.
   StatusLabel& Status() { return *status_; }

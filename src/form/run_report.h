@@ -1,0 +1,36 @@
+#pragma once
+// What the window tells of a run once it has ended: how it ended, what it made and delivered,
+// its first failure, where its batches went, how the command line repeats it and its manifest.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "generation/run.h"
+
+namespace halyard {
+
+// What a run did, as the form sees it go.
+struct RunAccount {
+  Channel channel = Channel::kNone;
+  std::string start;                    // its clock at the start, as --now takes a time
+  std::string firstTarget, lastTarget;  // of the batches handed over: files, port, address...
+  std::int64_t failures = 0;
+  std::int64_t firstFailedBatch = 0;  // from 1
+  std::string firstFailedTarget, firstFailure;
+  std::string notStarted;  // why it ended before its first batch: "" for no message
+  std::string manifest;    // the file written, "" for none
+  std::string manifestFailure;
+
+  // The first failure, told once.
+  void Failed(const DeliveredBatch& batch);
+  // A batch handed over.
+  void Delivered(const DeliveredBatch& batch);
+};
+
+// The report, Windows-1253 lines ended by CR LF. `seed` is the random source's seed when the
+// run was the first the source made, so that the seed and the start repeat it.
+std::string RunReportText(const RunAccount& account, const RunSummary& summary,
+                          std::optional<std::uint64_t> seed);
+
+}  // namespace halyard
