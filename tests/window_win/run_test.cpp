@@ -105,6 +105,37 @@ TEST_F(RunTest, TheGreekFolderOfARunIsRememberedAndShownAtTheNextStart) {
   EXPECT_EQ(Ask(Control("OUTPRINTER"), CB_GETCOUNT), 1) << "the remembered folder alone";
 }
 
+// The system's box under the names of its two choices; Cancel, which Esc gives too, stops.
+TEST_F(RunTest, AFailedBatchAsksGoOnOrStopOnceAndAClickOnTheCountShowsTheRunsReport) {
+  ForgetSettings();
+  ASSERT_NE(Start(), nullptr);
+  Click("OUT_DOSPORT");
+  EXPECT_TRUE(WaitUntil([&] { return Ticked("OUT_DOSPORT"); }));
+  Type("OUTPRINTER", (Scratch() / "missing" / "port").wstring());
+  Type("OFDOCS", L"5");
+  Click("ButtonCreate");
+  const HWND box = WaitForBox();
+  ASSERT_NE(box, nullptr) << "no box";
+  EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), L"Go on");
+  EXPECT_EQ(TextOf(GetDlgItem(box, IDCANCEL)), L"Stop");
+  EXPECT_NE(BoxText(box).find(L"No such port"), std::wstring::npos) << Narrow(BoxText(box));
+  Answer(box, IDCANCEL);
+  ASSERT_TRUE(WaitForRunEnd());
+  EXPECT_EQ(BoxCount(), 0u) << "a second box after the first";
+  EXPECT_TRUE(WaitUntil([&] { return Text("LabelStatus") == L"1"; })) << "stopped after one batch";
+
+  const HWND label = Control("LabelStatus");
+  PostMessageW(Window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(label), STN_CLICKED),
+               reinterpret_cast<LPARAM>(label));
+  const HWND report = WaitForBox();
+  ASSERT_NE(report, nullptr) << "no report";
+  EXPECT_NE(BoxText(report).find(L"Stopped: 1 document made; 0 batches delivered, 1 failed."),
+            std::wstring::npos)
+      << Narrow(BoxText(report));
+  Answer(report, IDOK);
+  ASSERT_EQ(Program().Close(Window()), std::optional<DWORD>(0));
+}
+
 TEST_F(RunTest, ARefusedRunShowsOneBoxAndTheWindowGoesOn) {
   struct Case {
     const char* what;
