@@ -61,6 +61,27 @@ std::string WhatMakesNothing(const FormView& form) {
   return {};
 }
 
+// The manifest of a run that starts at `start`. In the folder a setting names, a name no file
+// there has: the time's, then "-2", "-3"... after it for runs started in the same second, made
+// new (never through a link, never over another run's). A setting that names a file is that
+// file, replaced by each run. `file` is the manifest's name.
+Result<ManifestWriter> CreateRunManifest(const std::string& setting, const LocalTime& start,
+                                         std::string& file) {
+  file = ManifestFileFor(setting, start);
+  if (file == setting) return ManifestWriter::Create(file);
+  const std::size_t dot = file.rfind('.');
+  const std::string stem = file.substr(0, dot), extension = file.substr(dot);
+  constexpr int kMostRunsInASecond = 1000;
+  for (int n = 2;; ++n) {
+    Result<ManifestWriter> writer = ManifestWriter::Create(file, ManifestWriter::Existing::kRefuse);
+    std::error_code ec;
+    if (writer.Ok() || n > kMostRunsInASecond ||
+        !std::filesystem::exists(std::filesystem::symlink_status(NativePath(file), ec)))
+      return writer;
+    file = stem + "-" + std::to_string(n) + extension;
+  }
+}
+
 }  // namespace
 
 void FillDesignLists(FormView& form) {
@@ -421,8 +442,8 @@ void TForm5::StartManifest(Channel channel) {
   try {
     const std::string setting = ManifestSetting(services_.settings);
     if (setting.empty()) return;
-    const std::string file = ManifestFileFor(setting, services_.clock.Now());
-    Result<ManifestWriter> writer = ManifestWriter::Create(file);
+    std::string file;
+    Result<ManifestWriter> writer = CreateRunManifest(setting, services_.clock.Now(), file);
     if (!writer.Ok()) return ShowManifestFailure(writer.Message());
     account_.manifest = file;
     RunRecord run;

@@ -121,5 +121,29 @@ TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunCannotBeR
       << form_->RunReport();
 }
 
+TEST_F(RunToldTest, RunsStartedInOneSecondEachWriteAManifestOfTheirOwn) {
+  const std::string manifests = Folder("manifests");
+  std::filesystem::create_directories(OnDisk(manifests));
+  settings_.OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, manifests);
+  Click("OUT_ASCII");
+  std::vector<std::string> told;
+  for (int run = 0; run < 3; ++run) {
+    form_->SetText(Control::OUTPRINTER, Folder("out"));
+    Click("ButtonCreate");
+    const std::string report = form_->RunReport();
+    told.push_back(report.substr(report.rfind("\r\n") + 2));
+  }
+  ASSERT_EQ(Said(), "");
+  EXPECT_EQ(FileNamesIn(OnDisk(manifests)),
+            (std::vector<std::string>{"halyard-20261218-093000-2.jsonl",
+                                      "halyard-20261218-093000-3.jsonl",
+                                      "halyard-20261218-093000.jsonl"}));
+  const std::string sep(1, channel_defaults::kPathSeparator);
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "Manifest: " + manifests + sep + "halyard-20261218-093000.jsonl",
+                      "Manifest: " + manifests + sep + "halyard-20261218-093000-2.jsonl",
+                      "Manifest: " + manifests + sep + "halyard-20261218-093000-3.jsonl"}));
+}
+
 }  // namespace
 }  // namespace halyard::test
