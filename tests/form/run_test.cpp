@@ -6,7 +6,10 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -20,6 +23,7 @@
 #include "verify/verify.h"
 #include "support/cp1253.h"
 #include "form_fixture.h"
+#include "platform/dialogs/qt_dialogs.h"
 
 namespace halyard::test {
 namespace {
@@ -101,6 +105,35 @@ TEST_F(RunTest, CreateAndTheLinesLabelWriteWhatTheCoreWritesForTheSameChoices) {
   QTest::mouseClick(W("Label12"), Qt::LeftButton);
   EXPECT_EQ(FileNamesIn(out_).size(), 5u);
   EXPECT_TRUE(fs::exists(fs::path(out_) / "5.txt"));
+}
+
+// The desktop's box for a failed batch: Go on is the default, Esc and its Stop button stop.
+TEST_F(RunTest, TheFailureBoxGoesOnByDefaultAndStopsOnEscOrStop) {
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox&)> answer;
+    bool goOn;
+  };
+  const Case cases[] = {
+      {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, true},
+      {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+      {"Stop", [](QMessageBox& box) { box.findChild<QPushButton*>("Stop")->click(); }, false},
+      {"Go on", [](QMessageBox& box) { box.findChild<QPushButton*>("GoOn")->click(); }, true},
+  };
+  QtDialogs dialogs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string buttons;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return ADD_FAILURE() << "no box";
+      for (const QAbstractButton* button : box->buttons())
+        buttons += button->text().toStdString() + ";";
+      c.answer(*box);
+    });
+    EXPECT_EQ(dialogs.GoOnOrStop("Quillmark Halyard maker", "No space left on device"), c.goOn);
+    EXPECT_EQ(buttons, "Go on;Stop;");
+  }
 }
 
 TEST_F(RunTest, TheRunsReportIsTheStatusLabelsHintAsPlainTextAndAClickShowsItToCopy) {
