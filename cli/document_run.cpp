@@ -1,7 +1,5 @@
 #include "document_run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "generation/memory_form.h"
 #include "generation/run.h"
 #include "interrupt.h"
+#include "output/document_file.h"
 #include "overwrite.h"
 #include "platform/library/spooler_loader.h"
 #include "platform/version/file_version.h"
@@ -140,6 +139,7 @@ std::atomic<const ManifestRecorder*> recordedRun{nullptr};
 void SummaryOnSecondSignal(int signal) {
   if (const ManifestRecorder* recorder = recordedRun.load())
     recorder->SummaryOnSignal(128 + signal);
+  RemoveUnfinishedFiles();
 }
 
 // Whether anything is at `path`, a link that leads nowhere included.
@@ -212,7 +212,8 @@ int RunDocuments(const Options& options) {
 
   const std::int64_t total =
       batches * std::max<std::int64_t>(LeadingInteger(form.Text(Control::OFBATCH)), 0);
-  Progress progress(!options.quiet && isatty(STDERR_FILENO), total);
+  Progress progress(!options.quiet && ErrorsOnTerminal(), total);
+  SetLastWords(SummaryOnSecondSignal);
   form.OnMessage([&](std::string_view message) {
     progress.Clear();
     Report(Cp1253ToUtf8(message));

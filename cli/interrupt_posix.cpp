@@ -87,4 +87,8 @@ void RunOver() {
   timer_settime(reminder, 0, &never, nullptr);
 }
 
+bool ErrorsOnTerminal() {
+  return isatty(STDERR_FILENO) != 0;
+}
+
 }  // namespace halyard::cli

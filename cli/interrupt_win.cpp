@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 
 #include "support/os.h"
 
@@ -14,22 +13,51 @@ namespace {
 volatile std::sig_atomic_t stopSignal = 0;
 std::atomic<LastWords> lastWords{nullptr};
 
-// The runtime calls this on a thread of its own, the handler reset to the default.
-void OnSignal(int signal) {
+// The first asks the run to stop; the second ends the program at once, once its last words
+// are said, with the exit status the signal gives elsewhere.
+void Stop(int signal) {
   if (stopSignal == 0) {
     stopSignal = signal;
     CancelWaits();
-    std::signal(signal, OnSignal);
     return;
   }
   if (const LastWords said = lastWords.load()) said(signal);
-  std::_Exit(128 + signal);
+  // At once: exiting as a program ends would wait for the locks of the runtime that the threads
+  // writing files hold.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + signal));
+}
+
+// The console calls this on a thread of its own: Ctrl-C and Ctrl-Break are SIGINT, the
+// console's window closing (or the user logging off) SIGTERM. Handled, the console does not
+// end the program itself.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      Stop(SIGINT);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      Stop(SIGTERM);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// raise() and the runtime's own: the runtime calls this with the handler reset to the default.
+void OnSignal(int signal) {
+  std::signal(signal, OnSignal);
+  Stop(signal);
 }
 
 }  // namespace
 
 void InstallInterruptHandlers() {
-  std::signal(SIGINT, OnSignal);
+  // A program started with Ctrl-C ignored (CREATE_NEW_PROCESS_GROUP) takes it all the same.
+  SetConsoleCtrlHandler(nullptr, FALSE);
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   std::signal(SIGTERM, OnSignal);
 }
 
@@ -43,5 +71,10 @@ void SetLastWords(LastWords said) {
 
 // Nothing reminds a wait here: the system's calls are not interrupted by a signal.
 void RunOver() {}
+
+bool ErrorsOnTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
 
 }  // namespace halyard::cli

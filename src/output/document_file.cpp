@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #ifdef _WIN32
@@ -119,12 +121,37 @@ bool FolderGone(const FolderRef& folder) {
 }
 #endif
 
+#ifdef _WIN32
+// The part files of this process that are not named yet, with the descriptor each is written
+// through, for a program that ends at once (RemoveUnfinishedFiles).
+std::mutex unfinishedLock;
+std::map<std::wstring, int>& Unfinished() {
+  static std::map<std::wstring, int> files;
+  return files;
+}
+
+// The part is there, written through `fd` (-1 once it is closed).
+void Unfinished(const FolderRef& folder, const std::string& part, int fd) {
+  const std::lock_guard<std::mutex> hold(unfinishedLock);
+  Unfinished()[InFolder(folder, part).native()] = fd;
+}
+
+// The part has its document's name, or is gone.
+void Finished(const FolderRef& folder, const std::string& part) {
+  const std::lock_guard<std::mutex> hold(unfinishedLock);
+  Unfinished().erase(InFolder(folder, part).native());
+}
+#endif
+
 // A new file of a name no other has; a name left by an earlier process of the same id is
 // passed over.
 FileDescriptor CreatePart(const FolderRef& folder, std::string& part) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     part = PartName();
     FileDescriptor file = CreateNamed(folder, part);
+#ifdef _WIN32
+    if (file) Unfinished(folder, part, file.Get());
+#endif
     if (file || errno != EEXIST) return file;
   }
   return {};
@@ -258,6 +285,9 @@ void DocumentFile::Ready(std::string_view name) {
   if (writer_.Failed()) return;
   if (!unnamed_) {
     if (!writer_.File().Close()) writer_.Fail("Error closing", SystemErrorText(errno));
+#ifdef _WIN32
+    if (!part_.empty()) Unfinished(*folder_, part_, -1);
+#endif
     return;
   }
 }
@@ -300,6 +330,9 @@ void DocumentFile::TakeName() {
     writer_.Fail("Cannot create file", std::move(reason));
     return;
   }
+#ifdef _WIN32
+  Finished(*folder_, part_);
+#endif
   part_.clear();
 }
 
@@ -326,13 +359,31 @@ void DocumentFile::Abandon() {
   writer_.File().Close();
   named_ = false;
 #ifdef _WIN32
-  if (!part_.empty()) RemoveFile(*folder_, part_);
+  if (!part_.empty()) {
+    RemoveFile(*folder_, part_);
+    Finished(*folder_, part_);
+  }
 #else
   if (!part_.empty()) RemoveFile(*folder_, part_.c_str());
 #endif
   part_.clear();
   unnamed_ = false;
   errno = error;
+}
+
+// Each file is closed under the writer's feet, through the system's handle rather than the
+// runtime's descriptor, whose lock the writer may hold, and then removed.
+void RemoveUnfinishedFiles() {
+#ifdef _WIN32
+  const std::lock_guard<std::mutex> hold(unfinishedLock);
+  for (const auto& [path, fd] : Unfinished()) {
+    if (fd >= 0) {
+      const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+      if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    DeleteFileW(path.c_str());
+  }
+#endif
 }
 
 }  // namespace halyard

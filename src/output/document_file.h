@@ -118,4 +118,9 @@ class DocumentFile {
   std::string name_;      // the document's name, as the system spells it
 };
 
+// For a program that ends at once (a second Ctrl-C): removes the files of the batches still on
+// their way, cutting their writes short. Only Windows has them under a name of their own
+// before they are whole; elsewhere this does nothing, and may be called from a signal handler.
+void RemoveUnfinishedFiles();
+
 }  // namespace halyard
