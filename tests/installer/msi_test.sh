@@ -56,16 +56,27 @@ zip=$scratch/pkg/halyard-$version-win64.zip
 [ -f "$zip" ] || stop "no $(basename "$zip")"
 productCode=$(msiinfo export "$msi" Property | tr -d '\r' | awk '$1 == "ProductCode" { print $2 }')
 
-# A later version of the same files: the same installer source with the version's third field
-# raised (Windows Installer compares the first three) and a product code of its own.
-IFS=. read -r major minor patch _ <<<"$version"
-laterVersion=$major.$minor.$((patch + 1)).0
-laterCode=$(cat /proc/sys/kernel/random/uuid | tr a-z A-Z)
+# Later versions of the same files, from the same installer source with a product code of their
+# own: one that raises only the fourth field of the version, which Windows Installer does not
+# compare, and one that raises the third.
 work=$scratch/pkg/_CPack_Packages/win64/External/halyard-installer
-laterMsi=$scratch/halyard-$laterVersion-win64.msi
-(cd "$work" && "$wixl" --arch x64 -D "Version=$laterVersion" -D "ProductCode={$laterCode}" \
-   -D CheckDll=halyard-install-check.dll -o "$laterMsi" "$build/packaging/halyard.wxs") ||
-  stop "wixl cannot make the later version"
+# make_msi VERSION: makes $scratch/halyard-VERSION-win64.msi and sets code to its product code.
+make_msi() {
+  local major minor patch
+  IFS=. read -r major minor patch _ <<<"$1"
+  code={$(tr a-z A-Z </proc/sys/kernel/random/uuid)}
+  (cd "$work" && "$wixl" --arch x64 -D "Version=$1" -D "UpgradeBelow=$major.$minor.$((patch + 1))" \
+     -D "ProductCode=$code" -D CheckDll=halyard-install-check.dll \
+     -o "$scratch/halyard-$1-win64.msi" "$build/packaging/halyard.wxs") ||
+    stop "wixl cannot make version $1"
+}
+IFS=. read -r major minor patch fourth <<<"$version"
+make_msi "$major.$minor.$patch.$((fourth + 1))"
+laterMsi=$scratch/halyard-$major.$minor.$patch.$((fourth + 1))-win64.msi laterCode=$code
+make_msi "$major.$minor.$((patch + 1)).0"
+nextMsi=$scratch/halyard-$major.$minor.$((patch + 1)).0-win64.msi nextCode=$code
+uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+is_installed() { wine_run reg query "$uninstallKey\\$1" >/dev/null 2>&1; }
 
 # Installing.
 wine_run msiexec /i "$(win "$msi")" /qn /l*v "$(win "$scratch/install.log")"
@@ -124,8 +135,7 @@ grep -q '^command exit 1603' "$scratch/probe.out" ||
 tr -d '\0\r' <"$scratch/running.log" |
   grep -q 'Halyard is running from C:\\Program Files\\Halyard\\: halyard.exe (process' ||
   fail "the log of the refused installation does not say a copy is running"
-wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$productCode" \
-  >/dev/null 2>&1 || fail "the refused installation removed the installed version"
+is_installed "$productCode" || fail "the refused installation removed the installed version"
 
 # And over a running command line (a long run, ended by its process id once it has been
 # refused). A Windows exit code reaches this shell as its low byte: 1603 as 67.
@@ -149,28 +159,30 @@ wait "$cliPid" 2>/dev/null
 [ "$status" -eq $((1603 % 256)) ] || fail "an installation over the running command line exits $status"
 [ -n "$said" ] || fail "the log of the installation over the command line does not say it runs"
 
-# The later version replaces this one in place.
-wine_run msiexec /i "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/upgrade.log")"
-status=$?
-[ "$status" -eq 0 ] || fail "the later version's msiexec /i exits $status"
-wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$productCode" \
-  >/dev/null 2>&1 && fail "the earlier version is still installed beside the later one"
-wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{$laterCode}" \
-  >/dev/null 2>&1 || fail "the later version is not installed"
-[ "$(installed_files)" = "$expected_files" ] ||
-  fail "after the upgrade Program Files\\Halyard holds: $(installed_files | tr '\n' ' ')"
-[ "$(shortcuts_present)" -eq 1 ] || fail "after the upgrade there is not one Start-menu shortcut"
+# A later version replaces the installed one in place: the one that raises only the fourth
+# field, then the one that raises the third.
+for step in "$laterMsi $productCode $laterCode" "$nextMsi $laterCode $nextCode"; do
+  read -r package before after <<<"$step"
+  wine_run msiexec /i "$(win "$package")" /qn /l*v "$(win "$scratch/upgrade.log")"
+  status=$?
+  name=$(basename "$package")
+  [ "$status" -eq 0 ] || fail "$name: msiexec /i exits $status"
+  is_installed "$before" && fail "$name: the version before it is still installed beside it"
+  is_installed "$after" || fail "$name is not installed"
+  [ "$(installed_files)" = "$expected_files" ] ||
+    fail "after $name Program Files\\Halyard holds: $(installed_files | tr '\n' ' ')"
+  [ "$(shortcuts_present)" -eq 1 ] || fail "after $name there is not one Start-menu shortcut"
+done
 
-# An earlier version over the later one is refused and changes nothing.
+# An earlier version over a later one is refused and changes nothing.
 wine_run msiexec /i "$(win "$msi")" /qn /l*v "$(win "$scratch/downgrade.log")"
 status=$?
 # (Wine's installer logs no text of a failed launch condition: its status alone tells.)
 [ "$status" -ne 0 ] || fail "the earlier version installs over the later one"
-wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{$laterCode}" \
-  >/dev/null 2>&1 || fail "the refused downgrade removed the later version"
+is_installed "$nextCode" || fail "the refused downgrade removed the later version"
 
 # Removal while the window runs is refused too.
-wine_run "$(win "$probe")" "$installed\\halyard.exe" msiexec /x "$(win "$laterMsi")" /qn \
+wine_run "$(win "$probe")" "$installed\\halyard.exe" msiexec /x "$(win "$nextMsi")" /qn \
   >"$scratch/probe.out" 2>&1
 grep -q '^command exit 1603' "$scratch/probe.out" ||
   fail "a removal under the running window: $(cat "$scratch/probe.out")"
@@ -178,7 +190,7 @@ grep -q '^command exit 1603' "$scratch/probe.out" ||
   fail "the refused removal left: $(installed_files | tr '\n' ' ')"
 
 # Removal leaves nothing of it in Program Files, no shortcut, and the settings.
-wine_run msiexec /x "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/remove.log")"
+wine_run msiexec /x "$(win "$nextMsi")" /qn /l*v "$(win "$scratch/remove.log")"
 status=$?
 [ "$status" -eq 0 ] || fail "msiexec /x exits $status"
 [ ! -e "$programFiles" ] || fail "Program Files\\Halyard is still there: $(installed_files | tr '\n' ' ')"
