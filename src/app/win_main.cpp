@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
-#include <winspool.h>
 
 #include <cstdint>
 #include <memory>
@@ -14,38 +13,21 @@
 
 #include "form/error_report.h"
 #include "form/win/win_main_window.h"
+#include "output/print_win/installed_printers.h"
 #include "output/print_win/win_gdi_printer.h"
 #include "platform/dialogs/win_dialogs.h"
 #include "platform/library/spooler_loader.h"
 #include "platform/settings/settings_store.h"
 #include "support/clock.h"
+#include "support/cp1253.h"
 #include "support/random.h"
 
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(size - 1));
-  return utf8;
-}
-
-// The printers of this computer and the connections to shared ones, as the print spooler lists
-// them, in UTF-8.
+// The printers the spooler lists, in UTF-8 as the form takes the desktop's printer names.
 std::vector<std::string> InstalledPrinterNames() {
-  constexpr DWORD kWhich = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
-  DWORD needed = 0, count = 0;
-  EnumPrintersW(kWhich, nullptr, 4, nullptr, 0, &needed, &count);
-  std::vector<std::string> names;
-  if (needed == 0) return names;
-  std::vector<BYTE> buffer(needed);
-  if (!EnumPrintersW(kWhich, nullptr, 4, buffer.data(), needed, &needed, &count)) return names;
-  const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
-  for (DWORD k = 0; k < count; ++k) {
-    if (printers[k].pPrinterName) names.push_back(Utf8(printers[k].pPrinterName));
-  }
+  std::vector<std::string> names = halyard::InstalledPrinters();
+  for (std::string& name : names) name = halyard::Cp1253ToUtf8(name);
   return names;
 }
 
