@@ -24,7 +24,7 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 // Qt's print support needs a Qt application; the offscreen platform needs no display.
 class CommandLinePrinter final : public PrinterChannel {
  public:
-  CommandLinePrinter() : app_(argc_, argv_) {}
+  CommandLinePrinter() : PrinterChannel(channel_), app_(argc_, argv_) {}
 
   // Without a target, the first installed printer in alphabetical order, as choosing the
   // printer channel on the window puts there.
@@ -32,27 +32,12 @@ class CommandLinePrinter final : public PrinterChannel {
     if (printerName.empty()) {
       QStringList names = QPrinterInfo::availablePrinterNames();
       names.sort(Qt::CaseInsensitive);
-      if (!names.isEmpty()) return printer_.Prepare(Utf8ToCp1253(names.front().toStdString()));
+      if (!names.isEmpty()) return channel_.Prepare(Utf8ToCp1253(names.front().toStdString()));
     }
-    return printer_.Prepare(printerName);
+    return channel_.Prepare(printerName);
   }
-  void Begin(const std::string& target) override {
-    printer_.Begin(target);
-    pending_ = 0;
-  }
-  void Add(const cPRDOC& document) override {
-    printer_.Add(document);
-    ++pending_;
-  }
-  Delivery Finish() override {
-    Delivery delivery = printer_.Finish();
-    Counted(delivery, pending_);
-    return delivery;
-  }
-  void Abandon() override { printer_.Abandon(); }
 
  private:
-  std::int64_t pending_ = 0;  // pages of the job under way
   static inline int argc_ = 3;
   static inline char name_[] = "halyard-cli";
   static inline char platformOption_[] = "-platform";
@@ -60,7 +45,7 @@ class CommandLinePrinter final : public PrinterChannel {
   static inline char* argv_[] = {name_, platformOption_, platform_, nullptr};
 
   QGuiApplication app_;
-  QtGdiPrinter printer_;
+  QtGdiPrinter channel_;
 };
 
 }  // namespace
