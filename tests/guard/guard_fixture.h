@@ -62,7 +62,10 @@ class StartSignal {
  public:
 #ifdef _WIN32
   StartSignal()
-      : name_("Local\\iHalyardTest-start-" + std::to_string(CurrentProcessId())),
+      // A name of each signal's own: a copy of an earlier round may still hold that round's
+      // event, already given, which the same name would open again.
+      : name_("Local\\iHalyardTest-start-" + std::to_string(CurrentProcessId()) + "-" +
+              std::to_string(++made_)),
         variable_("HALYARD_GUARD_START", name_),
         event_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
   ~StartSignal() {
@@ -104,6 +107,7 @@ class StartSignal {
 
  private:
 #ifdef _WIN32
+  static inline int made_ = 0;
   std::string name_;
   ScopedEnv variable_;
   HANDLE event_;

@@ -41,6 +41,7 @@ stop_server() {
 
 case "$action" in
   start)
+    trap 'status=$?; [ "$status" -eq 0 ] || echo "cups_server.sh: the start failed ($status)" >&2' EXIT
     [ -x /usr/sbin/cupsd ] || {
       echo "cupsd is not installed (./scripts/install-deps --tests installs it)" >&2
       exit 1
@@ -115,9 +116,21 @@ CONF
       fi
       sleep 0.1
     done
+    # A server that has just begun to answer may still refuse a queue: each is tried again a
+    # few times, and what it said last is told.
     for queue in alpha office zeta; do
-      /usr/sbin/lpadmin -h "$socket" -p "$queue" -E -v "capture:$folder/jobs/$queue" \
-        -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>/dev/null
+      tries=0
+      until /usr/sbin/lpadmin -h "$socket" -p "$queue" -E -v "capture:$folder/jobs/$queue" \
+        -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>"$folder/log/lpadmin.err"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 50 ]; then
+          echo "the queue $queue could not be made:" >&2
+          cat "$folder/log/lpadmin.err" >&2
+          stop_server
+          exit 1
+        fi
+        sleep 0.1
+      done
     done
     /usr/sbin/cupsreject -h "$socket" zeta
     echo "print server $socket (cupsd $(cat "$pidFile"))"
