@@ -13,8 +13,7 @@ namespace halyard::fuzz {
 
 inline const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "halyard-fuzz-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "halyard-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     std::atexit([] {
       std::error_code ignored;

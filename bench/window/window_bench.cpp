@@ -88,9 +88,9 @@ PassTimes WindowPass(std::int64_t documents, bool labelEveryBatch, std::string& 
   FixedClock clock(kNow);
   Random random(kSeed);
   const auto settings = MakeUserSettingsStore();
-  QtMainWindow form(FormServices{.dialogs = dialogs, .random = random, .clock = clock,
-                                 .settings = *settings},
-                    NoPrintDialog);
+  QtMainWindow form(
+      FormServices{.dialogs = dialogs, .random = random, .clock = clock, .settings = *settings},
+      NoPrintDialog);
   form.show();
   QApplication::processEvents();
   auto ticks = Clock::now();
@@ -183,8 +183,7 @@ void BM_RunOverPlainValues(benchmark::State& state) {
 struct ShownForm {
   ShownForm() : settings(MakeUserSettingsStore()) {
     form = std::make_unique<QtMainWindow>(
-        FormServices{
-            .dialogs = dialogs, .random = random, .clock = clock, .settings = *settings},
+        FormServices{.dialogs = dialogs, .random = random, .clock = clock, .settings = *settings},
         NoPrintDialog);
     form->show();
     QApplication::processEvents();

@@ -37,8 +37,8 @@ double Since(Clock::time_point start) {
 }
 
 std::wstring Wide(std::string_view utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
@@ -112,9 +112,9 @@ double WindowRunPass(int documents, const fs::path& folder) {
 
 double CommandLineRunPass(int documents, const fs::path& folder) {
   fs::remove_all(folder);
-  const double seconds = ProcessPass(
-      Wide(HALYARD_CLI), L"--count " + std::to_wstring(documents) + L" --target \"" +
-                             folder.wstring() + L"\" --quiet");
+  const double seconds =
+      ProcessPass(Wide(HALYARD_CLI), L"--count " + std::to_wstring(documents) + L" --target \"" +
+                                         folder.wstring() + L"\" --quiet");
   return FilesIn(folder) == static_cast<std::size_t>(documents) ? seconds : -1;
 }
 
@@ -155,9 +155,10 @@ int Paired(int pairs, const char* nameA, A a, const char* nameB, B b) {
 }
 
 int Usage() {
-  std::fputs("usage: halyard-window-bench --start PAIRS [WINDOW-PROGRAM]\n"
-             "       halyard-window-bench --run PAIRS DOCUMENTS FOLDER\n",
-             stderr);
+  std::fputs(
+      "usage: halyard-window-bench --start PAIRS [WINDOW-PROGRAM]\n"
+      "       halyard-window-bench --run PAIRS DOCUMENTS FOLDER\n",
+      stderr);
   return 2;
 }
 
@@ -170,16 +171,17 @@ int wmain(int argc, wchar_t** argv) {
   if (pairs < 1) return Usage();
   if (what == L"--start" && (argc == 3 || argc == 4)) {
     const std::wstring window = argc == 4 ? argv[3] : Wide(HALYARD_WINDOW_PROGRAM);
-    return Paired(pairs, "window", [&] { return WindowStartPass(window); },
-                  "halyard-cli --version",
-                  [] { return ProcessPass(Wide(HALYARD_CLI), L"--version"); });
+    return Paired(
+        pairs, "window", [&] { return WindowStartPass(window); }, "halyard-cli --version",
+        [] { return ProcessPass(Wide(HALYARD_CLI), L"--version"); });
   }
   if (what == L"--run" && argc == 5) {
     const int documents = _wtoi(argv[3]);
     const fs::path folder = argv[4];
     if (documents < 1) return Usage();
-    return Paired(pairs, "window", [&] { return WindowRunPass(documents, folder); },
-                  "halyard-cli", [&] { return CommandLineRunPass(documents, folder); });
+    return Paired(
+        pairs, "window", [&] { return WindowRunPass(documents, folder); }, "halyard-cli",
+        [&] { return CommandLineRunPass(documents, folder); });
   }
   return Usage();
 }

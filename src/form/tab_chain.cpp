@@ -20,8 +20,7 @@ Rect Intersection(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-TabChain::TabChain(const FormView& form, const FormWindow& window)
-    : form_(form), window_(window) {
+TabChain::TabChain(const FormView& form, const FormWindow& window) : form_(form), window_(window) {
   std::map<std::string_view, std::vector<const ControlDescription*>> children;
   for (const ControlDescription& c : MainFormControls())
     if (c.tab >= 0 && c.kind != WidgetKind::kUpDown) children[c.parent].push_back(&c);
@@ -82,8 +81,8 @@ bool TabChain::Reachable(std::string_view stop) const {
 std::string TabChain::Next(std::string_view focus, bool forward) const {
   const int count = static_cast<int>(stops_.size());
   const auto found = std::find(stops_.begin(), stops_.end(), focus);
-  int at = found == stops_.end() ? (forward ? -1 : count)
-                                 : static_cast<int>(found - stops_.begin());
+  int at =
+      found == stops_.end() ? (forward ? -1 : count) : static_cast<int>(found - stops_.begin());
   const int step = forward ? 1 : -1;
   for (int n = 1; n <= count; ++n) {
     const int k = ((at + step * n) % count + count) % count;

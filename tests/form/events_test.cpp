@@ -53,7 +53,11 @@ TEST_F(EventsTest, EachActionOfTheTesterReachesItsHandler) {
        [&] { return dialogs_.RequestsOf(Kind::kMessage).size() == 1; }},
       {"Help", [&] { Click("ButtonHelp"); },
        [&] { return dialogs_.RequestsOf(Kind::kOpenAddress).size() == 1; }},
-      {"the folder chooser", [&] { Click("OUT_ASCII"); Click("ButtonFind"); },
+      {"the folder chooser",
+       [&] {
+         Click("OUT_ASCII");
+         Click("ButtonFind");
+       },
        [&] { return dialogs_.RequestsOf(Kind::kChooseFolder).size() == 1; }},
       {"the folder opened", [&] { Click("BitBtn1"); },
        [&] { return dialogs_.RequestsOf(Kind::kBeep).size() == 1; }},

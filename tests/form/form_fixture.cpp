@@ -73,7 +73,8 @@ std::string FormTest::Folder(const char* name) const {
 
 std::string FormTest::Said() const {
   std::string said;
-  for (const std::string& message : dialogs_.Messages()) said += (said.empty() ? "" : " | ") + message;
+  for (const std::string& message : dialogs_.Messages())
+    said += (said.empty() ? "" : " | ") + message;
   return said;
 }
 

@@ -60,9 +60,9 @@ TEST_F(StartupTest, AGuardThatCannotBeMadeIsReportedWithItsErrorAndEndsTheStart)
   Build();
   EXPECT_TRUE(form_->TerminateRequested());
   // The code, then the file and the system's reason on a line of their own.
-  EXPECT_EQ(face_.Messages(), std::vector<std::string>{"CreateMutex failure, error " +
-                                                       std::to_string(EISDIR) + "\n" + *presence +
-                                                       ": " + std::strerror(EISDIR)});
+  EXPECT_EQ(face_.Messages(),
+            std::vector<std::string>{"CreateMutex failure, error " + std::to_string(EISDIR) + "\n" +
+                                     *presence + ": " + std::strerror(EISDIR)});
   EXPECT_EQ(Height(), 687);
 }
 #endif

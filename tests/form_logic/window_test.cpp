@@ -32,8 +32,8 @@ Chain Joined(std::initializer_list<Chain> parts) {
 const Chain kUpperBoxes = {"OUT_ASCII", "OUTPRINTER",   "ButtonFind", "BitBtn1",
                            "DOCENUM2",  "OFDOCS",       "SPECIFIC",   "OFBATCH",
                            "INTERVAL",  "DOCAUTORESET", "OFLINES",    "NEGATIVEDOC"};
-const Chain kEsend = {"ESLOCATION", "SEPARAT",      "ORGANOSIS", "FUELTYPE",
-                      "CIVILCARD",  "ESEAUTORESET", "DOCDATE",   "CURRENCY",
+const Chain kEsend = {"ESLOCATION", "SEPARAT",      "ORGANOSIS",  "FUELTYPE",
+                      "CIVILCARD",  "ESEAUTORESET", "DOCDATE",    "CURRENCY",
                       "FUELLIC",    "ISSUERVATNR",  "PARAKRATISI"};
 const Chain kCancel = {"RELDOCTYPE"};
 const Chain kDocument = {"EMAIL", "CUSTOMER", "COPIES", "COPYDETECT"};
@@ -52,19 +52,21 @@ TEST_F(WindowTest, EachBoxFoldsToItsCaptionLineAndWhatIsBelowMovesWithIt) {
   EXPECT_EQ(window_.Geometry("GroupBoxCan").height, 20);
   EXPECT_EQ(window_.Geometry("GroupBoxDoc").height, 20);
   EXPECT_EQ(Height(), 357);
-  const std::map<std::string, int> folded = {
-      {"GroupBoxCan", Top("GroupBoxCan")}, {"GroupBoxDoc", Top("GroupBoxDoc")},
-      {"COMPLEX", Top("COMPLEX")},         {"ButtonHelp", Top("ButtonHelp")}};
+  const std::map<std::string, int> folded = {{"GroupBoxCan", Top("GroupBoxCan")},
+                                             {"GroupBoxDoc", Top("GroupBoxDoc")},
+                                             {"COMPLEX", Top("COMPLEX")},
+                                             {"ButtonHelp", Top("ButtonHelp")}};
   EXPECT_EQ(folded.at("COMPLEX") + 17 + 15, 357);  // the client area ends 15 below "Complex"
 
   struct Case {
     const char* button;
-    int height;                 // the client height with only this box unfolded
+    int height;                      // the client height with only this box unfolded
     std::vector<const char*> moved;  // what moves down with it
   };
-  for (const Case& c : {Case{"Button1", 546, {"GroupBoxCan", "GroupBoxDoc", "COMPLEX", "ButtonHelp"}},
-                        Case{"ButtonCan", 394, {"GroupBoxDoc", "COMPLEX", "ButtonHelp"}},
-                        Case{"ButtonDoc", 458, {"COMPLEX", "ButtonHelp"}}}) {
+  for (const Case& c :
+       {Case{"Button1", 546, {"GroupBoxCan", "GroupBoxDoc", "COMPLEX", "ButtonHelp"}},
+        Case{"ButtonCan", 394, {"GroupBoxDoc", "COMPLEX", "ButtonHelp"}},
+        Case{"ButtonDoc", 458, {"COMPLEX", "ButtonHelp"}}}) {
     SCOPED_TRACE(c.button);
     Click(c.button);
     EXPECT_EQ(Height(), c.height);
@@ -127,10 +129,11 @@ TEST_F(WindowTest, TheWindowMovesNeverResizesToStayInsideTheWorkArea) {
   struct Case {
     Rect frame, area, fitted;
   };
-  for (const Case& c : {Case{{1267, 169, 636, 388}, {1000, 50, 640, 512}, {1004, 169, 636, 388}},
-                        Case{{267, 119, 636, 388}, {0, 0, 600, 300}, {0, 0, 636, 388}},
-                        Case{{-1000, 900, 636, 388}, {-1280, 0, 1280, 1024}, {-1000, 636, 636, 388}},
-                        Case{{-50, -20, 636, 388}, {0, 0, 1366, 768}, {0, 0, 636, 388}}}) {
+  for (const Case& c :
+       {Case{{1267, 169, 636, 388}, {1000, 50, 640, 512}, {1004, 169, 636, 388}},
+        Case{{267, 119, 636, 388}, {0, 0, 600, 300}, {0, 0, 636, 388}},
+        Case{{-1000, 900, 636, 388}, {-1280, 0, 1280, 1024}, {-1000, 636, 636, 388}},
+        Case{{-50, -20, 636, 388}, {0, 0, 1366, 768}, {0, 0, 636, 388}}}) {
     EXPECT_EQ(FittedFrame(c.frame, c.area), c.fitted) << c.frame.left << "," << c.frame.top;
   }
 }

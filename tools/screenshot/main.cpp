@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
   FixedClock clock({2026, 12, 18, 9, 0, 0});
   Random random(42);
   const auto settings = MakeUserSettingsStore();
-  QtMainWindow form(FormServices{.dialogs = dialogs, .random = random, .clock = clock,
-                                 .settings = *settings},
-                    [](QPrinter&) { return false; });
+  QtMainWindow form(
+      FormServices{.dialogs = dialogs, .random = random, .clock = clock, .settings = *settings},
+      [](QPrinter&) { return false; });
   form.show();
   if (argc > 2 && std::strcmp(argv[2], "unfolded") == 0) {
     for (const char* name : {"Button1", "ButtonCan", "ButtonDoc"})

@@ -10,10 +10,11 @@ StatusLabel::StatusLabel(QLabel& label) : label_(label) {
   timer_.setSingleShot(true);
   throttle_ = std::make_unique<LabelThrottle>(
       Encode(label.text()),
-      LabelThrottle::Face{.show = [this](const std::string& text) { Show(text); },
-                          .paint = [this] { label_.repaint(); },
-                          .startTimer = [this](std::chrono::milliseconds wait) { timer_.start(wait); },
-                          .stopTimer = [this] { timer_.stop(); }});
+      LabelThrottle::Face{
+          .show = [this](const std::string& text) { Show(text); },
+          .paint = [this] { label_.repaint(); },
+          .startTimer = [this](std::chrono::milliseconds wait) { timer_.start(wait); },
+          .stopTimer = [this] { timer_.stop(); }});
   QObject::connect(&timer_, &QTimer::timeout, &label_, [this] { throttle_->Due(); });
 }
 

@@ -20,13 +20,15 @@ HICON MakeOpenFolderIcon() {
   if (!color) return nullptr;
   auto* pixels = static_cast<std::uint32_t*>(bits);
   for (int y = 0; y < kFolderGlyphSize; ++y)
-    for (int x = 0; x < kFolderGlyphSize; ++x) pixels[y * kFolderGlyphSize + x] = FolderGlyphPixel(kFolderGlyphRows[y][x]);
+    for (int x = 0; x < kFolderGlyphSize; ++x)
+      pixels[y * kFolderGlyphSize + x] = FolderGlyphPixel(kFolderGlyphRows[y][x]);
   // The mask marks the transparent pixels too, for a desktop that draws icons without alpha.
   std::array<std::uint16_t, kFolderGlyphSize> maskRows{};
   for (int y = 0; y < kFolderGlyphSize; ++y) {
     std::uint16_t row = 0;
     for (int x = 0; x < kFolderGlyphSize; ++x)
-      if (FolderGlyphPixel(kFolderGlyphRows[y][x]) == 0) row |= static_cast<std::uint16_t>(0x8000u >> x);
+      if (FolderGlyphPixel(kFolderGlyphRows[y][x]) == 0)
+        row |= static_cast<std::uint16_t>(0x8000u >> x);
     // A monochrome bitmap's rows are big-endian words.
     maskRows[y] = static_cast<std::uint16_t>((row >> 8) | (row << 8));
   }

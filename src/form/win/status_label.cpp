@@ -32,9 +32,10 @@ StatusLabel::StatusLabel(HWND label, int maxWidth, HWND timerWindow, UINT_PTR ti
       Bytes(WindowText(label)),
       LabelThrottle::Face{
           .show = [this](const std::string& text) { Show(text); },
-          .paint = [this] {
-            RedrawWindow(label_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-          },
+          .paint =
+              [this] {
+                RedrawWindow(label_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+              },
           // The system's timers fire no sooner than USER_TIMER_MINIMUM; a zero wait comes at
           // once.
           .startTimer =
