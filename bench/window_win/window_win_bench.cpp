@@ -19,43 +19,29 @@
 #include <string_view>
 #include <vector>
 
-#include "form/form_description.h"
+#include "common/command_line_win.h"
 #include "window_win/window_driver.h"
 
 namespace {
 
+using halyard::test::DesignControl;
+using halyard::test::SetText;
+using halyard::test::Wide;
 using halyard::test::WindowProgram;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr wchar_t kTitle[] = L"Halyard";
-constexpr int kFirstControlId = 100;
 constexpr DWORD kLongest = 600000;  // no pass takes ten minutes
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::wstring Wide(std::string_view utf8) {
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
 // Waits, looking every millisecond, until `done` holds; false when it did not in time.
 template <typename Condition>
 bool Until(Condition done, DWORD milliseconds = kLongest) {
   return halyard::test::WaitUntil(done, milliseconds, 1);
-}
-
-HWND ControlOf(HWND window, std::string_view name) {
-  const auto controls = halyard::MainFormControls();
-  for (std::size_t k = 0; k < controls.size(); ++k)
-    if (controls[k].name == name)
-      return halyard::test::ChildWithId(window, kFirstControlId + static_cast<int>(k));
-  return nullptr;
 }
 
 // A program started and waited for to its end; its wall time, or a negative one on failure.
@@ -95,10 +81,10 @@ double WindowRunPass(int documents, const fs::path& folder) {
       !Until([&] { return (window = halyard::test::FindTopWindow(program.Id(), kTitle, L"")); },
              halyard::test::kWaitMilliseconds))
     return -1;
-  halyard::test::SetText(ControlOf(window, "OUTPRINTER"), folder.wstring());
-  halyard::test::SetText(ControlOf(window, "OFDOCS"), std::to_wstring(documents));
-  const HWND create = ControlOf(window, "ButtonCreate");
-  const HWND stop = ControlOf(window, "ButtonStop");
+  SetText(DesignControl(window, "OUTPRINTER"), folder.wstring());
+  SetText(DesignControl(window, "OFDOCS"), std::to_wstring(documents));
+  const HWND create = DesignControl(window, "ButtonCreate");
+  const HWND stop = DesignControl(window, "ButtonStop");
   const auto start = Clock::now();
   PostMessageW(create, BM_CLICK, 0, 0);
   // Under way once Stop is enabled; over once it is not and Create is again.

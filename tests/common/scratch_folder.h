@@ -2,6 +2,7 @@
 // Scratch folders and whole files: a fresh folder under the system's temporary folder that goes
 // with everything in it when the test ends, and the bytes of the files a run left there.
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ std::string ReadBytes(const std::filesystem::path& file);
 
 // Makes the file hold exactly `bytes`; throws std::runtime_error when it cannot be written.
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// What the system says when a folder is to be made below a file.
+#ifdef _WIN32
+inline constexpr int kFolderBelowAFile = ENOENT;
+#else
+inline constexpr int kFolderBelowAFile = ENOTDIR;
+#endif
 
 // The names of what a folder holds, sorted; none for a folder that is not there.
 std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);

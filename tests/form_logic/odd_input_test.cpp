@@ -12,13 +12,6 @@
 namespace halyard::test {
 namespace {
 
-// What the system says when a folder is to be made below a file.
-#ifdef _WIN32
-constexpr int kUnderAFile = ENOENT;
-#else
-constexpr int kUnderAFile = ENOTDIR;
-#endif
-
 using Kind = AnsweringDialogs::Kind;
 
 class OddInputTest : public FormLogicTest {
@@ -66,7 +59,7 @@ TEST_F(OddInputTest, AFolderThatCannotBeMadeIsToldWithItsPathAndReasonAndIsNotRe
   const std::string below = Folder("plain") + "/sub";
   form_->SetText(Control::OUTPRINTER, below);
   Click("ButtonCreate");
-  EXPECT_EQ(Said(), "Could not create " + below + ": " + SystemErrorText(kUnderAFile));
+  EXPECT_EQ(Said(), "Could not create " + below + ": " + SystemErrorText(kFolderBelowAFile));
 
   // Back to the folder channel: the last folder that could be made, alone in the list.
   Click("OUT_DOSPORT");

@@ -13,6 +13,7 @@
 #
 # Every wait is bounded: the start gives up after 20 seconds, the stop after 10.
 set -eu
+. "$(dirname "$0")/../common/recorded_process.sh"
 
 action=$1
 folder=$2
@@ -20,23 +21,7 @@ pidFile="$folder/cupsd.pid"
 socket="$folder/cups.sock"
 
 stop_server() {
-  [ -f "$pidFile" ] || return 0
-  pid=$(cat "$pidFile")
-  rm -f "$pidFile"
-  case "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" in
-    *cupsd*) ;;
-    *) return 0 ;;
-  esac
-  kill "$pid" 2>/dev/null || return 0
-  tries=0
-  while kill -0 "$pid" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-      kill -9 "$pid" 2>/dev/null || true
-      break
-    fi
-    sleep 0.1
-  done
+  stop_recorded "$pidFile" cupsd
 }
 
 case "$action" in

@@ -16,13 +16,6 @@
 namespace halyard {
 namespace {
 
-// What the system says when a folder is to be made below a file.
-#ifdef _WIN32
-constexpr int kUnderAFile = ENOENT;
-#else
-constexpr int kUnderAFile = ENOTDIR;
-#endif
-
 using test::CallLog;
 using test::RunWorld;
 using test::WriteBytes;
@@ -101,7 +94,7 @@ TEST(RunEndTest, EachPreparationFailureEndsTheRunBeforeAnyDocumentAndTheResetSti
        },
        [](RunWorld& w) {
          return "Could not create " + (w.folder / "plain/sub") + ": " +
-                SystemErrorText(kUnderAFile);
+                SystemErrorText(test::kFolderBelowAFile);
        }},
       {"no channel ticked", true, [](RunWorld& w) { w.form.SetChecked(Control::OUT_ASCII, false); },
        none},

@@ -66,13 +66,9 @@ HWND HalyardWindowTest::Start(const std::wstring& program) {
 }
 
 HWND HalyardWindowTest::Control(std::string_view name) const {
-  const auto controls = MainFormControls();
-  for (size_t k = 0; k < controls.size(); ++k) {
-    if (controls[k].name == name)
-      return ChildWithId(window_, kFirstControlId + static_cast<int>(k));
-  }
-  ADD_FAILURE() << "no control " << name << " in the design";
-  return nullptr;
+  const HWND control = DesignControl(window_, name);
+  if (!control) ADD_FAILURE() << "no control " << name << " in the design or the window";
+  return control;
 }
 
 bool HalyardWindowTest::Ticked(std::string_view name) const {

@@ -23,7 +23,6 @@ namespace halyard::test {
 inline constexpr wchar_t kWindowTitle[] = L"Halyard";
 inline constexpr wchar_t kBoxTitle[] = L"Quillmark Halyard maker";  // every message box's caption
 inline constexpr wchar_t kDialogClass[] = L"#32770";
-inline constexpr int kFirstControlId = 100;
 
 // The program's settings under HKEY_CURRENT_USER.
 inline constexpr wchar_t kSettingsKey[] = L"Software\\Orvane\\Halyard";

@@ -11,6 +11,7 @@
 #
 # Every wait is bounded: the start gives up after 30 seconds, the stop after 10.
 set -eu
+. "$(dirname "$0")/../common/recorded_process.sh"
 
 action=$1
 folder=$2
@@ -19,24 +20,8 @@ displayFile="$folder/display"
 
 # Ends the Xvfb this folder recorded, when it still runs.
 stop_display() {
-  [ -f "$pidFile" ] || return 0
-  pid=$(cat "$pidFile")
-  rm -f "$pidFile" "$displayFile"
-  # Only an Xvfb: the id may have gone to another process since.
-  case "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" in
-    *Xvfb*) ;;
-    *) return 0 ;;
-  esac
-  kill "$pid" 2>/dev/null || return 0
-  tries=0
-  while kill -0 "$pid" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-      kill -9 "$pid" 2>/dev/null || true
-      break
-    fi
-    sleep 0.1
-  done
+  rm -f "$displayFile"
+  stop_recorded "$pidFile" Xvfb
 }
 
 # Ends the Wine server of the window prefix, with the programs and the desktop it runs.

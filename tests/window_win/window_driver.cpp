@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "form/form_description.h"
+
 namespace halyard::test {
 namespace {
 
@@ -286,6 +288,13 @@ std::string Narrow(const std::wstring& text) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
                       nullptr, nullptr);
   return narrow;
+}
+
+HWND DesignControl(HWND top, std::string_view name) {
+  const auto controls = MainFormControls();
+  for (std::size_t k = 0; k < controls.size(); ++k)
+    if (controls[k].name == name) return ChildWithId(top, kFirstControlId + static_cast<int>(k));
+  return nullptr;
 }
 
 }  // namespace halyard::test

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halyard::test {
@@ -71,6 +72,11 @@ std::vector<ChildWindow> ChildWindows(HWND top);
 
 // The child window of `top`, at any depth, whose control id is `id`; null when there is none.
 HWND ChildWithId(HWND top, int id);
+
+// Halyard's window gives each control of the form's design the id kFirstControlId plus its place
+// in the design: the control of that name, null when the design or the window has none.
+inline constexpr int kFirstControlId = 100;
+HWND DesignControl(HWND top, std::string_view name);
 
 // The window's class name.
 std::wstring ClassOf(HWND window);
