@@ -35,7 +35,7 @@ struct Options {
   std::optional<defects::DefectPlan> defects;
   std::optional<std::string> defectKinds, defectRate;
   bool listDefects = false;
-  std::optional<int> jobs;                    // batch files written at once
+  std::optional<int> jobs;  // batch files written at once
   bool overwrite = false;
   bool quiet = false;
   bool help = false;
