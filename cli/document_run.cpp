@@ -167,187 +167,236 @@ const char* NotAFile(const std::filesystem::path& path) {
   }
 }
 
-}  // namespace
+// One run of the command line, in the order it goes: the plan (the form filled in, the seed,
+// the faults checked), the files it must not replace, the services, the run, and the report.
+class DocumentRun {
+ public:
+  // The plan. Throws BadArgument for a fault plan the batch cannot hold or a manifest that
+  // cannot be a file, before anything is made.
+  explicit DocumentRun(const Options& options);
 
-int RunDocuments(const Options& options) {
-  InstallInterruptHandlers();
-  RunClock clock(options.now);
-  const std::uint32_t seed = options.seed ? *options.seed : FreshSeed();
-  // The time the run is made at, told so that --seed and --now repeat it.
-  const std::string now = TimeText(clock.Now());
-  Random random(seed);
-  MemoryForm form;
-  Generator generator(form, random, clock);
-  generator.SetDecimalMark(options.decimalMark ? *options.decimalMark : LocaleDecimalMark());
-  ApplyToForm(options, form);
+  // The exit status, the manifest's summary written.
+  int Go();
+
+ private:
+  // Whether the run would replace a file an earlier run left and may not; said when it would.
+  bool WouldReplace() const;
+  // The manifest, made once the channel is prepared and its output folder claimed: a run that
+  // ends before (a folder in use) leaves the manifest of the run that has it as it is. A
+  // manifest that cannot be made stops the run before its first batch.
+  void OpenManifest();
+  // What the run needs beside the form; nothing when the printer's module cannot be loaded.
+  std::optional<RunServices> Services();
+  // The run itself; nothing when an error ended it (the folder text, memory), told as the
+  // window's error report would show it.
+  std::optional<RunSummary> Run(RunServices services);
+  // The summary on standard output and what ended the run; the exit status.
+  int Report(const RunSummary& summary);
+  // The manifest's summary with the run's exit status; a manifest that could not be written
+  // whole fails a run that would have passed.
+  int Finish(int status);
+
+  void Tell(const std::string& utf8) {
+    progress_.Clear();
+    cli::Report(utf8);
+  }
+
+  const Options& options_;
+  RunClock clock_;
+  std::uint32_t seed_;
+  std::string now_;  // the time the run is made at, told so that --seed and --now repeat it
+  Random random_;
+  MemoryForm form_;
+  Generator generator_;
+  defects::EsendForm esendForm_;
+  std::optional<defects::DefectMaker> defectMaker_;
+  std::optional<RecordedDefect> defect_;  // the fault put into the document just composed
+  std::string manifestPath_;
+  std::int64_t batches_ = 0;
+  Progress progress_;
+  std::optional<ManifestRecorder> manifest_;
+  bool manifestRefused_ = false;
+  std::unique_ptr<SpoolerLoader> spooler_;
+  std::unique_ptr<PrinterChannel> printer_;
+  std::int64_t handedOver_ = 0;
+};
+
+DocumentRun::DocumentRun(const Options& options)
+    : options_(options),
+      clock_(options.now),
+      seed_(options.seed ? *options.seed : FreshSeed()),
+      now_(TimeText(clock_.Now())),
+      random_(seed_),
+      generator_(form_, random_, clock_),
+      progress_(false, 0) {
+  generator_.SetDecimalMark(options.decimalMark ? *options.decimalMark : LocaleDecimalMark());
+  ApplyToForm(options, form_);
+  const std::int64_t batchSize = LeadingInteger(form_.Text(Control::OFBATCH));
 
   // The faults asked for, checked against the run before anything is written.
-  const defects::EsendForm esendForm = defects::EsendFormOf(form, generator.DecimalMark());
-  std::optional<defects::DefectMaker> defectMaker;
+  esendForm_ = defects::EsendFormOf(form_, generator_.DecimalMark());
   if (options.defects) {
-    const Outcome fits = defects::CheckPlanFits(*options.defects, esendForm,
-                                                LeadingInteger(form.Text(Control::OFBATCH)));
+    const Outcome fits = defects::CheckPlanFits(*options.defects, esendForm_, batchSize);
     if (!fits.Ok()) throw BadArgument("--defect: " + fits.Message() + defects::DefectKindsNamed());
-    defectMaker.emplace(*options.defects, seed);
+    defectMaker_.emplace(*options.defects, seed_);
   }
 
   // A manifest goes to a file: a FIFO, a device or a folder under its name is refused.
-  std::string manifestPath;
   if (options.manifest) {
-    manifestPath = DocumentText("--manifest", *options.manifest);
-    if (const char* kind = NotAFile(NativePath(manifestPath)))
+    manifestPath_ = DocumentText("--manifest", *options.manifest);
+    if (const char* kind = NotAFile(NativePath(manifestPath_)))
       throw BadArgument("--manifest: " + *options.manifest + " is " + kind + ", not a file");
   }
 
-  const std::int64_t batches = PlannedBatches(form);
-  const std::string folder = form.Text(Control::OUTPRINTER);
-  if (options.channel == Channel::kAscii && !options.overwrite && !folder.empty()) {
-    if (const auto clash = AsciiNamesTaken(NativePath(folder), batches)) {
-      Report("Not overwriting: " + Cp1253ToUtf8(folder) + " already holds " + clash->name + " (" +
-             std::to_string(clash->count) + " of the names 1.txt to " + std::to_string(batches) +
-             ".txt that this run writes); --overwrite replaces them");
-      return 3;
-    }
-  }
+  batches_ = PlannedBatches(form_);
+  progress_ = Progress(!options.quiet && ErrorsOnTerminal(),
+                       batches_ * std::max<std::int64_t>(batchSize, 0));
+}
 
-  const std::int64_t total =
-      batches * std::max<std::int64_t>(LeadingInteger(form.Text(Control::OFBATCH)), 0);
-  Progress progress(!options.quiet && ErrorsOnTerminal(), total);
+int DocumentRun::Go() {
+  if (WouldReplace()) return 3;
   SetLastWords(SummaryOnSecondSignal);
-  form.OnMessage([&](std::string_view message) {
-    progress.Clear();
-    Report(Cp1253ToUtf8(message));
-  });
+  form_.OnMessage([this](std::string_view message) { Tell(Cp1253ToUtf8(message)); });
+  std::optional<RunServices> services = Services();
+  if (!services) return Finish(3);
+  const std::optional<RunSummary> summary = Run(std::move(*services));
+  if (!summary) return Finish(handedOver_ > 0 ? 1 : 3);
+  return Finish(Report(*summary));
+}
 
-  // The manifest is made once the channel is prepared, its output folder claimed: a run that
-  // ends before (a folder in use) leaves the manifest of the run that has it as it is.
-  std::optional<ManifestRecorder> manifest;
-  bool manifestRefused = false;
-  if (options.manifest) {
-    if (!options.overwrite && ThereAlready(NativePath(manifestPath))) {
-      Report("Not overwriting " + *options.manifest +
-             ": it is there already; --overwrite "
-             "replaces it");
-      return 3;
-    }
-  }
-  const auto startManifest = [&] {
-    Result<ManifestWriter> writer =
-        ManifestWriter::Create(manifestPath, options.overwrite ? ManifestWriter::Existing::kReplace
+bool DocumentRun::WouldReplace() const {
+  std::optional<Clash> clash;
+  const std::string folder = form_.Text(Control::OUTPRINTER);
+  if (!options_.overwrite && options_.channel == Channel::kAscii && !folder.empty())
+    clash = AsciiNamesTaken(NativePath(folder), batches_);
+  const bool manifestThere =
+      !options_.overwrite && options_.manifest && ThereAlready(NativePath(manifestPath_));
+  if (clash)
+    cli::Report("Not overwriting: " + Cp1253ToUtf8(folder) + " already holds " + clash->name +
+                " (" + std::to_string(clash->count) + " of the names 1.txt to " +
+                std::to_string(batches_) + ".txt that this run writes); --overwrite replaces them");
+  else if (manifestThere)
+    cli::Report("Not overwriting " + *options_.manifest +
+                ": it is there already; --overwrite replaces it");
+  return clash || manifestThere;
+}
+
+void DocumentRun::OpenManifest() {
+  Result<ManifestWriter> writer =
+      ManifestWriter::Create(manifestPath_, options_.overwrite ? ManifestWriter::Existing::kReplace
                                                                : ManifestWriter::Existing::kRefuse);
-    if (!writer.Ok()) {
-      progress.Clear();
-      Report(Cp1253ToUtf8(writer.Message()));
-      manifestRefused = true;
-      return;
-    }
-    manifest.emplace(std::move(*writer),
-                     ManifestRunRecord(options, seed, now, form, generator.DecimalMark()),
-                     [&](const std::string& message) {
-                       progress.Clear();
-                       Report(Cp1253ToUtf8(message));
-                     });
-    recordedRun.store(&*manifest);
-    SetLastWords(SummaryOnSecondSignal);
-  };
-  // The manifest's summary with the run's exit status; a manifest that could not be written
-  // whole fails a run that would have passed.
-  const auto finish = [&](int status) {
-    recordedRun.store(nullptr);
-    if (manifest && !manifest->End(status) && status == 0) return 1;
-    return status;
-  };
+  if (writer.Ok()) {
+    manifest_.emplace(std::move(*writer),
+                      ManifestRunRecord(options_, seed_, now_, form_, generator_.DecimalMark()),
+                      [this](const std::string& message) { Tell(Cp1253ToUtf8(message)); });
+    recordedRun.store(&*manifest_);
+  } else {
+    Tell(Cp1253ToUtf8(writer.Message()));
+    manifestRefused_ = true;
+    generator_.State().stopRequested = true;  // before the first batch
+  }
+}
 
-  const auto spooler = MakeSpoolerLoader(options.spoolerLibrary.value_or(kSpoolerLibraryFile));
-  std::unique_ptr<PrinterChannel> printer;
-  if (options.channel == Channel::kPrinter) {
+std::optional<RunServices> DocumentRun::Services() {
+  std::optional<RunServices> services;
+  spooler_ = MakeSpoolerLoader(options_.spoolerLibrary.value_or(kSpoolerLibraryFile));
+  if (options_.channel == Channel::kPrinter) {
     Result<std::unique_ptr<PrinterChannel>> made = MakePrinterChannel();
-    if (!made.Ok()) {
-      Report(made.Message());
-      return finish(3);
+    if (made.Ok())
+      printer_ = std::move(*made);
+    else
+      cli::Report(made.Message());
+  }
+  if (options_.channel != Channel::kPrinter || printer_) {
+    services.emplace(RunServices{.printer = printer_.get(),
+                                 .spooler = spooler_.get(),
+                                 .jobs = options_.jobs.value_or(DefaultJobs())});
+    // A SAP name that a file has already is drawn again, unless the run may replace it.
+    if (!options_.overwrite)
+      services->sapNameTaken = [](const std::string& target) {
+        return ThereAlready(NativePath(target));
+      };
+    if (options_.manifest) {
+      services->observer.started = [this](Channel) { OpenManifest(); };
+      services->observer.composed = [this](const ComposedDocument& d) {
+        if (manifest_) manifest_->Composed(d, defect_);
+      };
+      services->observer.delivered = [this](const DeliveredBatch& b) {
+        if (manifest_) manifest_->Delivered(b);
+      };
     }
-    printer = std::move(*made);
-  }
-  RunServices services{.printer = printer.get(),
-                       .spooler = spooler.get(),
-                       .jobs = options.jobs.value_or(DefaultJobs())};
-  // A SAP name that a file has already is drawn again, unless the run may replace it.
-  if (!options.overwrite)
-    services.sapNameTaken = [](const std::string& target) {
-      return ThereAlready(NativePath(target));
-    };
-  if (options.manifest) {
-    services.observer.started = [&](Channel) {
-      startManifest();
-      if (manifestRefused) generator.State().stopRequested = true;  // before the first batch
-    };
-    services.observer.composed = [&](const ComposedDocument& d) {
-      if (manifest) manifest->Composed(d);
-    };
-    services.observer.delivered = [&](const DeliveredBatch& b) {
-      if (manifest) manifest->Delivered(b);
-    };
-  }
-  // The fault put into the document just composed, for its record.
-  std::optional<RecordedDefect> defect;
-  if (defectMaker) {
-    services.alter = [&](cPRDOC& document, std::int64_t index) {
-      if (index == 1) defectMaker->StartBatch();
-      const auto kind = defectMaker->Next(document, generator.State().docNumber, esendForm);
-      defect.reset();
-      if (kind) defect = RecordedDefect{defects::DefectName(*kind), defectMaker->PrintedNumber()};
-    };
-    if (options.manifest)
-      services.observer.composed = [&](const ComposedDocument& d) {
-        if (manifest) manifest->Composed(d, defect);
+    if (defectMaker_)
+      services->alter = [this](cPRDOC& document, std::int64_t index) {
+        if (index == 1) defectMaker_->StartBatch();
+        const auto kind = defectMaker_->Next(document, generator_.State().docNumber, esendForm_);
+        defect_.reset();
+        if (kind)
+          defect_ = RecordedDefect{defects::DefectName(*kind), defectMaker_->PrintedNumber()};
       };
   }
-  GenerationRun run(generator, std::move(services));
-  std::int64_t handedOver = 0;
-  // Once per batch, where the window serves its Stop button.
-  form.OnPendingEvents([&] {
-    ++handedOver;
-    if (InterruptSignal() != 0) run.ButtonStopClick();
-    progress.Show(WholeInteger(form.Text(Control::LabelStatus)));
-  });
+  return services;
+}
 
-  RunSummary summary;
+std::optional<RunSummary> DocumentRun::Run(RunServices services) {
+  std::optional<RunSummary> summary;
+  GenerationRun run(generator_, std::move(services));
+  // Once per batch, where the window serves its Stop button.
+  form_.OnPendingEvents([&] {
+    ++handedOver_;
+    if (InterruptSignal() != 0) run.ButtonStopClick();
+    progress_.Show(WholeInteger(form_.Text(Control::LabelStatus)));
+  });
   try {
     summary = run.ButtonCreateClick();
     RunOver();
   } catch (const std::exception& error) {
     RunOver();
-    // An error that ends the run itself (the folder text, memory), as the window's error
-    // report would show it.
-    progress.Clear();
-    Report(Cp1253ToUtf8(error.what()));
-    return finish(handedOver > 0 ? 1 : 3);
+    Tell(Cp1253ToUtf8(error.what()));
   }
-  progress.Clear();
+  progress_.Clear();
+  return summary;
+}
 
-  if (!options.quiet) {
+int DocumentRun::Report(const RunSummary& summary) {
+  if (!options_.quiet) {
     RunFigures figures;
     figures.documents = summary.documents;
     figures.batches = summary.batches;
     figures.failedBatches = summary.failedBatches;
     figures.bytes = summary.bytes;
-    figures.seconds = progress.Elapsed();
-    figures.seed = seed;
-    figures.now = now;
-    if (printer) {
-      figures.printJobs = printer->Jobs();
-      figures.printPages = printer->Pages();
+    figures.seconds = progress_.Elapsed();
+    figures.seed = seed_;
+    figures.now = now_;
+    if (printer_) {
+      figures.printJobs = printer_->Jobs();
+      figures.printPages = printer_->Pages();
     }
     std::printf("%s\n", SummaryLine(figures).c_str());
     std::fflush(stdout);
   }
+  int status = summary.failedBatches > 0 ? 1 : 0;
   if (const int signal = InterruptSignal()) {
-    Report(std::string("stopped by ") + SignalName(signal) + " after " +
-           Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches));
-    return finish(128 + signal);
+    cli::Report(std::string("stopped by ") + SignalName(signal) + " after " +
+                Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches_));
+    status = 128 + signal;
+  } else if (manifestRefused_ || !summary.started) {
+    status = 3;
   }
-  if (manifestRefused || !summary.started) return finish(3);
-  return finish(summary.failedBatches > 0 ? 1 : 0);
+  return status;
+}
+
+int DocumentRun::Finish(int status) {
+  recordedRun.store(nullptr);
+  if (manifest_ && !manifest_->End(status) && status == 0) return 1;
+  return status;
+}
+
+}  // namespace
+
+int RunDocuments(const Options& options) {
+  InstallInterruptHandlers();
+  DocumentRun run(options);
+  return run.Go();
 }
 
 }  // namespace halyard::cli
