@@ -38,7 +38,8 @@ bool FileChannel(const std::string& channel) {
 
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
                    const std::vector<std::string>& files, std::ostream& out,
-                   const ManifestReview& review, const ManifestAllowances& allowances) {
+                   const ManifestReview& review, const ManifestAllowances& allowances,
+                   VerifyProgress* progress) {
   Manifest manifest;
   std::string reason;
   if (!ReadManifestFile(manifestPath, manifest, reason)) {
@@ -48,6 +49,7 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
   }
   const VerifyOptions runOptions = manifest.run ? WithRunOptions(options, *manifest.run) : options;
   Verifier verifier(runOptions);
+  verifier.Follow(progress);
   FileResult& record = verifier.AddOtherFile(manifestPath);
   for (const std::string& problem : manifest.problems)
     verifier.AddFinding(record, 0, Rule::kManifest, problem);
@@ -117,6 +119,11 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
                        "number, series or store unlike the manifest's " + std::to_string(r.number) +
                            ", " + Cp1253ToUtf8(r.series) + ", " + std::to_string(r.store));
       });
+  if (verifier.Cancelled()) {
+    out << "cancelled after " << progress->filesRead.load() << " of " << paths.size()
+        << (paths.size() == 1 ? " file\n" : " files\n");
+    return 1;
+  }
   for (std::size_t k = 0; k < results.size(); ++k) {
     FileResult& file = *results[k];
     const BatchRecord& batch = *delivered[k];

@@ -140,7 +140,8 @@ std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& pa
   const std::size_t window = threads * 16;
   std::vector<FileResult*> results;
   results.reserve(paths.size());
-  for (std::size_t start = 0; start < paths.size(); start += window) {
+  if (progress_) progress_->files += paths.size();
+  for (std::size_t start = 0; start < paths.size() && !Cancelled(); start += window) {
     const std::size_t end = std::min(paths.size(), start + window);
     std::vector<CheckedFile> checked(end - start);
     std::atomic<std::size_t> next{start};
@@ -244,7 +245,14 @@ Verifier::CheckedFile Verifier::Read(const std::string& path,
   FileCheck check(options_, path, eachDocument);
   std::string document;
   bool sapHeader = false;
-  for (bool first = true; reader.Next(document); first = false) {
+  std::uint64_t told = 0;
+  bool stopped = false;
+  for (bool first = true; !(stopped = Cancelled()) && reader.Next(document); first = false) {
+    if (progress_) {
+      ++progress_->documents;
+      progress_->bytes += reader.Bytes() - told;
+      told = reader.Bytes();
+    }
     std::string_view text = document;
     if (first && text.starts_with(kSapHeader)) {
       sapHeader = true;
@@ -254,6 +262,7 @@ Verifier::CheckedFile Verifier::Read(const std::string& path,
     check.Document(text, reader.Last(), reader.Cut());
   }
   CheckedFile checked = check.End(reader.Bytes(), sapHeader);
+  if (progress_ && !stopped) ++progress_->filesRead;
   if (reader.Error() != 0)
     AddFinding(checked.result, 0, Rule::kUnreadable,
                "cannot be read after " + std::to_string(reader.Bytes()) +

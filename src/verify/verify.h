@@ -4,6 +4,7 @@
 // and of all files checked against each other; the findings are told one line per failing
 // document and closed with a summary.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,9 +54,25 @@ struct FileResult {
   std::optional<NumberAt> firstNumber, lastNumber;
 };
 
+// How far a verify has come, for another thread to show while it runs, and the stop it heeds:
+// once `cancel` is set no further document is read, and the verify ends without a verdict.
+struct VerifyProgress {
+  std::atomic<std::uint64_t> files{0};      // of the run, to be read
+  std::atomic<std::uint64_t> filesRead{0};  // read and checked so far
+  std::atomic<std::uint64_t> documents{0};  // read so far, in all files
+  std::atomic<std::uint64_t> bytes{0};      // read so far, in all files
+  std::atomic<bool> cancel{false};
+};
+
 class Verifier {
  public:
   explicit Verifier(VerifyOptions options) : options_(std::move(options)) {}
+
+  // Tells `progress` how far the files of CheckFile and CheckFiles have been read, and stops
+  // reading when it is cancelled. It outlives the verifier's checks.
+  void Follow(VerifyProgress* progress) { progress_ = progress; }
+  // Whether the followed progress was cancelled: what was not read then is not checked.
+  bool Cancelled() const { return progress_ && progress_->cancel.load(); }
 
   // Sees each document of a file with its place from 1, its bytes and what was read of it, and
   // adds the findings of a caller's own checks.
@@ -126,6 +143,7 @@ class Verifier {
                             const std::vector<DocumentFacts>& facts);
 
   VerifyOptions options_;
+  VerifyProgress* progress_ = nullptr;
   std::deque<FileResult> files_;  // a deque, so that a file's result stays where it is
   std::unordered_map<std::int32_t, Place> numbers_;  // where each number was first seen
 };
@@ -160,10 +178,13 @@ struct ManifestAllowances {
 // must have finished, as its summary tells, and the summary's counts must be those of the
 // records. The files of an ASCII or SAP run's folders named as its files but not recorded are
 // told as notes. The run's layout options come from the manifest where `options` leaves them
-// unset. `review`, when given, sees the verdict before the report.
+// unset. `review`, when given, sees the verdict before the report. `progress`, when given, is
+// told how far the files are read; cancelled, the verify ends there, without a review, with the
+// line "cancelled after N of M files" and 1.
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
                    const std::vector<std::string>& files, std::ostream& out,
-                   const ManifestReview& review = {}, const ManifestAllowances& allowances = {});
+                   const ManifestReview& review = {}, const ManifestAllowances& allowances = {},
+                   VerifyProgress* progress = nullptr);
 
 // Whole file contents, or false and the reason (UTF-8) they cannot be read: "no such file", "is a
 // FIFO, not a file", "cannot be read: " and the system's reason.

@@ -129,6 +129,38 @@ TEST(ManifestVerifyTest, TheDeliveredFilesPass) {
   EXPECT_EQ(run.exit, 0);
 }
 
+TEST(ManifestVerifyTest, ProgressCountsWhatIsReadAndACancelEndsWithoutAVerdict) {
+  RecordedRun run;
+  std::uint64_t bytes = 0;
+  for (const std::string& file : run.files) bytes += test::ReadBytes(file).size();
+  verify::VerifyProgress progress;
+  std::ostringstream out;
+  EXPECT_EQ(verify::VerifyManifest({}, run.manifest, {}, out, {}, {}, &progress), 0);
+  EXPECT_EQ(out.str(), "6 documents in 3 files: all pass\n");
+  EXPECT_EQ(progress.files, 3u);
+  EXPECT_EQ(progress.filesRead, 3u);
+  EXPECT_EQ(progress.documents, 6u);
+  EXPECT_EQ(progress.bytes, bytes);
+
+  // A review is not asked for a verify that was cancelled: its findings are not all there.
+  verify::VerifyProgress cancelled;
+  cancelled.cancel = true;
+  bool reviewed = false;
+  std::ostringstream told;
+  EXPECT_EQ(verify::VerifyManifest(
+                {}, run.manifest, {}, told,
+                [&](verify::Verifier&, const verify::VerifyOptions&,
+                    const std::vector<verify::RecordedDocument>&) {
+                  reviewed = true;
+                  return std::string();
+                },
+                {}, &cancelled),
+            1);
+  EXPECT_EQ(told.str(), "cancelled after 0 of 3 files\n");
+  EXPECT_FALSE(reviewed);
+  EXPECT_EQ(cancelled.documents, 0u);
+}
+
 TEST(ManifestVerifyTest, ADocumentWhoseBytesChangedFailsItsHash) {
   RecordedRun run;
   // The copy keyword is free text: the digest tells the change, and the batch's other document
