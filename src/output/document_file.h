@@ -1,10 +1,7 @@
 #pragma once
 // One batch's document file, which appears whole or not at all, and the folder it is made in.
-// On Linux every file is made and named relative to its folder's descriptor, the name formed in
-// place; on Windows through the folder's path, converted once.
 
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,18 +41,8 @@ class BatchWriter {
   BatchJoiner joiner_;
 };
 
-// A folder that document files are made in, as the system reaches it: on Linux an open
-// descriptor, on Windows the folder's path ending in its separator. Shared by the files made
-// in it, so that it stays open while any of them is on its way.
-struct FolderRef {
-#ifdef _WIN32
-  std::filesystem::path prefix;
-#else
-  int descriptor = -1;   // -1: the folder could not be opened
-  int openError = 0;     // and why
-  FileDescriptor owned;  // empty for the descriptor the run holds
-#endif
-};
+// A folder that document files are made in, as the system reaches it (output/folder_files.h).
+struct FolderRef;
 
 // The folder of a run's document files, followed from batch to batch: the folder text of each
 // batch is compared with the one before, and only a text that changed is converted to the
