@@ -25,8 +25,8 @@ constexpr int kPortFlags = _O_WRONLY | _O_TRUNC | _O_BINARY;
 constexpr int kPortFlags = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC;
 #endif
 
-// The most bytes of one batch held for its writer; a larger batch is written as it comes. With
-// a few batches on their way for each writer, the memory they hold stays a few megabytes.
+// The most bytes of one batch held for one write; a larger batch is written as it comes. With a
+// few batches on their way for each writer, the memory they hold stays a few megabytes.
 constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
 
 }  // namespace
@@ -46,26 +46,27 @@ void DocumentFileSink::Begin(const std::string& folderPrefix) {
   joiner_ = BatchJoiner();
   job_ = std::make_unique<FileJob>();
   job_->folder = folder_.Follow(folderPrefix);
+  if (!writers_) job_->bytes = std::move(spare_);
+  job_->bytes.clear();
   if (sapHeader_) job_->bytes = kSapHeader;
-  if (!writers_) MakeFile();
 }
 
+// The documents are gathered, so that a batch goes to its file in one write. A batch larger
+// than what is held is written as it comes, what is held at a time in one write, and a
+// document larger than that from its own strings.
 void DocumentFileSink::Add(const cPRDOC& document) {
   const std::span<const std::string_view> pieces = joiner_.Pieces(document);
-  if (!job_->made) {
-    std::size_t size = job_->bytes.size();
-    for (std::string_view piece : pieces) size += piece.size();
-    if (size <= kHeldBytes) {
-      for (std::string_view piece : pieces) job_->bytes += piece;
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string& held = job_->bytes;
+  if (held.size() + size > kHeldBytes) {
+    job_->Make();
+    if (size > kHeldBytes) {
+      job_->file.Writer().Write(pieces);
       return;
     }
-    MakeFile();
   }
-  job_->file.Writer().Write(pieces);
-}
-
-void DocumentFileSink::MakeFile() {
-  job_->Make();
+  for (std::string_view piece : pieces) held += piece;
 }
 
 Delivery DocumentFileSink::Finish() {
@@ -75,8 +76,10 @@ Delivery DocumentFileSink::Finish() {
     while (std::optional<Delivery> delivery = Collect(true)) last = std::move(*delivery);
     return last;
   }
+  job_->Make();
   const Delivery delivery =
       job_->delivery.Failed() ? std::move(job_->delivery) : job_->file.Finish(FileName(), target_);
+  spare_ = std::move(job_->bytes);
   job_.reset();
   return delivery;
 }
@@ -84,7 +87,10 @@ Delivery DocumentFileSink::Finish() {
 void DocumentFileSink::Send() {
   job_->target = target_;
   job_->name = FileName();
-  if (job_->made && !job_->delivery.Failed()) job_->file.Ready(job_->name);
+  if (job_->made) {
+    job_->Make();  // what is held still
+    if (!job_->delivery.Failed()) job_->file.Ready(job_->name);
+  }
   writers_->Send(std::move(job_));
 }
 

@@ -20,13 +20,14 @@
 namespace halyard {
 
 // ASCII or SAP files, each batch into a file of its own that appears whole or not at all (see
-// DocumentFile), made in the folder whose text begins the batch's name.
+// DocumentFile), made in the folder whose text begins the batch's name. A batch's documents are
+// held and go to its file in one write, up to a limit: a batch larger than that is written as
+// its documents come.
 //
-// With one writer each batch is written as its documents come and Finish tells its delivery.
-// With several, Send hands the finished batch to the writers, which write a few batches' files
-// at once and name them in the order of their batches, and Collect tells the deliveries in that
-// order. A batch's bytes wait for their writer in memory, up to a limit: a batch larger than
-// that is written as its documents come, and only named by the writers.
+// With one writer the batch's file is made, written and named by Finish, which tells its
+// delivery. With several, Send hands the finished batch to the writers, which write a few
+// batches' files at once while one thread names them in the order of their batches, and
+// Collect tells the deliveries in that order.
 class DocumentFileSink final : public BatchSink {
  public:
   // `folder` follows the folders of the batches; `jobs` is the number of batch files written
@@ -58,9 +59,6 @@ class DocumentFileSink final : public BatchSink {
   std::optional<Delivery> Collect(bool wait) { return writers_->Collect(wait); }
 
  private:
-  // Makes the batch's file and writes the bytes held so far into it: the batch's later
-  // documents are written as they come.
-  void MakeFile();
   // The file's name in its folder: the name given, less the folder prefix.
   std::string_view FileName() const;
 
@@ -69,6 +67,7 @@ class DocumentFileSink final : public BatchSink {
   std::string prefix_, target_;
   BatchJoiner joiner_;
   std::unique_ptr<FileJob> job_;  // the batch under way
+  std::string spare_;             // with one writer, the room of the last batch's bytes
   std::unique_ptr<FileWriters> writers_;
 };
 

@@ -21,7 +21,8 @@ constexpr std::size_t kBytesOnTheirWay = std::size_t{4} << 20;
 // A job written and waiting for its name holds its file open: far fewer than the files a
 // process may have open.
 constexpr std::size_t kMostJobs = 256;
-// How long a writer with nothing to do watches for the next job before it sleeps.
+// How long a writer with nothing to do watches for the next job, and the thread that names for
+// the next file written, before it sleeps.
 constexpr std::chrono::microseconds kWatchFor{50};
 
 #ifndef _WIN32
@@ -64,7 +65,7 @@ void FileJob::Make() {
       const std::string_view piece = bytes;
       file.Writer().Write(std::span<const std::string_view>(&piece, 1));
     }
-    bytes = std::string();
+    bytes.clear();
   } catch (const std::exception& error) {
     file.Abandon();
     delivery = Failure{error.what()};
@@ -73,6 +74,7 @@ void FileJob::Make() {
 
 void FileJob::Write() {
   Make();
+  bytes = std::string();  // the room goes now, not when the delivery is collected
   if (delivery.Failed()) return;
   try {
     file.Ready(name);
@@ -99,6 +101,7 @@ void FileJob::Close() {
 FileWriters::FileWriters(int threads) {
   const SignalsBlocked blocked;
   try {
+    namer_ = std::thread([this] { NameInOrder(); });
     for (int k = 0; k < threads; ++k) threads_.emplace_back([this] { Work(); });
   } catch (const std::system_error&) {
     // fewer writers than asked for, perhaps none: the caller writes alone then
@@ -112,7 +115,9 @@ FileWriters::~FileWriters() {
     stopping_ = true;
   }
   work_.notify_all();
+  naming_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  if (namer_.joinable()) namer_.join();
 }
 
 void FileWriters::Send(std::unique_ptr<FileJob> job) {
@@ -128,16 +133,16 @@ void FileWriters::Send(std::unique_ptr<FileJob> job) {
   heldBytes_ += job->bytes.size();
   slots_.push_back({std::move(job), made ? Stage::kWritten : Stage::kWaiting});
   ++onTheirWay_;
-  if (!made) {
-    // A writer is woken only for more jobs than the writers awake will take when their own
-    // is done, or the one watching for the next: waking a thread costs more than a job.
-    ++toWrite_;
-    const bool wake = toWrite_ > awake_;
-    lock.unlock();
-    if (wake) work_.notify_one();
-  } else {
-    NameWhatIsDue(lock);  // a file the caller wrote itself is named at once when it is due
+  if (made) {
+    Written(End() - 1);  // a file the caller wrote itself waits only for its name
+    return;
   }
+  // A writer is woken only for more jobs than the writers awake will take when their own is
+  // done, or the one watching for the next: waking a thread costs more than a job.
+  ++toWrite_;
+  const bool wake = toWrite_ > awake_;
+  lock.unlock();
+  if (wake) work_.notify_one();
 }
 
 std::optional<Delivery> FileWriters::Collect(bool wait) {
@@ -161,16 +166,17 @@ void FileWriters::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   ++awake_;
   for (;;) {
+    // A file named is closed first: its delivery is due, and it holds a descriptor.
+    if (CloseNext(lock)) continue;
     if (nextToWrite_ < first_) nextToWrite_ = first_;
     while (nextToWrite_ < End() && At(nextToWrite_).stage != Stage::kWaiting) ++nextToWrite_;
     if (nextToWrite_ == End()) {
-      if (CloseNext(lock)) continue;  // so that the writer naming has only names to give
-      if (stopping_) return;
+      if (stopping_ && onTheirWay_ == 0) return;
       if (!watching_) {
         Watch(lock);
-        continue;
+      } else {
+        Sleep(lock);
       }
-      Sleep(lock);
       continue;
     }
     const std::uint64_t sequence = nextToWrite_++;
@@ -183,22 +189,65 @@ void FileWriters::Work() {
     lock.lock();
     heldBytes_ -= bytes;
     At(sequence).stage = Stage::kWritten;
-    NameWhatIsDue(lock);
+    Written(sequence);
   }
+}
+
+void FileWriters::Written(std::uint64_t sequence) {
+  ++writes_;
+  if (namerAsleep_ && sequence == nextToName_) naming_.notify_one();
+}
+
+void FileWriters::NameInOrder() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (!Due()) {
+      if (stopping_ && nextToName_ == End()) return;
+      WaitForTheNext(lock);
+      continue;
+    }
+    FileJob* const job = At(nextToName_).job.get();
+    lock.unlock();
+    job->Name();
+    lock.lock();
+    At(nextToName_).stage = Stage::kNamed;
+    ++nextToName_;
+    ++toClose_;
+    // The writer watching or writing closes it; a writer is woken only when all of them sleep.
+    if (awake_ == 0) work_.notify_one();
+  }
+}
+
+void FileWriters::WaitForTheNext(std::unique_lock<std::mutex>& lock) {
+  // Writers finish the files out of order and often just after the one due: the thread watches
+  // for the next file written a short while, then sleeps until the one due is written.
+  const std::uint64_t seen = writes_;
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kWatchFor;
+  while (writes_.load(std::memory_order_relaxed) == seen &&
+         std::chrono::steady_clock::now() < until)
+    Pause();
+  lock.lock();
+  if (Due() || (stopping_ && nextToName_ == End()) || writes_ != seen) return;
+  namerAsleep_ = true;
+  naming_.wait(lock);
+  namerAsleep_ = false;
 }
 
 void FileWriters::Watch(std::unique_lock<std::mutex>& lock) {
   // A caller that hands jobs over a little slower than the writers write them would otherwise
   // wake a sleeping writer for each job, which costs the caller more than the job's own work:
-  // one writer watches for the next job a short while before it sleeps.
+  // one writer watches for the next job, or the next file named, a short while before it
+  // sleeps.
   watching_ = true;
   lock.unlock();
   const auto until = std::chrono::steady_clock::now() + kWatchFor;
-  while (toWrite_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
+  while (toWrite_.load(std::memory_order_relaxed) == 0 &&
+         toClose_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
     Pause();
   lock.lock();
   watching_ = false;
-  if (toWrite_ == 0 && !stopping_) Sleep(lock);
+  if (toWrite_ == 0 && toClose_ == 0 && !(stopping_ && onTheirWay_ == 0)) Sleep(lock);
 }
 
 void FileWriters::Sleep(std::unique_lock<std::mutex>& lock) {
@@ -223,30 +272,10 @@ bool FileWriters::Woken(Waiter waiter) const {
   return false;
 }
 
-void FileWriters::NameWhatIsDue(std::unique_lock<std::mutex>& lock) {
-  // The thread naming now names this one too when it is due. Otherwise this thread names, in
-  // order, what is written and due, and closes what was named whenever nothing is due: closing
-  // is no part of the order, and the next name waits for no close.
-  if (naming_) return;
-  naming_ = true;
-  for (;;) {
-    if (nextToName_ < End() && At(nextToName_).stage == Stage::kWritten) {
-      FileJob* const job = At(nextToName_).job.get();
-      lock.unlock();
-      job->Name();
-      lock.lock();
-      At(nextToName_).stage = Stage::kNamed;
-      ++nextToName_;
-    } else if (!CloseNext(lock)) {
-      break;
-    }
-  }
-  naming_ = false;
-}
-
 bool FileWriters::CloseNext(std::unique_lock<std::mutex>& lock) {
   if (nextToClose_ == nextToName_) return false;
   const std::uint64_t sequence = nextToClose_++;
+  --toClose_;
   FileJob* const job = At(sequence).job.get();
   lock.unlock();
   job->Close();
@@ -254,6 +283,7 @@ bool FileWriters::CloseNext(std::unique_lock<std::mutex>& lock) {
   At(sequence).stage = Stage::kDone;
   --onTheirWay_;
   if (Woken(waiter_)) done_.notify_one();
+  if (stopping_ && onTheirWay_ == 0) work_.notify_all();
   return true;
 }
 
