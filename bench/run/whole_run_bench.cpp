@@ -1,6 +1,7 @@
 // Whole runs over the form seam into the "Ascii file" channel:
 //   WholeRun   100,000 documents, batch 1: one file each, through GenerationRun, with one
-//              writer and with four; `--paired-manifest N` sets the run writing its manifest
+//              writer and with four; `--paired N` sets it beside the floor, `--batch B` with
+//              B documents a file; `--paired-manifest N` sets the run writing its manifest
 //              beside the same run without one;
 //   Floor      the same bytes to the same file names by a bare open, write, close loop;
 //   LargeDocument  one document of 999,999 item lines, and its peak memory, measured in a
@@ -77,8 +78,8 @@ struct Desk {
 };
 
 RunSummary RunInto(const std::string& folder, const char* documents, const char* lines,
-                   int jobs = 1, RunObserver observer = {}) {
-  Desk desk(folder, documents, lines, "1", jobs, std::move(observer));
+                   int jobs = 1, RunObserver observer = {}, const char* batch = "1") {
+  Desk desk(folder, documents, lines, batch, jobs, std::move(observer));
   return desk.run.ButtonCreateClick();
 }
 
@@ -146,13 +147,20 @@ void WholeRun(benchmark::State& state) {
   state.SetLabel(std::to_string(jobs) + (jobs == 1 ? " writer" : " writers"));
 }
 
-// The files of one run, read back: what the floor writes.
+// The batch size of the paired passes.
+int batchSize = 1;
+
+int Files() {
+  return kDocuments / batchSize;
+}
+
+// The files of one run of `batchSize` documents a file, read back: what the floor writes.
 const std::vector<std::string>& RunFiles() {
   static const std::vector<std::string> kFiles = [] {
     const std::string folder = FreshFolder();
-    RunInto(folder, "100000", "2");
-    std::vector<std::string> contents(kDocuments);
-    for (int k = 0; k < kDocuments; ++k) {
+    RunInto(folder, std::to_string(Files()).c_str(), "2", 1, {}, std::to_string(batchSize).c_str());
+    std::vector<std::string> contents(static_cast<std::size_t>(Files()));
+    for (int k = 0; k < Files(); ++k) {
       const std::string name = folder + "/" + std::to_string(k + 1) + ".txt";
       const int fd = ::open(name.c_str(), O_RDONLY);
       Check(fd >= 0, "a file of the run is missing");
@@ -308,7 +316,7 @@ PassTimes TimePass(const std::function<void(const std::string&)>& pass) {
 void WriteFloor(const std::string& folder) {
   const std::vector<std::string>& files = RunFiles();
   std::string name;
-  for (int k = 0; k < kDocuments; ++k) {
+  for (int k = 0; k < Files(); ++k) {
     name = folder;
     name += '/';
     name += std::to_string(k + 1);
@@ -332,8 +340,9 @@ void RunPass(const std::string& folder, int jobs, bool withManifest) {
     manifest.emplace(std::move(*writer), std::move(run), nullptr);
   }
   const RunSummary summary =
-      RunInto(folder, "100000", "2", jobs, manifest ? manifest->Observer() : RunObserver{});
-  Check(summary.batches == kDocuments && summary.failedBatches == 0,
+      RunInto(folder, std::to_string(Files()).c_str(), "2", jobs,
+              manifest ? manifest->Observer() : RunObserver{}, std::to_string(batchSize).c_str());
+  Check(summary.batches == Files() && summary.failedBatches == 0,
         "the run did not deliver every batch");
   Check(!manifest || manifest->End(0), "the manifest could not be written");
 }
@@ -363,7 +372,8 @@ int Paired(int pairs, const char* firstName, const std::function<void(const std:
 
 int PairedWithFloor(int pairs, int jobs) {
   RunFiles();
-  std::printf("the run with %d writer%s\n", jobs, jobs == 1 ? "" : "s");
+  std::printf("the run with %d writer%s, %d documents a file\n", jobs, jobs == 1 ? "" : "s",
+              batchSize);
   return Paired(
       pairs, "run", [jobs](const std::string& folder) { RunPass(folder, jobs, false); }, "floor",
       WriteFloor);
@@ -401,9 +411,19 @@ int main(int argc, char** argv) {
     return summary.batches == 1 && summary.failedBatches == 0 ? 0 : 1;
   }
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if ((argc == 3 || argc == 5) && (mode == "--paired" || mode == "--paired-manifest")) {
-    const bool jobsGiven = argc == 5 && std::string_view(argv[3]) == "--jobs";
-    const int jobs = jobsGiven ? std::atoi(argv[4]) : halyard::DefaultJobs();
+  if (argc >= 3 && argc % 2 == 1 && (mode == "--paired" || mode == "--paired-manifest")) {
+    int jobs = halyard::DefaultJobs();
+    for (int k = 3; k + 1 < argc; k += 2) {
+      const std::string_view option = argv[k];
+      if (option == "--jobs") {
+        jobs = std::atoi(argv[k + 1]);
+      } else if (option == "--batch" && std::atoi(argv[k + 1]) > 0) {
+        halyard::batchSize = std::atoi(argv[k + 1]);
+      } else {
+        std::fprintf(stderr, "unknown option %s\n", argv[k]);
+        return 2;
+      }
+    }
     return mode == "--paired" ? halyard::PairedWithFloor(std::atoi(argv[2]), jobs)
                               : halyard::PairedWithManifest(std::atoi(argv[2]), jobs);
   }

@@ -21,9 +21,13 @@ constexpr std::size_t kBytesOnTheirWay = std::size_t{4} << 20;
 // A job written and waiting for its name holds its file open: far fewer than the files a
 // process may have open.
 constexpr std::size_t kMostJobs = 256;
-// How long a writer with nothing to do watches for the next job, and the thread that names for
-// the next file written, before it sleeps.
+// How long a writer with nothing to do watches for the next job before it sleeps.
 constexpr std::chrono::microseconds kWatchFor{50};
+// How long the thread that names watches for the next file written before it sleeps: longer,
+// since every file waits for it. Woken on a loaded machine, it waits for a processor for a
+// while, and the files after it with it (with 50 microseconds, 100,000 files in memory took
+// twice the time of a bare loop instead of 0.6 times).
+constexpr std::chrono::microseconds kNamerWatchFor{1000};
 
 #ifndef _WIN32
 // The writers take no signal: Ctrl-C and its kind reach the thread that runs, as before.
@@ -223,7 +227,7 @@ void FileWriters::WaitForTheNext(std::unique_lock<std::mutex>& lock) {
   // for the next file written a short while, then sleeps until the one due is written.
   const std::uint64_t seen = writes_;
   lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + kWatchFor;
+  const auto until = std::chrono::steady_clock::now() + kNamerWatchFor;
   while (writes_.load(std::memory_order_relaxed) == seen &&
          std::chrono::steady_clock::now() < until)
     Pause();
