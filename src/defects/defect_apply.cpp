@@ -14,10 +14,7 @@ namespace {
 
 constexpr std::size_t npos = verify::DocumentParts::npos;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kNumberField = 11, kVatField = 19, kTotalField = 21;
-// The fields every ESEND line holds: those of the enumerated layouts before the optional data;
-// layout 3 has all but the first.
-constexpr int kMandatoryFields[] = {1, 2, 4, 9, 10, 11, 14, 19, 21, 22};
+namespace field = esend_field;
 
 // One cent up or down; up when down would go below zero.
 std::int64_t OneCent(std::int64_t amount, Random& random) {
@@ -26,9 +23,9 @@ std::int64_t OneCent(std::int64_t amount, Random& random) {
 
 bool EsendTotal(cPRDOC& doc, const DefectContext& context, Random& random) {
   auto esend = EsendEdit::Find(doc, context.esend);
-  const auto total = esend ? esend->Cents(kTotalField) : std::nullopt;
+  const auto total = esend ? esend->Cents(field::kTotal) : std::nullopt;
   if (!total) return false;
-  esend->SetCents(kTotalField, *total + OneCent(*total, random));
+  esend->SetCents(field::kTotal, *total + OneCent(*total, random));
   esend->Store();
   return true;
 }
@@ -54,9 +51,9 @@ bool VatRounding(cPRDOC& doc, const DefectContext& context, Random& random) {
 
   if (context.esend.HasLine()) {
     auto esend = EsendEdit::Find(doc, context.esend);
-    if (!esend || !esend->Value(kVatField) || !esend->Value(kTotalField)) return false;
-    esend->SetCents(kVatField, newVat);
-    esend->SetCents(kTotalField, newTotal);
+    if (!esend || !esend->Value(field::kVat) || !esend->Value(field::kTotal)) return false;
+    esend->SetCents(field::kVat, newVat);
+    esend->SetCents(field::kTotal, newTotal);
     esend->SetWithholding(newTotal);
     esend->Store();
   }
@@ -67,11 +64,12 @@ bool VatRounding(cPRDOC& doc, const DefectContext& context, Random& random) {
 bool MissingField(cPRDOC& doc, const DefectContext& context, Random& random) {
   auto esend = EsendEdit::Find(doc, context.esend);
   if (!esend) return false;
+  // The fields every line holds (layout 3 has all but the issuer's VAT number).
   std::vector<int> present;
-  for (const int field : esend->Fields()) {
-    if (std::find(std::begin(kMandatoryFields), std::end(kMandatoryFields), field) !=
-        std::end(kMandatoryFields))
-      present.push_back(field);
+  for (const int number : esend->Fields()) {
+    if (std::find(std::begin(field::kMandatory), std::end(field::kMandatory), number) !=
+        std::end(field::kMandatory))
+      present.push_back(number);
   }
   if (present.empty()) return false;
   esend->Remove(
@@ -172,7 +170,7 @@ bool DuplicateNumber(cPRDOC& doc, const DefectContext& context) {
 
   if (context.esend.HasLine()) {
     auto esend = EsendEdit::Find(doc, context.esend);
-    std::string* value = esend ? esend->Value(kNumberField) : nullptr;
+    std::string* value = esend ? esend->Value(field::kDocNumber) : nullptr;
     if (!value) return false;
     *value = number;
     esend->Store();

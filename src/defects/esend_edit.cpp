@@ -13,20 +13,7 @@ namespace {
 
 constexpr std::size_t npos = verify::DocumentParts::npos;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kNineFields[] = {2, 4, 9, 10, 11, 14, 19, 21, 22};
-constexpr int kWithholdingField = 27, kCodeField = 9;
-
-// The number of an enumerated field, "n=" with one or two digits; 0 when the part has none.
-int KeyNumber(std::string_view part) {
-  const std::size_t eq = part.find('=');
-  if (eq == 0 || eq > 2 || eq == std::string_view::npos) return 0;
-  int number = 0;
-  for (std::size_t i = 0; i < eq; ++i) {
-    if (part[i] < '0' || part[i] > '9') return 0;
-    number = number * 10 + (part[i] - '0');
-  }
-  return number;
-}
+namespace field = esend_field;
 
 std::string_view Delimiter(int layout) {
   return layout == kEnumeratedPerLine ? kLineEnd : std::string_view(";");
@@ -96,7 +83,7 @@ EsendEdit::EsendEdit(std::string& text, std::size_t offset, std::size_t size, co
     switch (form.layout) {
       case kEnumeratedPerLine:
       case kEnumeratedSingleLine:
-        part.field = KeyNumber(parts[i]);
+        part.field = std::max(verify::FieldKey(parts[i]), 0);
         part.key = parts[i].substr(0, part.field == 0 ? 0 : parts[i].find('=') + 1);
         part.value = parts[i].substr(part.key.size());
         break;
@@ -105,7 +92,7 @@ EsendEdit::EsendEdit(std::string& text, std::size_t offset, std::size_t size, co
         part.value = parts[i];
         break;
       default:
-        part.field = i < std::size(kNineFields) ? kNineFields[i] : 0;
+        part.field = i < std::size(field::kNine) ? field::kNine[i] : 0;
         part.value = parts[i];
         break;
     }
@@ -149,14 +136,14 @@ void EsendEdit::SetCents(int number, std::int64_t cents) {
 
 void EsendEdit::SetWithholding(std::int64_t totalCents) {
   const double withholding = WithholdingOf(totalCents);
-  if (std::string* value = Value(kWithholdingField); value && !value->empty() && *value != "0") {
+  if (std::string* value = Value(field::kWithholding); value && !value->empty() && *value != "0") {
     value->clear();
     if (GeneralNumbers())
       AppendGeneral(*value, withholding, form_.decimalMark);
     else
       AppendFixed(*value, withholding, 2);
   }
-  if (std::string* code = Value(kCodeField)) {
+  if (std::string* code = Value(field::kCode)) {
     const std::size_t dollar = code->find('$');
     if (dollar != std::string::npos) {
       code->erase(dollar + 1);

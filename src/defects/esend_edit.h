@@ -36,14 +36,15 @@ class EsendEdit {
 
   // The fields the line holds, in its order.
   std::vector<int> Fields() const;
-  // The value of field `number` (1 to 36) as written; null when the line has no such field.
+  // The value of field `number` (an esend_field) as written; null when the line has no such field.
   std::string* Value(int number);
-  // An amount field (14, 19, 21) in cents, read in the layout's number form.
+  // An amount field (net value, VAT, total) in cents, read in the layout's number form.
   std::optional<std::int64_t> Cents(int number);
   // Writes an amount in the layout's number form into a field the line holds.
   void SetCents(int number, std::int64_t cents);
   // The withholding of a document whose total is `totalCents`, wherever the line carries one:
-  // field 27, or the "$" part of field 9 in the complex form. A withholding of 0 stays 0.
+  // its own field, or the "$" part of the code field in the complex form. A withholding of 0 stays
+  // 0.
   void SetWithholding(std::int64_t totalCents);
   // Leaves field `number` out of the line, with its delimiter.
   void Remove(int number);

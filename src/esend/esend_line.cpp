@@ -8,7 +8,9 @@
 namespace halyard {
 namespace {
 
-// Field 4 in complex form: civil card, "#date", "?fuel!quantity" and "]licence".
+namespace f = esend_field;
+
+// The civil card field in complex form: civil card, "#date", "?fuel!quantity" and "]licence".
 void AppendComplexCivilCard(std::string& out, const EsendValues& v) {
   out += v.civilCard;
   if (!v.docDate.empty()) {
@@ -27,7 +29,7 @@ void AppendComplexCivilCard(std::string& out, const EsendValues& v) {
   }
 }
 
-// Field 9 in complex form: the code and "$withholding".
+// The code field in complex form: the code and "$withholding".
 void AppendComplexCode(std::string& out, const EsendValues& v) {
   AppendInt(out, v.code);
   if (v.withholding != 0) {
@@ -36,7 +38,7 @@ void AppendComplexCode(std::string& out, const EsendValues& v) {
   }
 }
 
-// Field 10 in complex form: the series and "#type#number#series" of the relative document.
+// The series field in complex form: the series and "#type#number#series" of the relative document.
 void AppendComplexSeries(std::string& out, const EsendValues& v) {
   out += v.series;
   if (v.relDocType >= 1) {
@@ -49,21 +51,21 @@ void AppendComplexSeries(std::string& out, const EsendValues& v) {
   }
 }
 
-void AppendField4(std::string& out, const EsendValues& v, bool complex) {
+void AppendCivilCardField(std::string& out, const EsendValues& v, bool complex) {
   if (complex) {
     AppendComplexCivilCard(out, v);
   } else {
     out += v.civilCard;
   }
 }
-void AppendField9(std::string& out, const EsendValues& v, bool complex) {
+void AppendCodeField(std::string& out, const EsendValues& v, bool complex) {
   if (complex) {
     AppendComplexCode(out, v);
   } else {
     AppendInt(out, v.code);
   }
 }
-void AppendField10(std::string& out, const EsendValues& v, bool complex) {
+void AppendSeriesField(std::string& out, const EsendValues& v, bool complex) {
   if (complex) {
     AppendComplexSeries(out, v);
   } else {
@@ -75,98 +77,98 @@ void AppendField10(std::string& out, const EsendValues& v, bool complex) {
 void AppendEnumerated(std::string& out, const EsendValues& v, bool complex, std::string_view sep) {
   // Starts field `number` and gives the text to append its value to.
   bool first = true;
-  auto field = [&](const char* number) -> std::string& {
+  auto field = [&](int number) -> std::string& {
     if (!first) out += sep;
     first = false;
-    out += number;
+    AppendInt(out, number);
     out += '=';
     return out;
   };
-  field("1") += v.issuerVat;
-  field("2") += v.customerVat;
-  AppendField4(field("4"), v, complex);
-  AppendField9(field("9"), v, complex);
-  AppendField10(field("10"), v, complex);
-  AppendInt(field("11"), v.docNumber);
-  AppendFixed(field("14"), v.net, 2);
-  AppendFixed(field("19"), v.vat, 2);
-  AppendFixed(field("21"), v.total, 2);
-  field("22") += v.currencyCode;
+  field(f::kIssuerVat) += v.issuerVat;
+  field(f::kCustomerVat) += v.customerVat;
+  AppendCivilCardField(field(f::kCivilCard), v, complex);
+  AppendCodeField(field(f::kCode), v, complex);
+  AppendSeriesField(field(f::kSeries), v, complex);
+  AppendInt(field(f::kDocNumber), v.docNumber);
+  AppendFixed(field(f::kNet), v.net, 2);
+  AppendFixed(field(f::kVat), v.vat, 2);
+  AppendFixed(field(f::kTotal), v.total, 2);
+  field(f::kCurrency) += v.currencyCode;
   if (!complex) {
-    if (v.withholding != 0) AppendFixed(field("27"), v.withholding, 2);
-    if (!v.docDate.empty()) field("28") += v.docDate;
+    if (v.withholding != 0) AppendFixed(field(f::kWithholding), v.withholding, 2);
+    if (!v.docDate.empty()) field(f::kDocDate) += v.docDate;
     if (v.fuelType >= 1) {
-      AppendInt(field("29"), v.fuelType);
-      AppendFixed(field("30"), v.fuelQuantity, 3);
-      if (!v.stationLicence.empty()) field("36") += v.stationLicence;
+      AppendInt(field(f::kFuelType), v.fuelType);
+      AppendFixed(field(f::kFuelQuantity), v.fuelQuantity, 3);
+      if (!v.stationLicence.empty()) field(f::kStationLicence) += v.stationLicence;
     }
     if (v.relDocType >= 1) {
-      AppendInt(field("31"), v.relDocType);
-      AppendInt(field("32"), v.relDocNumber);
-      field("33") += v.relSeries;
+      AppendInt(field(f::kRelDocType), v.relDocType);
+      AppendInt(field(f::kRelDocNumber), v.relDocNumber);
+      field(f::kRelSeries) += v.relSeries;
     }
   }
 }
 
 // Layout 2: the values of fields 1 to N by position, each followed by ";".
 void AppendPositional(std::string& out, const EsendValues& v, bool complexTicked, char mark) {
-  const int count = complexTicked ? 22 : 36;
+  const int count = complexTicked ? f::kComplexPositions : f::kAllPositions;
   const bool fuel = v.fuelType >= 1;
   const bool relative = v.relDocType >= 1;
   for (int k = 1; k <= count; ++k) {
     switch (k) {
-      case 1:
+      case f::kIssuerVat:
         out += v.issuerVat;
         break;
-      case 2:
+      case f::kCustomerVat:
         out += v.customerVat;
         break;
-      case 4:
-        AppendField4(out, v, complexTicked);
+      case f::kCivilCard:
+        AppendCivilCardField(out, v, complexTicked);
         break;
-      case 9:
-        AppendField9(out, v, complexTicked);
+      case f::kCode:
+        AppendCodeField(out, v, complexTicked);
         break;
-      case 10:
-        AppendField10(out, v, complexTicked);
+      case f::kSeries:
+        AppendSeriesField(out, v, complexTicked);
         break;
-      case 11:
+      case f::kDocNumber:
         AppendInt(out, v.docNumber);
         break;
-      case 14:
+      case f::kNet:
         AppendGeneral(out, v.net, mark);
         break;
-      case 19:
+      case f::kVat:
         AppendGeneral(out, v.vat, mark);
         break;
-      case 21:
+      case f::kTotal:
         AppendGeneral(out, v.total, mark);
         break;
-      case 22:
+      case f::kCurrency:
         out += v.currencyCode;
         break;
-      case 27:
+      case f::kWithholding:
         AppendGeneral(out, v.withholding, mark);
         break;
-      case 28:
+      case f::kDocDate:
         out += v.docDate;
         break;
-      case 29:
+      case f::kFuelType:
         if (fuel) AppendInt(out, v.fuelType);
         break;
-      case 30:
+      case f::kFuelQuantity:
         if (fuel) AppendGeneral(out, v.fuelQuantity, mark);
         break;
-      case 31:
+      case f::kRelDocType:
         if (relative) AppendInt(out, v.relDocType);
         break;
-      case 32:
+      case f::kRelDocNumber:
         if (relative) AppendInt(out, v.relDocNumber);
         break;
-      case 33:
+      case f::kRelSeries:
         if (relative) out += v.relSeries;
         break;
-      case 36:
+      case f::kStationLicence:
         if (fuel) out += v.stationLicence;
         break;
       default:

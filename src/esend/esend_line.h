@@ -1,6 +1,6 @@
 #pragma once
 // The fiscal ESEND data line of one document: its numbered fields, the complex form that packs
-// the optional data into fields 4, 9 and 10, and the four layouts.
+// the optional data into the civil card, code and series fields, and the four layouts.
 
 #include <cstdint>
 #include <string>
@@ -8,24 +8,89 @@
 
 namespace halyard {
 
+// The numbers of the line's fields: the enumerated layouts write them before "=", the positional
+// layout counts its values by them. A number not named here never carries a value.
+namespace esend_field {
+inline constexpr int kIssuerVat = 1;
+inline constexpr int kCustomerVat = 2;
+inline constexpr int kCivilCard = 4;
+inline constexpr int kCode = 9;
+inline constexpr int kSeries = 10;
+inline constexpr int kDocNumber = 11;
+inline constexpr int kNet = 14;
+inline constexpr int kVat = 19;
+inline constexpr int kTotal = 21;
+inline constexpr int kCurrency = 22;
+inline constexpr int kWithholding = 27;
+inline constexpr int kDocDate = 28;
+inline constexpr int kFuelType = 29;
+inline constexpr int kFuelQuantity = 30;
+inline constexpr int kRelDocType = 31;
+inline constexpr int kRelDocNumber = 32;
+inline constexpr int kRelSeries = 33;
+inline constexpr int kStationLicence = 36;
+inline constexpr int kHighest = 36;
+
+// The fields every line holds, in the order of the enumerated layouts.
+inline constexpr int kMandatory[] = {kIssuerVat, kCustomerVat, kCivilCard, kCode,  kSeries,
+                                     kDocNumber, kNet,         kVat,       kTotal, kCurrency};
+// The optional data's own fields outside the complex form, in the order the enumerated layouts
+// write them: the station licence before the relative document.
+inline constexpr int kOptional[] = {kWithholding,    kDocDate,    kFuelType,     kFuelQuantity,
+                                    kStationLicence, kRelDocType, kRelDocNumber, kRelSeries};
+// The nine values of layout 3, in their order.
+inline constexpr int kNine[] = {kCustomerVat, kCivilCard, kCode,  kSeries,  kDocNumber,
+                                kNet,         kVat,       kTotal, kCurrency};
+// The positional layout's count of values in the complex form, and without it.
+inline constexpr int kComplexPositions = kCurrency;
+inline constexpr int kAllPositions = kHighest;
+
+// Whether field `number` ever carries a value.
+constexpr bool Carries(int number) {
+  switch (number) {
+    case kIssuerVat:
+    case kCustomerVat:
+    case kCivilCard:
+    case kCode:
+    case kSeries:
+    case kDocNumber:
+    case kNet:
+    case kVat:
+    case kTotal:
+    case kCurrency:
+    case kWithholding:
+    case kDocDate:
+    case kFuelType:
+    case kFuelQuantity:
+    case kRelDocType:
+    case kRelDocNumber:
+    case kRelSeries:
+    case kStationLicence:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace esend_field
+
 // Everything the line carries, gathered by the composer at the moment it asks for the line.
 struct EsendValues {
-  std::string_view issuerVat;          // field 1
-  std::string_view customerVat;        // field 2
-  std::int32_t code = 0;               // field 9
-  std::string_view series;             // field 10
-  std::int32_t docNumber = 0;          // field 11
-  double net = 0, vat = 0, total = 0;  // fields 14, 19, 21
-  std::string_view currencyCode;       // field 22
-  std::string_view civilCard;          // field 4
-  double withholding = 0;              // field 27
-  std::string_view docDate;            // field 28, "yyyymmdd" or empty
-  std::int32_t fuelType = 0;           // field 29
-  double fuelQuantity = 0;             // field 30
-  std::int32_t relDocType = 0;         // field 31
-  std::int32_t relDocNumber = 0;       // field 32
-  std::string_view relSeries;          // field 33
-  std::string_view stationLicence;     // field 36
+  std::string_view issuerVat;          // esend_field::kIssuerVat
+  std::string_view customerVat;        // kCustomerVat
+  std::int32_t code = 0;               // kCode
+  std::string_view series;             // kSeries
+  std::int32_t docNumber = 0;          // kDocNumber
+  double net = 0, vat = 0, total = 0;  // kNet, kVat, kTotal
+  std::string_view currencyCode;       // kCurrency
+  std::string_view civilCard;          // kCivilCard
+  double withholding = 0;              // kWithholding
+  std::string_view docDate;            // kDocDate, "yyyymmdd" or empty
+  std::int32_t fuelType = 0;           // kFuelType
+  double fuelQuantity = 0;             // kFuelQuantity
+  std::int32_t relDocType = 0;         // kRelDocType
+  std::int32_t relDocNumber = 0;       // kRelDocNumber
+  std::string_view relSeries;          // kRelSeries
+  std::string_view stationLicence;     // kStationLicence
 };
 
 enum EsendLayout : int {

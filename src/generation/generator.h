@@ -19,6 +19,14 @@ class Generator {
   // random source comes seeded (from the clock, unless a run asks for a fixed seed).
   Generator(FormView& form, Random& random, Clock& clock);
 
+  // The values every ESEND line of a run carries, read from the form and drawn at the run's
+  // start, in this order: the fuel type, its quantity, the station licence, the document date,
+  // the civil card and the currency code.
+  void DrawRunValues();
+  // A batch's own values: the series and the relative document's series in the state, and the
+  // store number, returned.
+  std::int32_t DrawBatchValues();
+
   // One document of type `code` for the batch's store number. Sets the state's withholding.
   cPRDOC ComposeDocument(std::int32_t code, std::int32_t storeNumber);
 

@@ -19,7 +19,6 @@
 #include "generation/form_defaults.h"
 #include "generation/tables.h"
 #include "output/file_channel.h"
-#include "support/ansi_str_split.h"
 #include "support/errors.h"
 #include "support/integers.h"
 #include "support/native_path.h"
@@ -27,31 +26,6 @@
 
 namespace halyard {
 namespace {
-
-// Capital alpha to omega without the final sigma, as Windows-1253 bytes.
-constexpr std::string_view kSeriesLetters =
-    "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD3\xD4\xD5\xD6\xD7\xD8"
-    "\xD9";
-static_assert(kSeriesLetters.size() == 24);
-
-std::string TwoLetters(Random& random) {
-  std::string s(2, ' ');
-  s[0] = kSeriesLetters[static_cast<std::size_t>(random(24))];
-  s[1] = kSeriesLetters[static_cast<std::size_t>(random(24))];
-  return s;
-}
-
-// yyyymmdd, the year in four digits.
-std::string DateText(const CalendarDate& d) {
-  std::string s;
-  for (int scale = 1000; scale > 1 && d.year < scale; scale /= 10) s += '0';
-  AppendInt(s, d.year);
-  if (d.month < 10) s += '0';
-  AppendInt(s, d.month);
-  if (d.day < 10) s += '0';
-  AppendInt(s, d.day);
-  return s;
-}
 
 // An empty folder text is an error of its own, raised rather than reported, as the folder
 // creation itself fails on it.
@@ -276,15 +250,7 @@ RunSummary GenerationRun::RunGeneration() {
   const std::int32_t batchSize = LeadingInteger(form.Text(Control::OFBATCH));
   std::int64_t batchNumber = 0;
 
-  // The run-wide values the ESEND line carries.
-  state.fuelType = LeadingInteger(form.Text(Control::FUELTYPE));
-  state.fuelQuantity = random(99000) * 0.001 + 1.0;
-  state.stationLicence.clear();
-  if (form.Checked(Control::FUELLIC)) AppendInt(state.stationLicence, random(999999999));
-  state.docDate =
-      form.Checked(Control::DOCDATE) ? DateText(form.Date(Control::DOCDATE)) : std::string();
-  state.civilCard = form.Text(Control::CIVILCARD);
-  state.currencyCode = cANSISTRSPLIT(form.Text(Control::CURRENCY), " ", 2)[0];
+  gen_.DrawRunValues();
 
   channel_ = channel;
   ChannelSink channelSink(channel, services_.printer, held.library.get(),
@@ -302,9 +268,7 @@ RunSummary GenerationRun::RunGeneration() {
       summary.stopped = true;
       break;
     }
-    state.series = TwoLetters(random);
-    state.relSeries = TwoLetters(random);
-    const std::int32_t storeNumber = random(300) + 101;
+    const std::int32_t storeNumber = gen_.DrawBatchValues();
 
     // The target of the moment: the folder, the port, the virtual printer's address.
     const std::string target = form.Text(Control::OUTPRINTER);

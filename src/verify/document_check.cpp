@@ -368,8 +368,8 @@ class DocumentChecker {
     const auto keep = [](std::optional<std::string>& fact, std::optional<std::string_view> value) {
       if (value) fact = std::string(*value);
     };
-    keep(facts_.issuerVat, f->field[1]);
-    keep(facts_.currency, f->field[22]);
+    keep(facts_.issuerVat, f->field[esend_field::kIssuerVat]);
+    keep(facts_.currency, f->field[esend_field::kCurrency]);
     keep(facts_.civilCard, f->civilCard);
     keep(facts_.docDate, f->docDate);
     keep(facts_.fuelType, f->fuelType);

@@ -7,7 +7,7 @@
 namespace halyard::verify {
 namespace {
 
-constexpr std::int32_t kSpecialCancelCode = 215;
+namespace n = esend_field;
 
 class EsendChecker {
  public:
@@ -16,9 +16,10 @@ class EsendChecker {
       : f_(fields), printed_(printed), options_(options), findings_(findings), facts_(facts) {}
 
   bool Run() {
-    if (f_.field[2] && printed_.vatNumber && *f_.field[2] != *printed_.vatNumber)
-      Add(Rule::kEsendVatNumber, "ESEND VAT number " + Quoted(*f_.field[2]) +
-                                     " is not the printed " + Quoted(*printed_.vatNumber));
+    const auto& vatNumber = f_.field[n::kCustomerVat];
+    if (vatNumber && printed_.vatNumber && *vatNumber != *printed_.vatNumber)
+      Add(Rule::kEsendVatNumber, "ESEND VAT number " + Quoted(*vatNumber) + " is not the printed " +
+                                     Quoted(*printed_.vatNumber));
     std::optional<std::int32_t> code;
     if (f_.code) {
       code = ParseInt32(*f_.code);
@@ -38,16 +39,16 @@ class EsendChecker {
     if (f_.series && printed_.series && *f_.series != *printed_.series)
       Add(Rule::kEsendSeries,
           "ESEND series " + Quoted(*f_.series) + " is not the printed " + Quoted(*printed_.series));
-    if (f_.field[11]) {
-      const auto number = ParseInt32(*f_.field[11]);
+    if (const auto& docNumber = f_.field[n::kDocNumber]) {
+      const auto number = ParseInt32(*docNumber);
       if (!number)
         Add(Rule::kEsendField,
-            "ESEND document number " + Quoted(*f_.field[11]) + " is not a whole number");
+            "ESEND document number " + Quoted(*docNumber) + " is not a whole number");
       else if (printed_.number && *number != *printed_.number)
         Add(Rule::kEsendNumber, "ESEND document number " + std::to_string(*number) +
                                     " is not the printed " + std::to_string(*printed_.number));
     }
-    const int fields[] = {14, 19, 21};
+    const int fields[] = {n::kNet, n::kVat, n::kTotal};
     const char* names[] = {"net value", "VAT", "total"};
     const std::optional<std::int64_t>* printed[] = {&printed_.net, &printed_.vat, &printed_.total};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -64,8 +65,9 @@ class EsendChecker {
                                     " is not the printed " + CentsText(**printed[k]));
       }
     }
-    if (f_.field[22] && !f_.field[22]->empty() && !IsCurrency(*f_.field[22]))
-      Add(Rule::kEsendField, "ESEND currency " + Quoted(*f_.field[22]) + " is no ISO 4217 code");
+    const auto& currency = f_.field[n::kCurrency];
+    if (currency && !currency->empty() && !IsCurrency(*currency))
+      Add(Rule::kEsendField, "ESEND currency " + Quoted(*currency) + " is no ISO 4217 code");
     CheckOptionalData(f_, code);
     return typeChecked_;
   }

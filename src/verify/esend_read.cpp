@@ -5,8 +5,12 @@
 #include <span>
 #include <vector>
 
+#include "esend/esend_line.h"
+
 namespace halyard::verify {
 namespace {
+
+namespace n = esend_field;
 
 bool AllDigits(std::string_view text, std::size_t count) {
   if (text.size() != count) return false;
@@ -82,21 +86,26 @@ void UnpackCivilCard(std::string_view value, EsendFields& f, FindingList& findin
 
 void UnpackComplex(EsendFields& f, FindingList& findings) {
   f.complexForm = true;
-  if (f.field[4]) UnpackCivilCard(*f.field[4], f, findings);
-  if (f.field[9]) UnpackCode(*f.field[9], f);
-  if (f.field[10]) UnpackSeries(*f.field[10], f, findings);
+  if (const auto& card = f.field[n::kCivilCard]) UnpackCivilCard(*card, f, findings);
+  if (const auto& code = f.field[n::kCode]) UnpackCode(*code, f);
+  if (const auto& series = f.field[n::kSeries]) UnpackSeries(*series, f, findings);
 }
 
 void TakePlain(EsendFields& f) {
-  f.civilCard = f.field[4], f.code = f.field[9], f.series = f.field[10];
-  f.withholding = f.field[27], f.docDate = f.field[28];
-  f.fuelType = f.field[29], f.fuelQuantity = f.field[30], f.stationLicence = f.field[36];
-  f.relDocType = f.field[31], f.relDocNumber = f.field[32], f.relSeries = f.field[33];
+  f.civilCard = f.field[n::kCivilCard], f.code = f.field[n::kCode];
+  f.series = f.field[n::kSeries];
+  f.withholding = f.field[n::kWithholding], f.docDate = f.field[n::kDocDate];
+  f.fuelType = f.field[n::kFuelType], f.fuelQuantity = f.field[n::kFuelQuantity];
+  f.stationLicence = f.field[n::kStationLicence];
+  f.relDocType = f.field[n::kRelDocType], f.relDocNumber = f.field[n::kRelDocNumber];
+  f.relSeries = f.field[n::kRelSeries];
 }
 
-// The optional fields, in the order the enumerated layouts write them.
-constexpr int kMandatory[] = {1, 2, 4, 9, 10, 11, 14, 19, 21, 22};
-constexpr int kOptional[] = {27, 28, 29, 30, 36, 31, 32, 33};
+// The length of the key "n=" of field `number` when `part` begins with it, else 0.
+std::size_t KeyLength(std::string_view part, int number) {
+  const std::string key = std::to_string(number) + '=';
+  return part.starts_with(key) ? key.size() : 0;
+}
 
 // Where a part that begins at `start` ends: at the next delimiter, after `known` when the part
 // begins with it.
@@ -107,18 +116,18 @@ std::size_t PartEnd(std::string_view text, std::size_t start, std::string_view d
   return text.find(delimiter, from);
 }
 
-// Layouts 0 and 1 split into their "number=value" fields, fields 1 and 4 after their known texts.
+// Layouts 0 and 1 split into their "number=value" fields, the issuer's VAT number and the civil
+// card after their known texts.
 std::vector<std::string_view> SplitEnumerated(std::string_view text, std::string_view delimiter,
                                               const EsendTexts& known) {
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
     const std::string_view rest = text.substr(start);
-    const std::optional<std::string> none;
-    const std::optional<std::string>& value = rest.starts_with("1=")   ? known.issuerVat
-                                              : rest.starts_with("4=") ? known.civilCard
-                                                                       : none;
+    std::size_t key = KeyLength(rest, n::kIssuerVat);
+    const std::optional<std::string>* value = &known.issuerVat;
+    if (key == 0) key = KeyLength(rest, n::kCivilCard), value = &known.civilCard;
     const std::size_t at =
-        value ? PartEnd(text, start + 2, delimiter, value) : text.find(delimiter, start);
+        key > 0 ? PartEnd(text, start + key, delimiter, *value) : text.find(delimiter, start);
     if (at == std::string_view::npos) {
       parts.push_back(rest);
       return parts;
@@ -132,20 +141,16 @@ std::vector<std::string_view> SplitEnumerated(std::string_view text, std::string
 bool ReadEnumerated(std::string_view text, std::string_view delimiter, EsendFields& f,
                     FindingList& findings, const EsendTexts& known) {
   const auto parts = SplitEnumerated(text, delimiter, known);
+  constexpr auto& kMandatory = n::kMandatory;
+  constexpr auto& kOptional = n::kOptional;
   std::size_t next = 0;  // index into kMandatory, then kOptional
   constexpr std::size_t kOrder = std::size(kMandatory) + std::size(kOptional);
   auto orderAt = [](std::size_t i) {
     return i < std::size(kMandatory) ? kMandatory[i] : kOptional[i - std::size(kMandatory)];
   };
   for (std::string_view part : parts) {
-    const std::size_t eq = part.find('=');
-    int number = 0;
-    bool numbered = eq != std::string_view::npos && eq > 0 && eq <= 2;
-    for (std::size_t i = 0; numbered && i < eq; ++i) {
-      numbered = part[i] >= '0' && part[i] <= '9';
-      number = number * 10 + (part[i] - '0');
-    }
-    if (!numbered) {
+    const int number = FieldKey(part);
+    if (number < 0) {
       findings.Add(Rule::kEsendField, "ESEND text \"" + std::string(part.substr(0, 20)) +
                                           "\" is not a numbered field");
       continue;
@@ -161,7 +166,7 @@ bool ReadEnumerated(std::string_view text, std::string_view delimiter, EsendFiel
       findings.Add(Rule::kEsendField,
                    "ESEND line has no field " + std::to_string(kMandatory[skipped]));
     }
-    f.field[static_cast<std::size_t>(number)] = part.substr(eq + 1);
+    f.field[static_cast<std::size_t>(number)] = part.substr(part.find('=') + 1);
     next = at + 1;
   }
   for (std::size_t missing = next; missing < std::size(kMandatory); ++missing) {
@@ -170,8 +175,10 @@ bool ReadEnumerated(std::string_view text, std::string_view delimiter, EsendFiel
   }
   bool optional = false;
   for (int k : kOptional) optional = optional || f.field[static_cast<std::size_t>(k)];
-  const bool packed = (f.field[9] && f.field[9]->find('$') != std::string_view::npos) ||
-                      (f.field[10] && f.field[10]->find('#') != std::string_view::npos);
+  const auto& code = f.field[n::kCode];
+  const auto& series = f.field[n::kSeries];
+  const bool packed = (code && code->find('$') != std::string_view::npos) ||
+                      (series && series->find('#') != std::string_view::npos);
   if (optional && packed) {
     findings.Add(Rule::kEsendField,
                  "ESEND line holds both the complex form and the plain fields 27 to 36");
@@ -184,8 +191,8 @@ bool ReadEnumerated(std::string_view text, std::string_view delimiter, EsendFiel
   return true;
 }
 
-constexpr int kNeverWritten[] = {3, 5, 6, 7, 8, 12, 13, 15, 16, 17, 18, 20, 23, 24, 25, 26, 34, 35};
-constexpr int kGeneralNumbers[] = {14, 19, 21, 27, 30};
+// The fields the positional layout writes in the general number form.
+constexpr int kGeneralNumbers[] = {n::kNet, n::kVat, n::kTotal, n::kWithholding, n::kFuelQuantity};
 
 bool Contains(std::span<const int> fields, std::size_t k) {
   return std::find(fields.begin(), fields.end(), static_cast<int>(k)) != fields.end();
@@ -217,9 +224,9 @@ class PositionalSplit {
     if (k > count_) return start == text_.size();
     const std::optional<std::string> none;
     const std::size_t end = PartEnd(text_, start, ";",
-                                    k == 1   ? known_.issuerVat
-                                    : k == 4 ? known_.civilCard
-                                             : none);
+                                    k == n::kIssuerVat   ? known_.issuerVat
+                                    : k == n::kCivilCard ? known_.civilCard
+                                                         : none);
     if (end == std::string_view::npos) return false;
     std::size_t ends[2] = {end, std::string_view::npos};
     if (semicolonMark_ && Contains(kGeneralNumbers, k)) {
@@ -239,11 +246,13 @@ class PositionalSplit {
   }
 
   // Whether position `k` can hold `value`, as far as telling one split from another needs.
-  static bool Holds(std::size_t k, std::string_view value) {
-    if (Contains(kNeverWritten, k)) return value.empty();
-    if (k == 28) return value.empty() || (value.size() == 8 && Digits(value));
-    if (k == 11 || k == 32) return Digits(value.starts_with('-') ? value.substr(1) : value);
-    if (k == 29 || k == 31 || k == 36) return Digits(value);
+  static bool Holds(std::size_t position, std::string_view value) {
+    const int k = static_cast<int>(position);
+    if (!n::Carries(k)) return value.empty();
+    if (k == n::kDocDate) return value.empty() || (value.size() == 8 && Digits(value));
+    if (k == n::kDocNumber || k == n::kRelDocNumber)
+      return Digits(value.starts_with('-') ? value.substr(1) : value);
+    if (k == n::kFuelType || k == n::kRelDocType || k == n::kStationLicence) return Digits(value);
     return true;
   }
 
@@ -257,7 +266,7 @@ class PositionalSplit {
 // The decimal mark most of the amounts show, if any shows one.
 std::optional<char> MarkShown(const EsendFields& f) {
   std::map<char, int> counts;
-  for (const int k : {14, 19, 21}) {
+  for (const int k : {n::kNet, n::kVat, n::kTotal}) {
     const auto& value = f.field[static_cast<std::size_t>(k)];
     if (!value) continue;
     for (const char c : *value) {
@@ -281,7 +290,7 @@ bool ReadPositional(std::string_view text, EsendFields& f, FindingList& findings
   std::optional<char> mark = known.decimalMark;
   const auto split = [&](bool semicolonMark) {
     PositionalSplit positions(text, known, semicolonMark);
-    return positions.Split(22, parts) || positions.Split(36, parts);
+    return positions.Split(n::kComplexPositions, parts) || positions.Split(n::kAllPositions, parts);
   };
   bool whole = split(mark == ';');
   if (!whole && !mark && split(true)) {
@@ -296,19 +305,19 @@ bool ReadPositional(std::string_view text, EsendFields& f, FindingList& findings
                                          " \";\"" +
                                          (parts.back().empty() ? "" : " and text after the last") +
                                          ", not 22 or 36 ending the line");
-    if (count != 22 && count != 36) return false;
+    if (count != n::kComplexPositions && count != n::kAllPositions) return false;
   }
   for (std::size_t k = 1; k <= count; ++k) f.field[k] = parts[k - 1];
   f.generalNumbers = true;
   f.decimalMark = mark ? mark : MarkShown(f);
-  for (int k : kNeverWritten) {
-    const auto& value = f.field[static_cast<std::size_t>(k)];
-    if (value && !value->empty()) {
+  for (std::size_t k = 1; k <= count; ++k) {
+    const auto& value = f.field[k];
+    if (!n::Carries(static_cast<int>(k)) && !value->empty()) {
       findings.Add(Rule::kEsendField,
                    "ESEND position " + std::to_string(k) + " holds a value; it is always empty");
     }
   }
-  if (count == 22) {
+  if (count == n::kComplexPositions) {
     UnpackComplex(f, findings);
   } else {
     TakePlain(f);
@@ -321,14 +330,15 @@ bool ReadPositional(std::string_view text, EsendFields& f, FindingList& findings
   return true;
 }
 
-// Layout 3: the values of fields 2, 4, 9, 10, 11, 14, 19, 21 and 22 joined by ";", field 4 after
-// its known text.
+// Layout 3: the values of its nine fields joined by ";", the civil card after its known text.
 bool ReadNine(std::string_view text, EsendFields& f, FindingList& findings,
               const EsendTexts& known) {
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
+    const bool civilCard =
+        parts.size() < std::size(n::kNine) && n::kNine[parts.size()] == n::kCivilCard;
     const std::size_t at =
-        parts.size() == 1 ? PartEnd(text, start, ";", known.civilCard) : text.find(';', start);
+        civilCard ? PartEnd(text, start, ";", known.civilCard) : text.find(';', start);
     if (at == std::string_view::npos) {
       parts.push_back(text.substr(start));
       break;
@@ -336,18 +346,29 @@ bool ReadNine(std::string_view text, EsendFields& f, FindingList& findings,
     parts.push_back(text.substr(start, at - start));
     start = at + 1;
   }
-  if (parts.size() != 9) {
+  if (parts.size() != std::size(n::kNine)) {
     findings.Add(Rule::kEsendLayout,
                  "ESEND line in layout 3 holds " + std::to_string(parts.size()) + " values, not 9");
     return false;
   }
-  constexpr int kFields[] = {2, 4, 9, 10, 11, 14, 19, 21, 22};
-  for (std::size_t i = 0; i < 9; ++i) f.field[static_cast<std::size_t>(kFields[i])] = parts[i];
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    f.field[static_cast<std::size_t>(n::kNine[i])] = parts[i];
   UnpackComplex(f, findings);
   return true;
 }
 
 }  // namespace
+
+int FieldKey(std::string_view part) {
+  const std::size_t eq = part.substr(0, 3).find('=');
+  if (eq == 0 || eq == std::string_view::npos) return -1;
+  int number = 0;
+  for (std::size_t i = 0; i < eq; ++i) {
+    if (part[i] < '0' || part[i] > '9') return -1;
+    number = number * 10 + (part[i] - '0');
+  }
+  return number;
+}
 
 std::vector<std::string_view> Split(std::string_view text, std::string_view delimiter) {
   std::vector<std::string_view> parts;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "esend/esend_line.h"
 #include "verify/finding.h"
 
 namespace halyard::verify {
@@ -16,14 +17,18 @@ namespace halyard::verify {
 // The parts of `text` between the delimiters, empty ones kept.
 std::vector<std::string_view> Split(std::string_view text, std::string_view delimiter);
 
+// The number of an enumerated field, its key "n=" of one or two digits at the start of `part`; -1
+// when the part has none.
+int FieldKey(std::string_view part);
+
 // An empty ESEND line: the layout list had no selection.
 inline constexpr int kNoLayout = -1;
 
 struct EsendFields {
   int layout = kNoLayout;
   bool complexForm = false;
-  // The values as written, by field number (1 to 36); the layout decides which are present.
-  std::array<std::optional<std::string_view>, 37> field;
+  // The values as written, by field number (esend_field); the layout decides which are present.
+  std::array<std::optional<std::string_view>, esend_field::kHighest + 1> field;
   // The plain values, taken from their fields or unpacked from the complex form.
   std::optional<std::string_view> civilCard, code, series, withholding, docDate, fuelType,
       fuelQuantity, stationLicence, relDocType, relDocNumber, relSeries;
@@ -39,8 +44,8 @@ struct EsendFields {
 // may hold the delimiter ";" and the positional layout's decimal mark, which may be ";" too. A
 // field that begins with its known text is split after it.
 struct EsendTexts {
-  std::optional<std::string> issuerVat;  // field 1
-  std::optional<std::string> civilCard;  // field 4, which it begins in the complex form
+  std::optional<std::string> issuerVat;
+  std::optional<std::string> civilCard;  // which begins its field in the complex form
   std::optional<char> decimalMark;
 };
 

@@ -40,13 +40,6 @@ struct MadeRun {
   std::string description;
 };
 
-inline std::string Letters(Random& random) {
-  static const std::string alphabet = Utf8ToCp1253("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ");
-  std::string s(2, ' ');
-  for (char& c : s) c = alphabet[static_cast<std::size_t>(random(24))];
-  return s;
-}
-
 // A run of the choice with every other option of the form drawn from its seed; the faults of
 // `plan`, if given, put in as the documents are made.
 inline MadeRun MakeRun(const RunChoice& choice, const std::optional<defects::DefectPlan>& plan) {
@@ -80,14 +73,14 @@ inline MadeRun MakeRun(const RunChoice& choice, const std::optional<defects::Def
                     number(0, static_cast<int>(form.Items(Control::RELDOCTYPE).size()) - 1));
   generator.SetDecimalMark(mark);
 
+  form.SetItemIndex(Control::FUELTYPE, chance(50) ? number(1, kFuelItemCount - 1) : 0);
+  form.SetChecked(Control::FUELLIC, chance(50));
+  form.SetChecked(Control::DOCDATE, chance(50));
+  form.SetDate(Control::DOCDATE, {2024, 12, 24});
+  form.SetText(Control::CIVILCARD, chance(50) ? "AK123456" : "");
+  generator.DrawRunValues();  // the currency is the form's first choice, EUR
+
   GenerationState& state = generator.State();
-  state.fuelType =
-      chance(50) ? LeadingInteger(FuelTypeItems()[std::size_t(number(1, kFuelItemCount - 1))]) : 0;
-  state.fuelQuantity = random(99000) * 0.001 + 1.0;
-  if (chance(50)) AppendInt(state.stationLicence, random(999999999));
-  state.docDate = chance(50) ? "20241224" : "";
-  state.civilCard = chance(50) ? "AK123456" : "";
-  state.currencyCode = "EUR";
   state.docNumber =
       chance(10) ? std::numeric_limits<std::int32_t>::max() - 5 : random(2000) * 1000000;
   state.relDocNumber = random(2000) * 1000000 + 1;
@@ -97,11 +90,9 @@ inline MadeRun MakeRun(const RunChoice& choice, const std::optional<defects::Def
   MadeRun run;
   const auto& types = DocTypeTable::Instance().Entries();
   for (int b = 0; b < choice.batches; ++b) {
-    state.series = Letters(random);
-    state.relSeries = Letters(random);
+    const std::int32_t store = generator.DrawBatchValues();
     const std::int32_t code =
         chance(20) ? 215 : types[std::size_t(number(0, static_cast<int>(types.size()) - 1))].code;
-    const std::int32_t store = random(300) + 101;
     if (maker) maker->StartBatch();
     Batch& batch = run.batches.emplace_back();
     auto& marks = run.marks.emplace_back();

@@ -26,13 +26,6 @@ namespace {
 
 using verify::VerifyOptions;
 
-std::string Letters(Random& random) {
-  static const std::string alphabet = Utf8ToCp1253("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ");
-  std::string s(2, ' ');
-  for (char& c : s) c = alphabet[static_cast<std::size_t>(random(24))];
-  return s;
-}
-
 template <typename T>
 const T& Pick(std::mt19937& draw, const std::vector<T>& choices) {
   return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(draw)];
@@ -83,28 +76,28 @@ MadeBatch MakeBatch(std::uint32_t seed) {
                     number(0, static_cast<int>(form.Items(Control::RELDOCTYPE).size()) - 1));
   generator.SetDecimalMark(mark);
 
-  // The run-wide values, as the run draws them.
-  GenerationState& state = generator.State();
-  state.fuelType =
-      chance(50) ? LeadingInteger(FuelTypeItems()[std::size_t(number(1, kFuelItemCount - 1))]) : 0;
-  state.fuelQuantity = random(99000) * 0.001 + 1.0;
-  state.stationLicence.clear();
-  if (chance(50)) AppendInt(state.stationLicence, random(999999999));
-  state.docDate =
-      chance(50) ? "2024" + std::to_string(number(10, 12)) + std::to_string(number(10, 28)) : "";
-  state.civilCard = Pick(draw, std::vector<std::string>{"AK123456", "", "AK;12;", ";"});
-  state.currencyCode = Currencies()[std::size_t(number(0, kCurrencyCount - 1))].code;
+  // The run-wide values, drawn as the run draws them from the form's choices.
+  form.SetItemIndex(Control::FUELTYPE, chance(50) ? number(1, kFuelItemCount - 1) : 0);
+  form.SetChecked(Control::FUELLIC, chance(50));
+  if (chance(50)) {
+    form.SetChecked(Control::DOCDATE, true);
+    const int month = number(10, 12);
+    form.SetDate(Control::DOCDATE, {2024, month, number(10, 28)});
+  }
+  form.SetText(Control::CIVILCARD,
+               Pick(draw, std::vector<std::string>{"AK123456", "", "AK;12;", ";"}));
+  form.SetItemIndex(Control::CURRENCY, number(0, kCurrencyCount - 1));
+  generator.DrawRunValues();
 
   // One batch: its series and store, consecutive numbers (now and then across the wrap).
-  state.series = Letters(random);
-  state.relSeries = Letters(random);
+  const std::int32_t store = generator.DrawBatchValues();
+  GenerationState& state = generator.State();
   state.docNumber =
       chance(10) ? std::numeric_limits<std::int32_t>::max() - 1 : random(2000) * 1000000;
   state.relDocNumber = random(2000) * 1000000 + 1;
   const auto& types = DocTypeTable::Instance().Entries();
   const std::int32_t code =
       chance(20) ? 215 : types[std::size_t(number(0, static_cast<int>(types.size()) - 1))].code;
-  const std::int32_t store = random(300) + 101;
   Batch batch;
   for (int k = number(1, 4); k > 0; --k) {
     state.docNumber = NextCounter(state.docNumber);
