@@ -126,14 +126,19 @@ class BatchesOnTheirWay {
   void Add(HandedBatch batch, std::optional<Delivery> delivery) {
     waiting_.push_back({std::move(batch), std::move(delivery)});
   }
-  // Tells every delivery that is known, in order, as far as the first still on its way; with
-  // `wait`, waits for all of them. Whether a failure was told.
-  bool TellKnown(bool wait) {
+  // Tells every delivery that is known, in order, as far as the first still on its way.
+  // Whether a failure was told.
+  bool TellKnown() { return TellDeliveries(false); }
+  // Waits for every batch still on its way and tells them all, in order.
+  bool TellAll() { return TellDeliveries(true); }
+
+ private:
+  bool TellDeliveries(bool waitForAll) {
     bool failed = false;
     while (!waiting_.empty()) {
       Waiting& next = waiting_.front();
       if (!next.delivery) {
-        next.delivery = files_->Collect(wait);
+        next.delivery = files_->Collect(waitForAll);
         if (!next.delivery) break;
       }
       failed = failed || !next.delivery->Ok();
@@ -144,7 +149,6 @@ class BatchesOnTheirWay {
     return failed;
   }
 
- private:
   struct Waiting {
     HandedBatch batch;
     std::optional<Delivery> delivery;
@@ -288,7 +292,7 @@ RunSummary GenerationRun::RunGeneration() {
       } catch (const std::exception& error) {
         batch.Abandon();
         // The count shown before this batch, again after the messages of the ones before it.
-        if (onTheirWay.TellKnown(true)) ShowCount(summary.documents - handed.documents);
+        if (onTheirWay.TellAll()) ShowCount(summary.documents - handed.documents);
         Delivered(handed, Failure{error.what()}, summary);
         return summary;
       }
@@ -307,14 +311,14 @@ RunSummary GenerationRun::RunGeneration() {
     }
     std::optional<Delivery> delivery = background ? batch.Send(*files) : batch.Finish();
     onTheirWay.Add(std::move(handed), std::move(delivery));
-    onTheirWay.TellKnown(false);
+    onTheirWay.TellKnown();
 
     ShowCount(summary.documents);
     if (randomMode && pause > 0) gen_.Time().SleepMs(pause);
     form.ProcessPendingEvents();
   }
   // The batches the writers still have are finished and told.
-  if (onTheirWay.TellKnown(true)) ShowCount(summary.documents);
+  if (onTheirWay.TellAll()) ShowCount(summary.documents);
   return summary;
 }
 
