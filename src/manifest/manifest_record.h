@@ -12,7 +12,7 @@
 
 namespace halyard {
 
-// The value of one option of the run: none, a tick, a whole number or a text.
+// The value of one option of the run: none, a flag (true or false), a whole number or a text.
 using ManifestValue = std::variant<std::nullptr_t, bool, std::int64_t, std::string>;
 
 struct RunRecord {

@@ -40,7 +40,8 @@ class JsonLine {
     line_ += '"';
   }
 
-  // One field: a whole number, a tick, null, or a text held as Windows-1253, written as UTF-8.
+  // One field: a whole number, a flag (true or false), null, or a text held as Windows-1253,
+  // written as UTF-8.
   template <typename Value>
   JsonLine& Field(const char* name, const Value& value) {
     line_ += ",\"";
