@@ -22,6 +22,7 @@
 #include "printer_channel.h"
 #include "recorder/manifest_recorder.h"
 #include "recorder/recorded_options.h"
+#include "repeated_failures.h"
 #include "report.h"
 #include "support/cp1253.h"
 #include "support/integers.h"
@@ -100,6 +101,9 @@ std::uint32_t FreshSeed() {
   }
 }
 
+// The highest ASCII file number a run forms.
+constexpr std::int64_t kLastFileNumber = 2147483647;
+
 const char* SignalName(int signal) {
   return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
 }
@@ -111,7 +115,7 @@ void Report(const std::string& utf8) {
 // The run record of the manifest: the form's choices as the run starts with them, and the
 // command line's own options.
 RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const std::string& now,
-                            const FormView& form, char decimalMark) {
+                            const FormView& form, char decimalMark, std::int64_t fileNumbersAfter) {
   RunRecord run;
   FileVersionText(nullptr, run.version);
   run.seed = seed;
@@ -130,6 +134,14 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const st
   run.options.emplace_back(
       "jobs", options.jobs ? ManifestValue(std::int64_t{*options.jobs}) : ManifestValue(nullptr));
   run.options.emplace_back("quiet", options.quiet);
+  run.options.emplace_back(kRoundsOption, options.rounds.value_or(1));
+  run.options.emplace_back(kAppendOption, options.append);
+  run.options.emplace_back(kStopOnFailureOption, options.stopOnFailure);
+  run.options.emplace_back(
+      "summary", std::string(options.summary == Options::Summary::kJson ? "json" : "text"));
+  run.options.emplace_back(kFirstFileOption, options.channel == Channel::kAscii
+                                                 ? ManifestValue(fileNumbersAfter + 1)
+                                                 : ManifestValue(nullptr));
   return run;
 }
 
@@ -179,8 +191,9 @@ class DocumentRun {
   int Go();
 
  private:
-  // Whether the run would replace a file an earlier run left and may not; said when it would.
-  bool WouldReplace() const;
+  // Whether the run may not start, said when so: it would replace a file an earlier run left
+  // and may not, or number its files past the last number there is.
+  bool Refused() const;
   // The manifest, made once the channel is prepared and its output folder claimed: a run that
   // ends before (a folder in use) leaves the manifest of the run that has it as it is. A
   // manifest that cannot be made stops the run before its first batch.
@@ -190,7 +203,7 @@ class DocumentRun {
   // The run itself; nothing when an error ended it (the folder text, memory), told as the
   // window's error report would show it.
   std::optional<RunSummary> Run(RunServices services);
-  // The summary on standard output and what ended the run; the exit status.
+  // The manifest's summary, the run's on standard output and what ended it; the exit status.
   int Report(const RunSummary& summary);
   // The manifest's summary with the run's exit status; a manifest that could not be written
   // whole fails a run that would have passed.
@@ -212,13 +225,18 @@ class DocumentRun {
   std::optional<defects::DefectMaker> defectMaker_;
   std::optional<RecordedDefect> defect_;  // the fault put into the document just composed
   std::string manifestPath_;
+  std::int64_t rounds_ = 1;
   std::int64_t batches_ = 0;
+  std::int64_t fileNumbersAfter_ = 0;  // the highest N.txt there already, with --append
   Progress progress_;
   std::optional<ManifestRecorder> manifest_;
   bool manifestRefused_ = false;
   std::unique_ptr<SpoolerLoader> spooler_;
   std::unique_ptr<PrinterChannel> printer_;
   std::int64_t handedOver_ = 0;
+  RepeatedFailures failures_{[this](const std::string& utf8) { Tell(utf8); }};
+  bool endedAtFailure_ = false;       // --stop-on-failure asked the run to stop
+  std::string firstFile_, lastFile_;  // UTF-8: the first and last file a batch was delivered to
 };
 
 DocumentRun::DocumentRun(const Options& options)
@@ -248,27 +266,32 @@ DocumentRun::DocumentRun(const Options& options)
       throw BadArgument("--manifest: " + *options.manifest + " is " + kind + ", not a file");
   }
 
-  batches_ = PlannedBatches(form_);
+  rounds_ = options.rounds.value_or(1);
+  batches_ = PlannedBatches(form_, rounds_);
+  if (options.append)
+    fileNumbersAfter_ = HighestAsciiNumber(NativePath(form_.Text(Control::OUTPRINTER)));
   progress_ = Progress(!options.quiet && ErrorsOnTerminal(),
                        batches_ * std::max<std::int64_t>(batchSize, 0));
 }
 
 int DocumentRun::Go() {
-  if (WouldReplace()) return 3;
+  if (Refused()) return 3;
   SetLastWords(SummaryOnSecondSignal);
   form_.OnMessage([this](std::string_view message) { Tell(Cp1253ToUtf8(message)); });
   std::optional<RunServices> services = Services();
   if (!services) return Finish(3);
   const std::optional<RunSummary> summary = Run(std::move(*services));
   if (!summary) return Finish(handedOver_ > 0 ? 1 : 3);
-  return Finish(Report(*summary));
+  return Report(*summary);
 }
 
-bool DocumentRun::WouldReplace() const {
+bool DocumentRun::Refused() const {
   std::optional<Clash> clash;
   const std::string folder = form_.Text(Control::OUTPRINTER);
-  if (!options_.overwrite && options_.channel == Channel::kAscii && !folder.empty())
+  if (!options_.overwrite && !options_.append && options_.channel == Channel::kAscii &&
+      !folder.empty())
     clash = AsciiNamesTaken(NativePath(folder), batches_);
+  const bool pastLast = fileNumbersAfter_ + batches_ > kLastFileNumber;
   const bool manifestThere =
       !options_.overwrite && options_.manifest && ThereAlready(NativePath(manifestPath_));
   if (clash)
@@ -278,7 +301,12 @@ bool DocumentRun::WouldReplace() const {
   else if (manifestThere)
     cli::Report("Not overwriting " + *options_.manifest +
                 ": it is there already; --overwrite replaces it");
-  return clash || manifestThere;
+  else if (pastLast)
+    cli::Report("Cannot append to " + Cp1253ToUtf8(folder) + ": it holds " +
+                std::to_string(fileNumbersAfter_) + ".txt, and " +
+                Counted(batches_, "file", "files") + " more would be numbered past " +
+                std::to_string(kLastFileNumber) + ".txt");
+  return clash || manifestThere || pastLast;
 }
 
 void DocumentRun::OpenManifest() {
@@ -287,7 +315,8 @@ void DocumentRun::OpenManifest() {
                                                                : ManifestWriter::Existing::kRefuse);
   if (writer.Ok()) {
     manifest_.emplace(std::move(*writer),
-                      ManifestRunRecord(options_, seed_, now_, form_, generator_.DecimalMark()),
+                      ManifestRunRecord(options_, seed_, now_, form_, generator_.DecimalMark(),
+                                        fileNumbersAfter_),
                       [this](const std::string& message) { Tell(Cp1253ToUtf8(message)); });
     recordedRun.store(&*manifest_);
   } else {
@@ -310,7 +339,9 @@ std::optional<RunServices> DocumentRun::Services() {
   if (options_.channel != Channel::kPrinter || printer_) {
     services.emplace(RunServices{.printer = printer_.get(),
                                  .spooler = spooler_.get(),
-                                 .jobs = options_.jobs.value_or(DefaultJobs())});
+                                 .jobs = options_.jobs.value_or(DefaultJobs()),
+                                 .rounds = rounds_,
+                                 .fileNumbersAfter = static_cast<std::int32_t>(fileNumbersAfter_)});
     // A SAP name that a file has already is drawn again, unless the run may replace it.
     if (!options_.overwrite)
       services->sapNameTaken = [](const std::string& target) {
@@ -321,10 +352,23 @@ std::optional<RunServices> DocumentRun::Services() {
       services->observer.composed = [this](const ComposedDocument& d) {
         if (manifest_) manifest_->Composed(d, defect_);
       };
-      services->observer.delivered = [this](const DeliveredBatch& b) {
-        if (manifest_) manifest_->Delivered(b);
-      };
     }
+    const bool files = options_.channel == Channel::kAscii || options_.channel == Channel::kSap;
+    services->observer.delivered = [this, files](const DeliveredBatch& b) {
+      if (manifest_) manifest_->Delivered(b);
+      if (!b.delivery.Ok()) return;
+      failures_.RowOver();
+      if (!files) return;
+      lastFile_ = Cp1253ToUtf8(b.target);
+      if (firstFile_.empty()) firstFile_ = lastFile_;
+    };
+    services->failed = [this](const DeliveredBatch& b) {
+      failures_.Failed(b.batch, Cp1253ToUtf8(b.target), Cp1253ToUtf8(b.delivery.Message()));
+      if (options_.stopOnFailure && !endedAtFailure_) {
+        endedAtFailure_ = true;
+        generator_.State().stopRequested = true;
+      }
+    };
     if (defectMaker_)
       services->alter = [this](cPRDOC& document, std::int64_t index) {
         if (index == 1) defectMaker_->StartBatch();
@@ -353,35 +397,54 @@ std::optional<RunSummary> DocumentRun::Run(RunServices services) {
     RunOver();
     Tell(Cp1253ToUtf8(error.what()));
   }
+  failures_.RowOver();
   progress_.Clear();
   return summary;
 }
 
 int DocumentRun::Report(const RunSummary& summary) {
-  if (!options_.quiet) {
-    RunFigures figures;
-    figures.documents = summary.documents;
-    figures.batches = summary.batches;
-    figures.failedBatches = summary.failedBatches;
-    figures.bytes = summary.bytes;
-    figures.seconds = progress_.Elapsed();
-    figures.seed = seed_;
-    figures.now = now_;
-    if (printer_) {
-      figures.printJobs = printer_->Jobs();
-      figures.printPages = printer_->Pages();
-    }
+  const int signal = InterruptSignal();
+  const bool notStarted = manifestRefused_ || !summary.started;
+  const bool stopped = signal != 0 || (endedAtFailure_ && summary.stopped);
+  const int status = Finish(signal != 0                 ? 128 + signal
+                            : notStarted                ? 3
+                            : summary.failedBatches > 0 ? 1
+                                                        : 0);
+  RunFigures figures;
+  figures.documents = summary.documents;
+  figures.batches = summary.batches;
+  figures.failedBatches = summary.failedBatches;
+  figures.bytes = summary.bytes;
+  figures.seconds = progress_.Elapsed();
+  figures.seed = seed_;
+  figures.now = now_;
+  if (printer_) {
+    figures.printJobs = printer_->Jobs();
+    figures.printPages = printer_->Pages();
+  }
+  figures.channel = ChannelName(options_.channel);
+  figures.target = Cp1253ToUtf8(form_.Text(Control::OUTPRINTER));
+  if (options_.channel == Channel::kAscii || options_.channel == Channel::kSap)
+    figures.folder = figures.target;
+  figures.firstFile = firstFile_;
+  figures.lastFile = lastFile_;
+  figures.firstFailure = failures_.First();
+  figures.ended = notStarted ? RunFigures::Ended::kNotStarted
+                  : stopped  ? RunFigures::Ended::kStopped
+                             : RunFigures::Ended::kFinished;
+  figures.exitStatus = status;
+  if (options_.summary == Options::Summary::kJson) {
+    std::printf("%s\n", SummaryJson(figures).c_str());
+  } else if (!options_.quiet) {
     std::printf("%s\n", SummaryLine(figures).c_str());
-    std::fflush(stdout);
   }
-  int status = summary.failedBatches > 0 ? 1 : 0;
-  if (const int signal = InterruptSignal()) {
-    cli::Report(std::string("stopped by ") + SignalName(signal) + " after " +
-                Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches_));
-    status = 128 + signal;
-  } else if (manifestRefused_ || !summary.started) {
-    status = 3;
-  }
+  std::fflush(stdout);
+  const std::string made =
+      " after " + Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches_);
+  if (signal != 0)
+    cli::Report(std::string("stopped by ") + SignalName(signal) + made);
+  else if (stopped)
+    cli::Report("stopped at the first failed batch (--stop-on-failure)" + made);
   return status;
 }
 

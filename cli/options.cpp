@@ -11,6 +11,7 @@
 
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
+#include "recorder/recorded_options.h"
 #include "support/integers.h"
 #include "support/text_format.h"
 #include "values.h"
@@ -105,7 +106,9 @@ const std::vector<FormOption>& FormOptions() {
            Bad(option + ": expected all, random or specific: " + v);
        }},
       {"--count", "What to make", "N",
-       "how many random documents, 0 to 2147483647" + Default(d::kOfDocs),
+       "how many document types --mode random draws, 0 to 2147483647, each making one batch of "
+       "--batch documents" +
+           Default(d::kOfDocs),
        Number(Control::OFDOCS, 0, kInt32Max)},
       {"--type", "What to make", "CODE", "the document type code of --mode specific (implies it)",
        Code(Control::SPECIFIC, "document type")},
@@ -326,6 +329,10 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
       flag(f.name, f.group, f.help, [&o, name] { o.formSettings.emplace_back(name, ""); });
     }
   }
+  value("--rounds", "What to make", "N",
+        "make the list of --mode all (or the one type of --mode specific) N times over in one "
+        "run, 1 to 1000000, the documents and files numbered on (default 1)",
+        [&o](const std::string& v) { o.rounds = WholeNumber("--rounds", v, 1, 1000000); });
   constexpr const char* kWhere = "Where they go";
   value("--channel", kWhere, "ascii|sap|port|virtual|printer", "the output channel (default ascii)",
         [&o](const std::string& v) { o.channel = ChannelValue("--channel", v); });
@@ -335,6 +342,10 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
        "replace files of the names this run writes when the folder holds them already, and "
        "the manifest (without it a SAP name that a file has already is drawn again)",
        [&o] { o.overwrite = true; });
+  flag("--append", kWhere,
+       "number the ascii files on after the highest N.txt the folder holds already, instead of "
+       "from 1.txt (the documents' own numbers are the run's, as always)",
+       [&o] { o.append = true; });
   value("--spooler-library", kWhere, "FILE",
         "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
         "system's library path)",
@@ -386,6 +397,19 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
         "batch files written at once, 1 to 64; 1 writes each batch as it is made (default one "
         "for each processor, at most 4)",
         [&o](const std::string& v) { o.jobs = static_cast<int>(WholeNumber("--jobs", v, 1, 64)); });
+  flag("--stop-on-failure", kRun,
+       "end the run at its first failed batch (default go on with the next batch)",
+       [&o] { o.stopOnFailure = true; });
+  value("--summary", kRun, "text|json",
+        "the summary on standard output: one line (default), or one JSON object for scripts",
+        [&o](const std::string& v) {
+          if (v == "text")
+            o.summary = Options::Summary::kText;
+          else if (v == "json")
+            o.summary = Options::Summary::kJson;
+          else
+            Bad("--summary: expected text or json: " + v);
+        });
   flag("--quiet", kRun, "no progress and no summary", [&o] { o.quiet = true; });
   flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
   flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });
@@ -444,6 +468,28 @@ std::vector<std::string> CheckedShape(const CLI::App& app, const std::vector<std
   return out;
 }
 
+// The options that make no sense together, each refused with both named.
+void CheckRunShape(const Options& o) {
+  const auto valueOf = [&](std::string_view name) -> std::optional<std::string> {
+    for (const auto& [given, value] : o.formSettings)
+      if (given == name) return value;
+    return std::nullopt;
+  };
+  const std::optional<std::string> mode = valueOf("--mode");
+  // The mode the form runs in: --type implies specific, the form's own default is random.
+  const std::string runMode = mode ? *mode : valueOf("--type") ? "specific" : "random";
+  const std::string modeGiven = mode ? "--mode " + *mode : "--type";
+  if (valueOf("--count") && (runMode == "all" || runMode == "specific"))
+    Bad("--count: the number of types --mode random draws, but " + modeGiven +
+        " makes its own list; give one of them (--rounds repeats that list)");
+  if (o.rounds && runMode == "random")
+    Bad("--rounds: repeats the list of --mode all or --mode specific; --mode random draws "
+        "--count types instead");
+  if (o.append && o.channel != Channel::kAscii)
+    Bad("--append: numbers the files of --channel ascii on; the " +
+        std::string(ChannelName(o.channel)) + " channel numbers no files");
+}
+
 }  // namespace
 
 Options Parse(const std::vector<std::string>& args) {
@@ -468,6 +514,7 @@ Options Parse(const std::vector<std::string>& args) {
   }
   if (o.defectRate && !o.defectKinds)
     Bad("--defect-rate: only with --defect, which names the faults" + defects::DefectKindsNamed());
+  CheckRunShape(o);
   if (o.verify.chosen) {
     if (args.front() != "verify")
       Bad("verify: the command comes first, the run's options have no place before it");

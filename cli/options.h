@@ -35,7 +35,12 @@ struct Options {
   std::optional<defects::DefectPlan> defects;
   std::optional<std::string> defectKinds, defectRate;
   bool listDefects = false;
-  std::optional<int> jobs;  // batch files written at once
+  std::optional<int> jobs;             // batch files written at once
+  std::optional<std::int64_t> rounds;  // the All docs or Specific list this many times over
+  bool append = false;         // ASCII files numbered on after the highest one there already
+  bool stopOnFailure = false;  // the run ends at its first failed batch
+  enum class Summary { kText, kJson };
+  Summary summary = Summary::kText;
   bool overwrite = false;
   bool quiet = false;
   bool help = false;

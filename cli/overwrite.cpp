@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "generation/tables.h"
+#include "generation/document_list.h"
 #include "support/integers.h"
 
 namespace halyard::cli {
@@ -34,15 +34,11 @@ std::string Utf8Name(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::int64_t PlannedBatches(const FormView& form) {
-  if (form.Checked(Control::DOCENUM1)) {
-    const bool negative = form.Checked(Control::NEGATIVEDOC);
-    const auto& entries = DocTypeTable::Instance().Entries();
-    return std::count_if(entries.begin(), entries.end(),
-                         [&](const DocType& type) { return type.code > 0 || negative; });
-  }
+std::int64_t PlannedBatches(const FormView& form, std::int64_t rounds) {
+  if (form.Checked(Control::DOCENUM1))
+    return DocumentList::AllDocsRound(form.Checked(Control::NEGATIVEDOC)) * rounds;
   if (form.Checked(Control::DOCENUM2)) return std::max(WholeInteger(form.Text(Control::OFDOCS)), 0);
-  if (form.Checked(Control::DOCENUM3)) return 1;
+  if (form.Checked(Control::DOCENUM3)) return rounds;
   return 0;
 }
 
@@ -62,6 +58,15 @@ std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::i
     }
   }
   return clash;
+}
+
+std::int64_t HighestAsciiNumber(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::int64_t highest = 0;
+  for (auto it = std::filesystem::directory_iterator(folder, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    highest = std::max(highest, FileNumber(Utf8Name(it->path())));
+  return highest;
 }
 
 }  // namespace halyard::cli

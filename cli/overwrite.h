@@ -10,8 +10,9 @@
 
 namespace halyard::cli {
 
-// The batches the form's mode makes, without drawing the random document list.
-std::int64_t PlannedBatches(const FormView& form);
+// The batches the form's mode makes, All docs and Specific `rounds` times over, without drawing
+// the random document list.
+std::int64_t PlannedBatches(const FormView& form, std::int64_t rounds);
 
 // The lowest of the names 1.txt to `batches`.txt that `folder` holds already, and how many it
 // holds; nothing when it holds none of them (or is not there yet).
@@ -20,5 +21,9 @@ struct Clash {
   std::int64_t count = 0;
 };
 std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::int64_t batches);
+
+// The highest number of the names "N.txt" that `folder` holds, as the run forms them; 0 when it
+// holds none (or is not there yet).
+std::int64_t HighestAsciiNumber(const std::filesystem::path& folder);
 
 }  // namespace halyard::cli

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "support/text_format.h"
 
@@ -60,6 +61,39 @@ std::string SummaryLine(const RunFigures& f) {
   line += ", seed " + Int(f.seed);
   if (!f.now.empty()) line += " (to repeat: --seed " + Int(f.seed) + " --now '" + f.now + "')";
   return line;
+}
+
+std::string SummaryJson(const RunFigures& f) {
+  const auto textOrNull = [](const std::string& text) {
+    return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text);
+  };
+  const char* ended = f.ended == RunFigures::Ended::kFinished  ? "finished"
+                      : f.ended == RunFigures::Ended::kStopped ? "stopped"
+                                                               : "not started";
+  nlohmann::ordered_json json = {
+      {"documents", f.documents},
+      {"batches", f.batches},
+      {"delivered", f.batches - f.failedBatches},
+      {"failed", f.failedBatches},
+      {"first_failure", f.firstFailure ? nlohmann::json(*f.firstFailure) : nlohmann::json()},
+      {"bytes", f.bytes},
+      {"first_file", textOrNull(f.firstFile)},
+      {"last_file", textOrNull(f.lastFile)},
+      {"folder", textOrNull(f.folder)},
+      {"target", f.target},
+      {"channel", f.channel},
+      {"seed", f.seed},
+      {"now", textOrNull(f.now)},
+      {"ended", ended},
+      {"exit", f.exitStatus},
+      {"seconds", f.seconds},
+  };
+  if (f.printJobs) {
+    json["print_jobs"] = *f.printJobs;
+    json["print_pages"] = f.printPages.value_or(0);
+  }
+  // Text the tables could not hold stands replaced rather than ending the program.
+  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds) {

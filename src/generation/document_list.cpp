@@ -1,5 +1,6 @@
 #include "generation/document_list.h"
 
+#include <algorithm>
 #include <array>
 
 #include "generation/tables.h"
@@ -20,12 +21,15 @@ bool Admitted(std::int32_t code, bool negative) {
 
 }  // namespace
 
-DocumentList::DocumentList(const FormView& form, Random& random) : replay_(random) {
+DocumentList::DocumentList(const FormView& form, Random& random, std::int64_t rounds)
+    : replay_(random) {
+  rounds = std::max<std::int64_t>(rounds, 0);
   const DocTypeTable& table = DocTypeTable::Instance();
   negative_ = form.Checked(Control::NEGATIVEDOC);
   if (form.Checked(Control::DOCENUM1)) {
     mode_ = Mode::kAllDocs;
-    for (const DocType& type : table.Entries()) size_ += Admitted(type.code, negative_);
+    round_ = AllDocsRound(negative_);
+    size_ = round_ * rounds;
   } else if (form.Checked(Control::DOCENUM2)) {
     mode_ = Mode::kRandom;
     size_ = std::max(WholeInteger(form.Text(Control::OFDOCS)), 0);
@@ -39,9 +43,15 @@ DocumentList::DocumentList(const FormView& form, Random& random) : replay_(rando
                              static_cast<std::uint64_t>(size_));
   } else if (form.Checked(Control::DOCENUM3)) {
     mode_ = Mode::kSpecific;
-    size_ = 1;
+    size_ = rounds;
     specific_ = LeadingInteger(form.Text(Control::SPECIFIC));
   }
+}
+
+std::int64_t DocumentList::AllDocsRound(bool negative) {
+  const auto& entries = DocTypeTable::Instance().Entries();
+  return std::count_if(entries.begin(), entries.end(),
+                       [&](const DocType& type) { return Admitted(type.code, negative); });
 }
 
 bool DocumentList::Next(std::int32_t& code) {
@@ -50,6 +60,7 @@ bool DocumentList::Next(std::int32_t& code) {
   switch (mode_) {
     case Mode::kAllDocs: {
       const auto& entries = DocTypeTable::Instance().Entries();
+      if ((given_ - 1) % round_ == 0) tableIndex_ = 0;  // a round begins
       while (!Admitted(entries[tableIndex_].code, negative_)) ++tableIndex_;
       code = entries[tableIndex_++].code;
       return true;

@@ -232,7 +232,7 @@ RunSummary GenerationRun::RunGeneration() {
   form.RedrawNow(Control::LabelStatus);
   sapNames_.clear();
 
-  DocumentList list(form, random);
+  DocumentList list(form, random, services_.rounds);
   const bool randomMode = form.Checked(Control::DOCENUM2);
   const std::int32_t pause = randomMode ? WholeInteger(form.Text(Control::INTERVAL)) : 0;
 

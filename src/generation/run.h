@@ -70,6 +70,11 @@ struct RunServices {
   std::function<bool(const std::string& target)> sapNameTaken = {};
   // A batch's failure, told here instead of in the form's message box when it is set.
   std::function<void(const DeliveredBatch&)> failed = {};
+  // The All docs and Specific lists made this many times over in one run.
+  std::int64_t rounds = 1;
+  // The ASCII file number the run's first file follows: its files are numbered on from the
+  // next one.
+  std::int32_t fileNumbersAfter = 0;
 };
 
 // The batch files written at once unless the tester says otherwise: one for each processor,
@@ -100,7 +105,7 @@ Channel SelectedChannel(const FormView& form);
 class GenerationRun {
  public:
   GenerationRun(Generator& generator, RunServices services)
-      : gen_(generator), services_(services) {}
+      : gen_(generator), services_(services), fileCounter_(services_.fileNumbersAfter) {}
 
   // Clears the stop request, enables Stop, runs, applies the auto reset and disables Stop.
   // Refused (returns an empty summary) while a run is under way. An error of the settings

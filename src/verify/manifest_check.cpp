@@ -65,6 +65,8 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
   }
   for (const std::string& miscount : ending.miscounts)
     verifier.AddFinding(record, 0, Rule::kSummary, miscount);
+  for (const std::string& misnumbered : ending.misnumbered)
+    verifier.AddFinding(record, 0, Rule::kManifest, misnumbered);
 
   std::map<std::int64_t, std::vector<const DocumentRecord*>> documentsOf;
   for (const DocumentRecord& d : manifest.documents) documentsOf[d.batch].push_back(&d);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
 
 #include "generation/channel_defaults.h"
+#include "generation/document_list.h"
 #include "support/cp1253.h"
 #include "support/text_compare.h"
 
@@ -60,6 +62,39 @@ std::string NameOf(const std::filesystem::path& path) {
   return std::string(name.begin(), name.end());
 }
 
+// The run's option `name`, when it records one of that kind.
+template <typename T>
+std::optional<T> RunOption(const RunRecord& run, std::string_view name) {
+  for (const auto& [given, value] : run.options)
+    if (given == name)
+      if (const T* v = std::get_if<T>(&value)) return *v;
+  return std::nullopt;
+}
+
+// The batches of the list of an All docs or Specific run, with its rounds; none for another.
+std::optional<std::int64_t> ListedBatches(const RunRecord& run) {
+  const auto mode = RunOption<std::string>(run, "mode");
+  const std::int64_t rounds = RunOption<std::int64_t>(run, kRoundsOption).value_or(1);
+  if (mode == "all")
+    return DocumentList::AllDocsRound(RunOption<bool>(run, "negative").value_or(false)) * rounds;
+  if (mode == "specific") return rounds;
+  return std::nullopt;
+}
+
+// The number of a file name "N.txt"; 0 for another name.
+std::int64_t AsciiNumber(std::string_view name) {
+  if (!RunFileName(name, false)) return 0;
+  name.remove_suffix(4);
+  std::int64_t n = 0;
+  for (const char c : name) n = n * 10 + (c - '0');
+  return n;
+}
+
+std::string_view NameIn(std::string_view target) {
+  const std::size_t cut = target.find_last_of(kSeparators);
+  return cut == std::string_view::npos ? target : target.substr(cut + 1);
+}
+
 }  // namespace
 
 RunEnding CheckRunEnding(const Manifest& m) {
@@ -89,12 +124,36 @@ RunEnding CheckRunEnding(const Manifest& m) {
   compare(s.batches, static_cast<std::int64_t>(m.batches.size()), "batch", "batches");
   compare(s.delivered, delivered, "delivered batch", "delivered batches");
   compare(s.failed, failed, "failed batch", "failed batches");
+
+  // A run that ended as it should made the whole list of its mode, unless it was to end at its
+  // first failed batch and one did.
+  const bool endedAtFailure =
+      m.run && RunOption<bool>(*m.run, kStopOnFailureOption).value_or(false) && failed > 0;
+  const std::optional<std::int64_t> listed = m.run ? ListedBatches(*m.run) : std::nullopt;
+  const auto made = static_cast<std::int64_t>(m.batches.size());
+  if (!ending.unfinished && !endedAtFailure && listed && *listed != made)
+    ending.unfinished = "the run made " + std::to_string(made) + " of the " +
+                        Counted(*listed, "batch", "batches") + " of its list; " + where;
+
+  // An ASCII run numbers its files on from its first one, batch by batch.
+  const auto firstFile = m.run ? RunOption<std::int64_t>(*m.run, kFirstFileOption) : std::nullopt;
+  if (m.run && m.run->channel == "ascii" && firstFile) {
+    for (const BatchRecord& b : m.batches) {
+      const std::string name = Cp1253ToUtf8(std::string(NameIn(b.target)));
+      if (AsciiNumber(name) != *firstFile + b.batch - 1)
+        ending.misnumbered.push_back("batch " + std::to_string(b.batch) + " went to " + name +
+                                     " where the run's files are numbered from " +
+                                     std::to_string(*firstFile) + ".txt");
+    }
+  }
   return ending;
 }
 
 std::vector<std::string> UnrecordedFiles(const Manifest& m) {
   if (!m.run || (m.run->channel != "ascii" && m.run->channel != "sap")) return {};
   const bool sap = m.run->channel == "sap";
+  // An ASCII run's files begin at its first file; those below it were there before.
+  const std::int64_t firstFile = RunOption<std::int64_t>(*m.run, kFirstFileOption).value_or(1);
   // The names each folder's batches took, by what their targets hold before the name: the
   // folder's text and the separator.
   std::map<std::string, std::set<std::string>> recorded;
@@ -121,7 +180,9 @@ std::vector<std::string> UnrecordedFiles(const Manifest& m) {
       std::error_code typeError;
       if (!it->is_regular_file(typeError)) continue;
       std::string name = NameOf(it->path());
-      if (RunFileName(name, sap) && !names.contains(name)) found.push_back(std::move(name));
+      if (RunFileName(name, sap) && !names.contains(name) &&
+          (sap || AsciiNumber(name) >= firstFile))
+        found.push_back(std::move(name));
     }
     // Numbers in their order: the shorter first, then as text.
     std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {

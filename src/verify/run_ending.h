@@ -18,12 +18,17 @@ struct RunEnding {
   // Each count of the summary that the records do not bear out: "the summary counts 60
   // batches where the manifest records 6".
   std::vector<std::string> miscounts;
+  // Each ASCII batch whose file is not the one the run numbers it: "batch 2 went to 7.txt where
+  // the run's files are numbered from 5.txt".
+  std::vector<std::string> misnumbered;
 };
 RunEnding CheckRunEnding(const Manifest& manifest);
 
 // The files in the folders of an ASCII or SAP run (those of its batches, else the run's target)
 // named as the run names its files ("N.txt", "N-M.SAP") that no batch record names: UTF-8
 // paths, as the run's targets are written, in the order of their numbers within each folder.
+// The files numbered below an ASCII run's first file, which the folder held before it, are
+// not among them.
 std::vector<std::string> UnrecordedFiles(const Manifest& manifest);
 
 }  // namespace halyard::verify

@@ -162,10 +162,13 @@ TEST_F(CliTest, VirtualPrinterRunReachesTheSpooler) {
         << n;
   }
 
-  // A failing result is reported for every batch and the exit status says so.
+  // A failing result is reported, the batches failing the same way after it summed up, and the
+  // exit status says so.
   r = Run(args, {spool, "CORVAPI_RESULT=-4"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "halyard-cli: Return from MAICOMM4=-4\nhalyard-cli: Return from MAICOMM4=-4\n");
+  EXPECT_EQ(r.err,
+            "halyard-cli: Return from MAICOMM4=-4\n"
+            "halyard-cli: ... and 1 more batch failed the same way\n");
 
   // Without its library the run does not start.
 #ifdef _WIN32

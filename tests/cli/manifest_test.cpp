@@ -98,6 +98,7 @@ TEST_F(ManifestTest, RunRecordHoldsEveryOptionTheHelpLists) {
   EXPECT_TRUE(m.run->now) << "the time the run was made at, pinned or not";
   std::set<std::string> recorded;
   for (const auto& [name, value] : m.run->options) recorded.insert("--" + name);
+  recorded.erase("--first-file");  // no option: the number the run's first file took
   std::set<std::string> listed;
   std::istringstream help(Run({"--help"}).out);
   for (std::string line; std::getline(help, line);) {

@@ -112,7 +112,7 @@ TEST_F(CliTest, ValuesAtTheEdgesAndEveryOptionSpellingAreTaken) {
       {"--count", "0", "--seed", "-2147483648", "--civil-card=", "--email", ""},
       {"--count", "0", "--seed=4294967295", "--separator", "-~-", "--decimal-separator",
        "\xC2\xB7"},
-      {"--count", "0", "--type", "-763", "--negative", "--fuel", "50", "--currency", "USD"},
+      {"--batch", "0", "--type", "-763", "--negative", "--fuel", "50", "--currency", "USD"},
       {"--count", "0", "--jobs", "1"},
       {"--count", "0", "--jobs=64"},
       {"--count", "0", "--"},
