@@ -73,6 +73,20 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--now", "2026-01-02 24:00:00"},
        "--now: expected a time \"YYYY-MM-DD hh:mm:ss\": \"2026-01-02 24:00:00\""},
       {{"--mode", "some"}, "--mode: expected all, random or specific: some"},
+      {{"--summary", "xml"}, "--summary: expected text or json: xml"},
+      {{"--mode", "all", "--rounds", "0"}, "--rounds: 0 is out of range (1 to 1000000)"},
+      // options that do not go together
+      {{"--mode", "all", "--count", "3"},
+       "--count: the number of types --mode random draws, but --mode all makes its own list; "
+       "give one of them (--rounds repeats that list)"},
+      {{"--count", "3", "--type", "173"},
+       "--count: the number of types --mode random draws, but --type makes its own list; give "
+       "one of them (--rounds repeats that list)"},
+      {{"--rounds", "2"},
+       "--rounds: repeats the list of --mode all or --mode specific; --mode random draws --count "
+       "types instead"},
+      {{"--channel", "sap", "--append"},
+       "--append: numbers the files of --channel ascii on; the sap channel numbers no files"},
       {{"--channel", "fax"}, "--channel: expected ascii, sap, port, virtual or printer: fax"},
       // the shape of the command line
       {{"--bogus"}, "unknown option: --bogus"},

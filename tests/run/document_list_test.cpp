@@ -116,5 +116,37 @@ TEST(DocumentListTest, SpecificIsTheOneSelectedCodeWhateverCountAndNegativeSay) 
   EXPECT_EQ(Codes(w), std::vector<std::int32_t>{173});
 }
 
+// Rounds make the All docs and Specific lists over again, one after the other; a Random list is
+// drawn once, its size the form's.
+TEST(DocumentListTest, RoundsRepeatAllDocsAndSpecificButNotRandom) {
+  const auto listed = [](RunWorld& w, std::int64_t rounds) {
+    DocumentList list(w.form, w.random, rounds);
+    std::vector<std::int32_t> codes;
+    for (std::int32_t code = 0; list.Next(code);) codes.push_back(code);
+    EXPECT_EQ(static_cast<std::int64_t>(codes.size()), list.Size());
+    return codes;
+  };
+  RunWorld w;
+  w.form.SetChecked(Control::DOCENUM1, true);
+  w.form.SetChecked(Control::NEGATIVEDOC, true);
+  std::vector<std::int32_t> three;
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<std::int32_t> one = TableCodes(true);
+    three.insert(three.end(), one.begin(), one.end());
+  }
+  EXPECT_EQ(listed(w, 3), three);
+  EXPECT_EQ(DocumentList::AllDocsRound(true), static_cast<std::int64_t>(TableCodes(true).size()));
+  EXPECT_EQ(DocumentList::AllDocsRound(false), static_cast<std::int64_t>(TableCodes(false).size()));
+  EXPECT_TRUE(listed(w, 0).empty());
+
+  w.form.SetChecked(Control::DOCENUM3, true);
+  w.SelectItem(Control::SPECIFIC, "173#");
+  EXPECT_EQ(listed(w, 4), std::vector<std::int32_t>(4, 173));
+
+  w.form.SetChecked(Control::DOCENUM2, true);
+  w.form.SetText(Control::OFDOCS, "5");
+  EXPECT_EQ(listed(w, 3).size(), 5u);
+}
+
 }  // namespace
 }  // namespace halyard
