@@ -282,7 +282,8 @@ Examples:
   $ halyard-cli --count 100 --batch 5 --target /tmp/docs
   $ halyard-cli --mode all --seed 42 --now "2026-12-18 09:00:00" --target out
   $ halyard-cli --channel sap --type 173 --lines 10 --overwrite --target sap
-  $ CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --target lane@host)";
+  $ CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --target lane@host
+  $ halyard-cli --mode all --rounds 2 --append --target out --summary json)";
 
 std::string TargetHelp() {
   namespace c = channel_defaults;
@@ -401,7 +402,8 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
        "end the run at its first failed batch (default go on with the next batch)",
        [&o] { o.stopOnFailure = true; });
   value("--summary", kRun, "text|json",
-        "the summary on standard output: one line (default), or one JSON object for scripts",
+        "the summary on standard output: one line (default), or one JSON object on one line for "
+        "scripts, printed with --quiet too",
         [&o](const std::string& v) {
           if (v == "text")
             o.summary = Options::Summary::kText;

@@ -20,7 +20,7 @@ if [ "$man" = ON ]; then
     wanted=$(IFS='|'; echo "$*")
     [ "$found" = "$wanted" ] || fail "the sections of $page.1 are $found, not $wanted"
   }
-  expect_sections halyard-cli NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "VIRTUAL PRINTER" PRINTER \
+  expect_sections halyard-cli NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" "FILLING A FOLDER" "VIRTUAL PRINTER" PRINTER \
     ENVIRONMENT EXAMPLES "SEE ALSO"
   [ "$gui" = ON ] && expect_sections halyard NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" \
     "VIRTUAL PRINTER" ENVIRONMENT FILES "SEE ALSO"
