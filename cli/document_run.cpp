@@ -205,6 +205,11 @@ class DocumentRun {
   std::optional<RunSummary> Run(RunServices services);
   // The manifest's summary, the run's on standard output and what ended it; the exit status.
   int Report(const RunSummary& summary);
+  // A run that ended without its summary: the JSON one all the same, for a script that reads
+  // it; `status` passed on.
+  int Summed(const RunSummary& summary, RunFigures::Ended ended, int status);
+  // The summary on standard output, as one line or as JSON.
+  void PrintSummary(const RunSummary& summary, RunFigures::Ended ended, int status);
   // The manifest's summary with the run's exit status; a manifest that could not be written
   // whole fails a run that would have passed.
   int Finish(int status);
@@ -237,6 +242,7 @@ class DocumentRun {
   RepeatedFailures failures_{[this](const std::string& utf8) { Tell(utf8); }};
   bool endedAtFailure_ = false;       // --stop-on-failure asked the run to stop
   std::string firstFile_, lastFile_;  // UTF-8: the first and last file a batch was delivered to
+  RunSummary told_;                   // the batches told so far
 };
 
 DocumentRun::DocumentRun(const Options& options)
@@ -275,14 +281,23 @@ DocumentRun::DocumentRun(const Options& options)
 }
 
 int DocumentRun::Go() {
-  if (Refused()) return 3;
+  if (Refused()) return Summed(RunSummary{}, RunFigures::Ended::kNotStarted, 3);
   SetLastWords(SummaryOnSecondSignal);
   form_.OnMessage([this](std::string_view message) { Tell(Cp1253ToUtf8(message)); });
   std::optional<RunServices> services = Services();
-  if (!services) return Finish(3);
+  if (!services) return Summed(RunSummary{}, RunFigures::Ended::kNotStarted, Finish(3));
   const std::optional<RunSummary> summary = Run(std::move(*services));
-  if (!summary) return Finish(handedOver_ > 0 ? 1 : 3);
+  // An error that ended the run leaves the batches told so far.
+  if (!summary)
+    return Summed(told_,
+                  handedOver_ > 0 ? RunFigures::Ended::kStopped : RunFigures::Ended::kNotStarted,
+                  Finish(handedOver_ > 0 ? 1 : 3));
   return Report(*summary);
+}
+
+int DocumentRun::Summed(const RunSummary& summary, RunFigures::Ended ended, int status) {
+  if (options_.summary == Options::Summary::kJson) PrintSummary(summary, ended, status);
+  return status;
 }
 
 bool DocumentRun::Refused() const {
@@ -303,8 +318,8 @@ bool DocumentRun::Refused() const {
                 ": it is there already; --overwrite replaces it");
   else if (pastLast)
     cli::Report("Cannot append to " + Cp1253ToUtf8(folder) + ": it holds " +
-                std::to_string(fileNumbersAfter_) + ".txt, and " +
-                Counted(batches_, "file", "files") + " more would be numbered past " +
+                std::to_string(fileNumbersAfter_) + ".txt, and " + std::to_string(batches_) +
+                (batches_ == 1 ? " more file" : " more files") + " would be numbered past " +
                 std::to_string(kLastFileNumber) + ".txt");
   return clash || manifestThere || pastLast;
 }
@@ -356,7 +371,11 @@ std::optional<RunServices> DocumentRun::Services() {
     const bool files = options_.channel == Channel::kAscii || options_.channel == Channel::kSap;
     services->observer.delivered = [this, files](const DeliveredBatch& b) {
       if (manifest_) manifest_->Delivered(b);
+      ++told_.batches;
+      told_.documents += b.documents;
+      if (!b.delivery.Ok()) ++told_.failedBatches;
       if (!b.delivery.Ok()) return;
+      told_.bytes += b.delivery.bytes;
       failures_.RowOver();
       if (!files) return;
       lastFile_ = Cp1253ToUtf8(b.target);
@@ -410,6 +429,21 @@ int DocumentRun::Report(const RunSummary& summary) {
                             : notStarted                ? 3
                             : summary.failedBatches > 0 ? 1
                                                         : 0);
+  PrintSummary(summary,
+               notStarted ? RunFigures::Ended::kNotStarted
+               : stopped  ? RunFigures::Ended::kStopped
+                          : RunFigures::Ended::kFinished,
+               status);
+  const std::string made =
+      " after " + Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches_);
+  if (signal != 0)
+    cli::Report(std::string("stopped by ") + SignalName(signal) + made);
+  else if (stopped)
+    cli::Report("stopped at the first failed batch (--stop-on-failure)" + made);
+  return status;
+}
+
+void DocumentRun::PrintSummary(const RunSummary& summary, RunFigures::Ended ended, int status) {
   RunFigures figures;
   figures.documents = summary.documents;
   figures.batches = summary.batches;
@@ -429,9 +463,7 @@ int DocumentRun::Report(const RunSummary& summary) {
   figures.firstFile = firstFile_;
   figures.lastFile = lastFile_;
   figures.firstFailure = failures_.First();
-  figures.ended = notStarted ? RunFigures::Ended::kNotStarted
-                  : stopped  ? RunFigures::Ended::kStopped
-                             : RunFigures::Ended::kFinished;
+  figures.ended = ended;
   figures.exitStatus = status;
   if (options_.summary == Options::Summary::kJson) {
     std::printf("%s\n", SummaryJson(figures).c_str());
@@ -439,13 +471,6 @@ int DocumentRun::Report(const RunSummary& summary) {
     std::printf("%s\n", SummaryLine(figures).c_str());
   }
   std::fflush(stdout);
-  const std::string made =
-      " after " + Counted(summary.batches, "batch", "batches") + " of " + std::to_string(batches_);
-  if (signal != 0)
-    cli::Report(std::string("stopped by ") + SignalName(signal) + made);
-  else if (stopped)
-    cli::Report("stopped at the first failed batch (--stop-on-failure)" + made);
-  return status;
 }
 
 int DocumentRun::Finish(int status) {

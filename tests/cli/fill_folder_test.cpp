@@ -106,5 +106,19 @@ TEST_F(FillFolderTest, RoundsAndAppendFillOneFolderAndVerifyReadsEachRunBack) {
       << r.out;
 }
 
+// A folder whose numbers have run out takes no appended run.
+TEST_F(FillFolderTest, AppendRefusesToNumberPastTheLastFileNumber) {
+  fs::create_directories(dir_ / "out");
+  WriteBytes(dir_ / "out" / "2147483646.txt", "earlier");
+  const CliResult r = RunHere(With(kPinned, {"--count", "2", "--append", "--target", "out"}));
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err,
+            "halyard-cli: Cannot append to out: it holds 2147483646.txt, and 2 more files would be "
+            "numbered past 2147483647.txt\n");
+  EXPECT_EQ(FileNamesIn(dir_ / "out"), std::vector<std::string>{"2147483646.txt"});
+  EXPECT_EQ(RunHere(With(kPinned, {"--count", "1", "--append", "--target", "out"})).exitCode, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "2147483647.txt"));
+}
+
 }  // namespace
 }  // namespace halyard::test

@@ -88,6 +88,15 @@ TEST_F(RunSummaryTest, JsonSummaryTellsWhatTheManifestRecords) {
   EXPECT_EQ(s["ended"], "finished");
   EXPECT_EQ(s["now"], "2026-12-18 09:00:00");
 
+  // A run refused before its first batch still tells a script so.
+  const CliResult refused = RunHere({"--count", "1", "--summary", "json", "--target", "out"});
+  EXPECT_EQ(refused.exitCode, 3);
+  const nlohmann::json none = SummaryOf(refused);
+  EXPECT_EQ(none["ended"], "not started");
+  EXPECT_EQ(none["exit"], 3);
+  EXPECT_EQ(none["documents"], 0);
+  EXPECT_TRUE(none["first_file"].is_null());
+
   // The text summary stays the default.
   const CliResult text = RunHere({"--count", "1", "--target", "text"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
