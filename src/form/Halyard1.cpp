@@ -1,11 +1,14 @@
 #include "form/Halyard1.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "form/accessible_text.h"
 #include "form/application_title.h"
 #include "form/error_report.h"
+#include "form/form_description.h"
 #include "form/form_settings.h"
 #include "form/screen_fit.h"
 #include "generation/channel_defaults.h"
@@ -192,9 +195,10 @@ void TForm5::FormCreate() {
   fullHeightCancel = window_.Geometry("GroupBoxCan").height;
   fullHeightDocument = window_.Geometry("GroupBoxDoc").height;
   bottomRow = {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp", "ButtonAbout"};
-  FoldBox({"Panel1", fullHeightEsend, {"GroupBoxCan", "ButtonCan", "GroupBoxDoc", "ButtonDoc"}});
-  FoldBox({"GroupBoxCan", fullHeightCancel, {"GroupBoxDoc", "ButtonDoc"}});
-  FoldBox({"GroupBoxDoc", fullHeightDocument, {}});
+  for (const AccessibleName& named : AccessibleNames())
+    window_.SetAccessibleText(named.control, named.name, "");
+  for (int k = 0; k < kFoldCount; ++k) FoldBox(FoldNumber(k));
+  RestoreLayout();
 }
 
 bool TForm5::GuardInstance() {
@@ -229,6 +233,7 @@ void TForm5::WindowActivated() {
 
 void TForm5::WindowClosing() {
   if (run_->Running()) run_->ButtonStopClick();
+  if (shown_) SaveLayout();
 }
 
 std::string TForm5::NextTabStop(std::string_view focus, bool forward) const {
@@ -236,11 +241,39 @@ std::string TForm5::NextTabStop(std::string_view focus, bool forward) const {
 }
 
 void TForm5::KeepOnScreen() {
-  const Rect area = window_.WorkArea();
-  if (area.Empty()) return;
+  KeepWindowOnScreen(window_);
+}
+
+// A box comes back open only while the whole window, with it open, still has room on the
+// screen where it will stand; the place only where the whole frame lies inside that screen.
+void TForm5::RestoreLayout() {
+  const WindowLayout layout = ReadWindowLayout(services_.settings);
+  Rect area = window_.WorkArea();
+  if (layout.position) {
+    if (const Rect there = window_.WorkAreaAt(layout.position->first, layout.position->second);
+        !there.Empty())
+      area = there;
+  }
+  for (int k = 0; k < kFoldCount; ++k) {
+    const Fold fold = FoldNumber(k);
+    if (std::find(layout.openBoxes.begin(), layout.openBoxes.end(), fold.box) ==
+        layout.openBoxes.end())
+      continue;
+    UnfoldBox(fold);
+    const Rect frame = window_.Frame();
+    if (!area.Empty() && (frame.width > area.width || frame.height > area.height)) FoldBox(fold);
+  }
+  if (layout.position && FrameFitsAt(window_, layout.position->first, layout.position->second))
+    window_.MoveFrame(layout.position->first, layout.position->second);
+}
+
+void TForm5::SaveLayout() {
+  WindowLayout layout;
   const Rect frame = window_.Frame();
-  const Rect fitted = FittedFrame(frame, area);
-  if (fitted != frame) window_.MoveFrame(fitted.left, fitted.top);
+  layout.position.emplace(frame.left, frame.top);
+  for (int k = 0; k < kFoldCount; ++k)
+    if (const Fold fold = FoldNumber(k); Open(fold)) layout.openBoxes.emplace_back(fold.box);
+  WithErrorReport(services_.dialogs, [&] { SaveWindowLayout(services_.settings, layout); });
 }
 
 void TForm5::FormShow() {
@@ -313,18 +346,36 @@ void TForm5::OpenOnDesktop(const std::string& address, const char* failure) {
 
 // Folding.
 
+TForm5::Fold TForm5::FoldNumber(int k) const {
+  switch (k) {
+    case 0:
+      return {"Panel1",
+              "Button1",
+              fullHeightEsend,
+              {"GroupBoxCan", "ButtonCan", "GroupBoxDoc", "ButtonDoc"}};
+    case 1:
+      return {"GroupBoxCan", "ButtonCan", fullHeightCancel, {"GroupBoxDoc", "ButtonDoc"}};
+    default:
+      return {"GroupBoxDoc", "ButtonDoc", fullHeightDocument, {}};
+  }
+}
+
+bool TForm5::Open(const Fold& fold) const {
+  return window_.Geometry(fold.box).height == fold.fullHeight;
+}
+
 void TForm5::Button1Click() {
-  Toggle({"Panel1", fullHeightEsend, {"GroupBoxCan", "ButtonCan", "GroupBoxDoc", "ButtonDoc"}});
+  Toggle(FoldNumber(0));
 }
 void TForm5::ButtonCanClick() {
-  Toggle({"GroupBoxCan", fullHeightCancel, {"GroupBoxDoc", "ButtonDoc"}});
+  Toggle(FoldNumber(1));
 }
 void TForm5::ButtonDocClick() {
-  Toggle({"GroupBoxDoc", fullHeightDocument, {}});
+  Toggle(FoldNumber(2));
 }
 
 void TForm5::Toggle(const Fold& fold) {
-  if (window_.Geometry(fold.box).height == fold.fullHeight) {
+  if (Open(fold)) {
     FoldBox(fold);
   } else {
     UnfoldBox(fold);
@@ -337,6 +388,7 @@ void TForm5::FoldBox(const Fold& fold) {
   box.height = kFoldedHeight;
   window_.SetGeometry(fold.box, box);
   ShiftBelow(fold.fullHeight - box.height, fold.below);
+  TellFold(fold, false);
 }
 
 void TForm5::UnfoldBox(const Fold& fold) {
@@ -345,6 +397,14 @@ void TForm5::UnfoldBox(const Fold& fold) {
   box.height = fold.fullHeight;
   window_.SetGeometry(fold.box, box);
   ShiftBelow(d, fold.below);
+  TellFold(fold, true);
+}
+
+void TForm5::TellFold(const Fold& fold, bool open) {
+  const std::string_view caption = DescribedControl(fold.box)->caption;
+  window_.ShowContents(fold.box, open);
+  window_.SetAccessibleText(fold.button, FoldButtonName(caption, open),
+                            FoldButtonDescription(caption, open));
 }
 
 void TForm5::ShiftBelow(int d, const std::vector<const char*>& below) {

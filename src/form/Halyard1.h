@@ -141,17 +141,28 @@ class TForm5 final : public FormView {
   // Opens a web address or a folder on the desktop; when it cannot, says so with the address.
   void OpenOnDesktop(const std::string& address, const char* failure);
 
-  // Folding: a box, its full height and the controls that move with it besides the bottom row.
+  // Folding: a box, the button that folds it, its full height and the controls that move with
+  // it besides the bottom row. The boxes from the top: "ESEND", "CANCELATION", "Document".
   struct Fold {
     const char* box;
+    const char* button;
     int fullHeight;
     std::vector<const char*> below;
   };
+  static constexpr int kFoldCount = 3;
+  Fold FoldNumber(int k) const;
+  bool Open(const Fold& fold) const;
   void Toggle(const Fold& fold);
   void FoldBox(const Fold& fold);
   void UnfoldBox(const Fold& fold);
+  // What the fold's button tells assistive tools, and its box's controls hidden while folded.
+  void TellFold(const Fold& fold, bool open);
   void ShiftBelow(int d, const std::vector<const char*>& below);
   void KeepOnScreen();
+  // The window's place and open boxes, remembered on closing and brought back at start where
+  // they fit the screen.
+  void RestoreLayout();
+  void SaveLayout();
 
   // The manifest of a run, when the setting "Manifest" names one: begun as the run starts,
   // closed with its summary; a failure is shown once.

@@ -183,4 +183,39 @@ void RestoreChannel(FormView& form, SettingsStore& store, const ChannelHandlers&
   }
 }
 
+WindowLayout ReadWindowLayout(SettingsStore& store) {
+  WindowLayout layout;
+  const auto key = store.OpenReadOnly(kRegistryKeyPath);
+  if (!key) return layout;
+  try {
+    if (key->ValueExists(kWindowLeftValue) && key->ValueExists(kWindowTopValue))
+      layout.position.emplace(key->ReadInteger(kWindowLeftValue),
+                              key->ReadInteger(kWindowTopValue));
+  } catch (const HalyardError&) {
+    layout.position.reset();  // written by hand as something else: the design's place serves
+  }
+  try {
+    const std::string boxes = key->ReadString(kOpenBoxesValue);
+    for (std::size_t at = 0; at < boxes.size();) {
+      const std::size_t comma = std::min(boxes.find(',', at), boxes.size());
+      if (comma > at) layout.openBoxes.push_back(boxes.substr(at, comma - at));
+      at = comma + 1;
+    }
+  } catch (const HalyardError&) {
+    layout.openBoxes.clear();
+  }
+  return layout;
+}
+
+void SaveWindowLayout(SettingsStore& store, const WindowLayout& layout) {
+  const auto key = store.OpenForWriting(kRegistryKeyPath);
+  if (layout.position) {
+    key->WriteInteger(kWindowLeftValue, layout.position->first);
+    key->WriteInteger(kWindowTopValue, layout.position->second);
+  }
+  std::string boxes;
+  for (const std::string& box : layout.openBoxes) boxes += (boxes.empty() ? "" : ",") + box;
+  key->WriteString(kOpenBoxesValue, boxes);
+}
+
 }  // namespace halyard

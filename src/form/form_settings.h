@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "generation/form_view.h"
 #include "platform/settings/settings_store.h"
@@ -50,5 +52,20 @@ struct ChannelHandlers {
 // would, so its target replaces the folder; for 1 the printer saved as "WinPrinter" becomes
 // the target when it is among the printers the handler listed.
 void RestoreChannel(FormView& form, SettingsStore& store, const ChannelHandlers& handlers);
+
+// The window's layout as the tester left it: where its frame's top-left corner was and which of
+// the foldable boxes were open, by their names ("Panel1", "GroupBoxCan", "GroupBoxDoc").
+inline constexpr const char* kWindowLeftValue = "WindowLeft";
+inline constexpr const char* kWindowTopValue = "WindowTop";
+inline constexpr const char* kOpenBoxesValue = "OpenBoxes";  // the names, separated by commas
+struct WindowLayout {
+  std::optional<std::pair<int, int>> position;
+  std::vector<std::string> openBoxes;
+};
+// What is remembered: no position unless both values are integers, no box that is not a text
+// of box names; nothing when the key is missing.
+WindowLayout ReadWindowLayout(SettingsStore& store);
+// Throws HalyardError when the key cannot be opened for writing or a value cannot be written.
+void SaveWindowLayout(SettingsStore& store, const WindowLayout& layout);
 
 }  // namespace halyard

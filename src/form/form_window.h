@@ -26,14 +26,23 @@ class FormWindow {
   virtual Rect Geometry(std::string_view control) const = 0;
   virtual void SetGeometry(std::string_view control, const Rect& place) = 0;
 
-  // The client area, at 0, 0; setting its size sizes the window around it.
+  // The client area, at 0, 0; setting its size sizes the window around it, shown whole.
   virtual Rect ClientArea() const = 0;
   virtual void SetClientSize(int width, int height) = 0;
+  // The part of the client area the window shows, at 0, 0, its scroll bars included: the whole
+  // client area, or less where the screen has no room for it, and the form then scrolls within
+  // the window. Setting it sizes the window around it; the client area stays as it is.
+  virtual Rect View() const = 0;
+  virtual void SetView(int width, int height) = 0;
+  // How wide a scroll bar beside the form is (and how high one below it).
+  virtual int ScrollBarBreadth() const = 0;
 
   // The window's outer frame on the desktop, and the work area (the screen without its panels
   // and task bars) of the monitor it is on; an empty work area when the face cannot tell.
   virtual Rect Frame() const = 0;
   virtual Rect WorkArea() const = 0;
+  // The work area of the monitor that holds the point, empty when no monitor does.
+  virtual Rect WorkAreaAt(int left, int top) const = 0;
   // Moves the window so that its frame's top-left corner is at `left`, `top`; never resizes.
   virtual void MoveFrame(int left, int top) = 0;
 
@@ -44,6 +53,15 @@ class FormWindow {
   // The hint a control shows when the pointer rests on it (Windows-1253, lines ended by CR LF):
   // replaces the design's, "" for none.
   virtual void SetHint(std::string_view control, std::string_view text) = 0;
+
+  // What assistive tools (screen readers) tell of a control: its name and its description
+  // (Windows-1253), in place of what the toolkit would make of its caption and hint; an empty
+  // description leaves the toolkit's own (the hint).
+  virtual void SetAccessibleText(std::string_view control, std::string_view name,
+                                 std::string_view description) = 0;
+  // The controls inside a box: shown, or hidden while it is folded, from the eye and from
+  // assistive tools alike (a folded box clips them all away, so its pixels stay the same).
+  virtual void ShowContents(std::string_view box, bool shown) = 0;
 };
 
 }  // namespace halyard

@@ -95,9 +95,13 @@ TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
   EXPECT_EQ(W<QComboBox>("SPECIFIC")->currentIndex(), 0);
   EXPECT_EQ(W<QComboBox>("RELDOCTYPE")->currentIndex(), 0);
 
-  // A folded box clips its controls; it neither hides nor disables them.
-  EXPECT_TRUE(W("FUELTYPE")->isVisibleTo(form_.get()));
+  // A folded box's controls are hidden (from assistive tools too), not disabled; unfolded they
+  // are shown again.
+  EXPECT_FALSE(W("FUELTYPE")->isVisibleTo(form_.get()));
   EXPECT_TRUE(W("FUELTYPE")->isEnabled());
+  Click("Button1");
+  EXPECT_TRUE(W("FUELTYPE")->isVisibleTo(form_.get()));
+  EXPECT_FALSE(W("RELDOCTYPE")->isVisibleTo(form_.get()));
 }
 
 TEST_F(LayoutTest, EachToggleMovesItsRowAndTheBottomRowAndComesBackExactly) {

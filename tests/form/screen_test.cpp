@@ -1,9 +1,15 @@
-// The window on small screens: it moves, never resizes, to stay inside the available area of
-// its screen. The offscreen platform gives two screens (screens.json): a 1366 x 768 laptop and
-// 1280 x 1024 at a scale factor of 2, which is 640 x 512 to the window.
+// The window on small screens: it moves to stay inside the available area of its screen, and
+// where the screen has no room for the whole form, it shows what fits and the form scrolls
+// within it. The offscreen platform gives four screens (screens.json): a 1366 x 768 laptop,
+// 1280 x 1024 and 1920 x 1080 at a scale factor of 2 (640 x 512 and 960 x 540 to the window),
+// and 1280 x 720.
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "form/form_description.h"
 
 #include "form_fixture.h"
 
@@ -40,21 +46,60 @@ TEST_F(ScreenTest, OnTheLaptopUnfoldingMovesTheWindowUpAndItOpensAtItsDesignPlac
   EXPECT_EQ(Frame().topLeft(), moved);
 }
 
-TEST_F(ScreenTest, OnAScreenSmallerThanTheWindowItsTopLeftCornerStaysInView) {
-  const QRect area = Named("scaled")->availableGeometry();
-  ASSERT_EQ(area.size(), QSize(640, 512));
-  form_ = MakeForm();
-  form_->move(area.left() + 267, area.top() + 119);  // the window opens on the small screen
-  form_->show();
+TEST_F(ScreenTest, WhereTheFormFitsNoScrollBarShowsAndTheWindowIsTheForm) {
+  StartForm();
+  for (const char* button : {"Button1", "ButtonCan", "ButtonDoc"}) Click(button);
   QCoreApplication::processEvents();
-  ASSERT_EQ(form_->screen(), Named("scaled"));
-  EXPECT_EQ(Frame().right(), area.right());  // in from the right edge only as far as needed
-  EXPECT_EQ(form_->geometry().top(), area.top() + 119);  // not moved up: it fits
-  const int left = Frame().left();
+  const auto* scroll = W<QScrollArea>("FormScroll");
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(form_->size(), QSize(628, 684));
+  EXPECT_EQ(W("ButtonAbout")->mapTo(form_.get(), QPoint(0, 0)), QPoint(536, 648));
+}
 
-  Click("Button1");  // 546 pixels high now: more than the screen
-  EXPECT_EQ(form_->size(), QSize(628, 546));
-  EXPECT_EQ(Frame().topLeft(), QPoint(left, area.top()));
+// Every control of the design that takes the focus can be reached and seen: the focus scrolls
+// it into the window, which stays inside the screen.
+TEST_F(ScreenTest, OnSmallAndScaledScreensTheUnfoldedFormScrollsWithinTheWindow) {
+  for (const char* name : {"small", "hd-scaled", "scaled"}) {
+    SCOPED_TRACE(name);
+    const QRect area = Named(name)->availableGeometry();
+    form_ = MakeForm();
+    form_->move(area.left() + 267, area.top() + 119);  // the window opens on that screen
+    form_->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form_->screen(), Named(name));
+    for (const char* button : {"Button1", "ButtonCan", "ButtonDoc"}) Click(button);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(area.contains(Frame()));
+    const auto* scroll = W<QScrollArea>("FormScroll");
+    // This platform's frame is thin and its screens have no panel: 1280 x 720 holds the form.
+    const int frameHeight = Frame().height() - form_->height();
+    EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), area.height() < 684 + frameHeight);
+    EXPECT_EQ(W("FormCanvas")->size(), QSize(628, 684));  // the form itself is as designed
+    // Nothing of the form is under the bar: the window is wider by it where there is room.
+    if (area.width() >= 700) {
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
+
+    for (const ControlDescription& c : MainFormControls()) {
+      QWidget* w = W(std::string(c.name).c_str());
+      if (c.tab < 0 || w->focusPolicy() == Qt::NoFocus || c.kind == WidgetKind::kGroupBox ||
+          !w->isEnabled())
+        continue;
+      w->setFocus(Qt::TabFocusReason);
+      QCoreApplication::processEvents();
+      const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+      EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << c.name;
+    }
+    // Folded again, the whole form fits and the bar goes.
+    for (const char* button : {"Button1", "ButtonCan", "ButtonDoc"}) Click(button);
+    QCoreApplication::processEvents();
+    if (area.height() >= 420) {
+      EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    }
+    form_.reset();
+  }
 }
 
 }  // namespace

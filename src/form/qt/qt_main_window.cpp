@@ -1,6 +1,7 @@
 #include "form/qt/qt_main_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,7 +10,9 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 
 #include <vector>
 
@@ -47,7 +50,20 @@ QtMainWindow::QtMainWindow(FormServices services, PrintSetupDialog printDialog, 
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  BuildMainForm(*this);
+  ApplyDesignFont(*this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("FormScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // no stop of the tab order; its bars scroll by mouse
+  scroll_->viewport()->setAutoFillBackground(false);
+  canvas_ = new QWidget;
+  canvas_->setObjectName(QStringLiteral("FormCanvas"));
+  BuildMainForm(*canvas_);
+  scroll_->setWidget(canvas_);
+  // What the focus comes to, by the keys or otherwise, is scrolled into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && canvas_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 4, 4);
+  });
   BindWidgets();
   // The progress text ends before Help, as far from it as the label stands from Stop.
   QWidget* status = Named("LabelStatus");
@@ -55,7 +71,7 @@ QtMainWindow::QtMainWindow(FormServices services, PrintSetupDialog printDialog, 
   const int gap = status->x() - (stopButton->x() + stopButton->width());
   status->setMaximumWidth(Named("ButtonHelp")->x() - gap - status->x());
   FillDesignLists(*this);
-  setFixedSize(window.clientWidth, window.clientHeight);
+  SetClientSize(window.clientWidth, window.clientHeight);
   move(window.left, window.top);
   // Qt's own focus chain in the design's order too, for the widgets that move the focus
   // themselves.
@@ -138,6 +154,48 @@ Rect QtMainWindow::Geometry(std::string_view control) const {
 
 void QtMainWindow::SetGeometry(std::string_view control, const Rect& place) {
   if (QWidget* w = Named(control)) w->setGeometry(place.left, place.top, place.width, place.height);
+}
+
+Rect QtMainWindow::ClientArea() const {
+  return {0, 0, canvas_->width(), canvas_->height()};
+}
+
+void QtMainWindow::SetClientSize(int width, int height) {
+  canvas_->setFixedSize(width, height);
+  SetView(width, height);
+}
+
+void QtMainWindow::SetView(int width, int height) {
+  setFixedSize(width, height);
+  scroll_->setGeometry(0, 0, width, height);
+}
+
+int QtMainWindow::ScrollBarBreadth() const {
+  return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+}
+
+Rect QtMainWindow::WorkAreaAt(int left, int top) const {
+  const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+  return screen ? FromQt(screen->availableGeometry()) : Rect{};
+}
+
+void QtMainWindow::SetAccessibleText(std::string_view control, std::string_view name,
+                                     std::string_view description) {
+  QWidget* w = Named(control);
+  if (!w) return;
+  std::vector<QWidget*> parts{w};
+  if (auto* picker = dynamic_cast<DatePicker*>(w)) parts = {picker, picker->Box(), picker->Field()};
+  for (QWidget* part : parts) {
+    part->setAccessibleName(Decode(name));
+    part->setAccessibleDescription(Decode(description));
+  }
+}
+
+void QtMainWindow::ShowContents(std::string_view box, bool shown) {
+  QWidget* w = Named(box);
+  if (!w) return;
+  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    child->setVisible(shown);
 }
 
 Rect QtMainWindow::Frame() const {

@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 #include "form/Halyard1.h"
 #include "form/form_window.h"
 #include "form/qt/widget_view.h"
@@ -32,14 +34,24 @@ class QtMainWindow final : public QWidget, public WidgetView, public FormWindow 
   // The window seam.
   Rect Geometry(std::string_view control) const override;
   void SetGeometry(std::string_view control, const Rect& place) override;
-  Rect ClientArea() const override { return {0, 0, width(), height()}; }
-  void SetClientSize(int width, int height) override { setFixedSize(width, height); }
+  // The controls stand on a canvas of the client area's size inside a scroll area that fills
+  // the window: where the window shows the whole canvas, the scroll area shows no bar and the
+  // window's pixels are the canvas's.
+  Rect ClientArea() const override;
+  void SetClientSize(int width, int height) override;
+  Rect View() const override { return {0, 0, width(), height()}; }
+  void SetView(int width, int height) override;
+  int ScrollBarBreadth() const override;
   Rect Frame() const override;
   Rect WorkArea() const override;
+  Rect WorkAreaAt(int left, int top) const override;
   void MoveFrame(int left, int top) override { move(left, top); }
   std::string Focused() const override;
   void Focus(std::string_view control) override;
   void SetHint(std::string_view control, std::string_view text) override;
+  void SetAccessibleText(std::string_view control, std::string_view name,
+                         std::string_view description) override;
+  void ShowContents(std::string_view box, bool shown) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -56,6 +68,8 @@ class QtMainWindow final : public QWidget, public WidgetView, public FormWindow 
   void Handle(TForm5::Handler handler) { form_->Handle(handler); }
 
   QtGdiPrinter printer_;
+  QScrollArea* scroll_;
+  QWidget* canvas_;
   std::unique_ptr<TForm5> form_;
 };
 

@@ -92,7 +92,9 @@ SYSTEMTIME SystemTimeOf(CalendarDate date) {
 // Construction.
 
 WinMainWindow::WinMainWindow(HINSTANCE instance, FormServices services)
-    : dialogs_(services.dialogs) {
+    : dialogs_(services.dialogs),
+      formWidth_(MainWindowDescription().clientWidth),
+      formHeight_(MainWindowDescription().clientHeight) {
   RegisterGroupBoxClass(instance);
   WNDCLASSEXW type{};
   if (!GetClassInfoExW(instance, kMainWindowClass, &type)) {
@@ -409,6 +411,19 @@ LRESULT WinMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:  // the window itself, as it comes back from the task bar
       if (savedFocus_ && IsWindow(savedFocus_)) SetFocus(savedFocus_);
       return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      // The window's own bars; an up-down tells its steps with its own window in lParam.
+      if (lParam) break;
+      OnScroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VSCROLL) {
+        constexpr int kWheelStep = 48;
+        ScrollTo(scrollX_, scrollY_ - GET_WHEEL_DELTA_WPARAM(wParam) * kWheelStep / WHEEL_DELTA);
+        return 0;
+      }
+      break;
     case WM_PRINTCLIENT: {  // themed controls ask for the background behind them
       RECT client{};
       GetClientRect(window_, &client);
@@ -568,6 +583,7 @@ bool WinMainWindow::TakeKey(const MSG& message) {
       Focus(to);
       // What the tester comes to by Tab is selected whole, ready to be typed over.
       const Item& reached = *Named(to);
+      ScrollIntoView(reached);
       if (reached.design->kind == WidgetKind::kEdit) {
         SendMessageW(reached.window, EM_SETSEL, 0, -1);
       } else if (reached.design->kind == WidgetKind::kDropDown) {
@@ -805,28 +821,169 @@ void WinMainWindow::ShowMessage(std::string_view message) {
 
 Rect WinMainWindow::Geometry(std::string_view control) const {
   const Item* item = Named(control);
-  return item ? PlaceInParent(item->window) : Rect{};
+  if (!item) return {};
+  Rect place = PlaceInParent(item->window);
+  if (OnForm(*item)) {
+    place.left += scrollX_;
+    place.top += scrollY_;
+  }
+  return place;
 }
 
 void WinMainWindow::SetGeometry(std::string_view control, const Rect& place) {
   const Item* item = Named(control);
   if (!item) return;
   const int extra = IsComboBox(item->design->kind) ? kListHeight : 0;
-  MoveWindow(item->window, place.left, place.top, place.width, place.height + extra, TRUE);
-}
-
-Rect WinMainWindow::ClientArea() const {
-  RECT client{};
-  GetClientRect(window_, &client);
-  return {0, 0, client.right, client.bottom};
+  const int dx = OnForm(*item) ? scrollX_ : 0, dy = OnForm(*item) ? scrollY_ : 0;
+  MoveWindow(item->window, place.left - dx, place.top - dy, place.width, place.height + extra,
+             TRUE);
 }
 
 void WinMainWindow::SetClientSize(int width, int height) {
+  formWidth_ = width;
+  formHeight_ = height;
+  SetView(width, height);
+}
+
+Rect WinMainWindow::View() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  const auto style = GetWindowLongPtrW(window_, GWL_STYLE);
+  return {0, 0, client.right + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0),
+          client.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0)};
+}
+
+int WinMainWindow::ScrollBarBreadth() const {
+  return GetSystemMetrics(SM_CXVSCROLL);
+}
+
+// The scroll bars are outside the client area, so the frame around a view is the frame around
+// a client area of the view's size.
+void WinMainWindow::SetView(int width, int height) {
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  bool beside = height < formHeight_, below = width < formWidth_;
+  for (int round = 0; round < 2; ++round) {
+    beside = beside || height < formHeight_ + (below ? barHeight : 0);
+    below = below || width < formWidth_ + (beside ? barWidth : 0);
+  }
+  const int shownWidth = width - (beside ? barWidth : 0);
+  const int shownHeight = height - (below ? barHeight : 0);
+  const auto bar = [&](int which, bool shown, int whole, int page, int at) {
+    ShowScrollBar(window_, which, shown ? TRUE : FALSE);
+    if (!shown) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = whole - 1;
+    info.nPage = static_cast<UINT>(page);
+    info.nPos = at;
+    SetScrollInfo(window_, which, &info, TRUE);
+  };
+  bar(SB_VERT, beside, formHeight_, shownHeight, scrollY_);
+  bar(SB_HORZ, below, formWidth_, shownWidth, scrollX_);
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  ScrollTo(scrollX_, scrollY_);  // kept within what can now be scrolled
+}
+
+void WinMainWindow::ScrollTo(int x, int y) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  x = std::clamp(x, 0, std::max(0, formWidth_ - static_cast<int>(client.right)));
+  y = std::clamp(y, 0, std::max(0, formHeight_ - static_cast<int>(client.bottom)));
+  if (x == scrollX_ && y == scrollY_) return;
+  const int dx = x - scrollX_, dy = y - scrollY_;
+  scrollX_ = x;
+  scrollY_ = y;
+  for (const Item& item : items_) {
+    if (!OnForm(item)) continue;
+    const Rect place = PlaceInParent(item.window);
+    SetWindowPos(item.window, nullptr, place.left - dx, place.top - dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VSCROLL) SetScrollPos(window_, SB_VERT, y, TRUE);
+  if (GetWindowLongPtrW(window_, GWL_STYLE) & WS_HSCROLL) SetScrollPos(window_, SB_HORZ, x, TRUE);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void WinMainWindow::OnScroll(int bar, WORD request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window_, bar, &info);
+  constexpr int kLine = 16;
+  int at = info.nPos;
+  switch (request) {
+    case SB_LINEUP:
+      at -= kLine;
+      break;
+    case SB_LINEDOWN:
+      at += kLine;
+      break;
+    case SB_PAGEUP:
+      at -= static_cast<int>(info.nPage);
+      break;
+    case SB_PAGEDOWN:
+      at += static_cast<int>(info.nPage);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      at = info.nTrackPos;
+      break;
+    case SB_TOP:
+      at = 0;
+      break;
+    case SB_BOTTOM:
+      at = info.nMax;
+      break;
+    default:
+      return;
+  }
+  if (bar == SB_VERT) {
+    ScrollTo(scrollX_, at);
+  } else {
+    ScrollTo(at, scrollY_);
+  }
+}
+
+void WinMainWindow::ScrollIntoView(const Item& item) {
+  RECT place{};
+  GetWindowRect(item.window, &place);
+  MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&place), 2);
+  RECT client{};
+  GetClientRect(window_, &client);
+  constexpr int kMargin = 4;
+  int x = scrollX_, y = scrollY_;
+  if (place.bottom + kMargin > client.bottom) y += place.bottom + kMargin - client.bottom;
+  if (place.top - kMargin < 0) y += place.top - kMargin;
+  if (place.right + kMargin > client.right) x += place.right + kMargin - client.right;
+  if (place.left - kMargin < 0) x += place.left - kMargin;
+  ScrollTo(x, y);
+}
+
+Rect WinMainWindow::WorkAreaAt(int left, int top) const {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  const HMONITOR at = MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONULL);
+  if (!at || !GetMonitorInfoW(at, &monitor)) return {};
+  const RECT& work = monitor.rcWork;
+  return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void WinMainWindow::SetAccessibleText(std::string_view control, std::string_view name,
+                                      std::string_view description) {
+  Item* item = Named(control);
+  if (!item) return;
+  item->accessibleName = Wide(name);
+  item->accessibleDescription = Wide(description);
+}
+
+void WinMainWindow::ShowContents(std::string_view box, bool shown) {
+  for (const Item& item : items_)
+    if (item.design->parent == box) ShowWindow(item.window, shown ? SW_SHOWNA : SW_HIDE);
 }
 
 Rect WinMainWindow::Frame() const {
@@ -887,6 +1044,7 @@ void WinMainWindow::Focus(std::string_view control) {
   // the window to the front over the tester's other work.
   savedFocus_ = item->window;
   if (GetActiveWindow() == window_) SetFocus(item->window);
+  ScrollIntoView(*item);
 }
 
 }  // namespace halyard

@@ -71,15 +71,24 @@ class WinMainWindow final : public FormView, public FormWindow {
   // The window seam.
   Rect Geometry(std::string_view control) const override;
   void SetGeometry(std::string_view control, const Rect& place) override;
-  Rect ClientArea() const override;
+  // The client area is the form's; where the window shows less of it, the window's scroll
+  // bars move the controls, and Geometry and SetGeometry still speak of the form's places.
+  Rect ClientArea() const override { return {0, 0, formWidth_, formHeight_}; }
   void SetClientSize(int width, int height) override;
+  Rect View() const override;
+  void SetView(int width, int height) override;
+  int ScrollBarBreadth() const override;
   Rect Frame() const override;
   Rect WorkArea() const override;
+  Rect WorkAreaAt(int left, int top) const override;
   void MoveFrame(int left, int top) override;
   // An up-down counts as the edit box it steps, and a part of a control as the control.
   std::string Focused() const override;
   void Focus(std::string_view control) override;
   void SetHint(std::string_view control, std::string_view text) override;
+  void SetAccessibleText(std::string_view control, std::string_view name,
+                         std::string_view description) override;
+  void ShowContents(std::string_view box, bool shown) override;
 
   // The progress label, whose throttle takes its time from SetTicks.
   StatusLabel& Status() { return *status_; }
@@ -91,6 +100,7 @@ class WinMainWindow final : public FormView, public FormWindow {
     HWND window = nullptr;
     std::vector<std::string> itemBytes;  // a combo box's items, in its order, as added
     bool selected = false;               // a radio button's selection as the form last knew it
+    std::wstring accessibleName, accessibleDescription;  // "": the system's own
   };
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -99,6 +109,14 @@ class WinMainWindow final : public FormView, public FormWindow {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(HWND control, UINT code);
   void OnNotify(const NMHDR& header);
+
+  // Scrolling the form within the window: to an offset, by a scroll bar's request, and so that
+  // a control is in view.
+  void ScrollTo(int x, int y);
+  void OnScroll(int bar, WORD request);
+  void ScrollIntoView(const Item& item);
+  // A top-level control's place in the window for a place in the form, and back.
+  bool OnForm(const Item& item) const { return GetParent(item.window) == window_; }
 
   void CreateControls(HINSTANCE instance);
   HWND CreateControl(HINSTANCE instance, std::size_t index);
@@ -136,7 +154,9 @@ class WinMainWindow final : public FormView, public FormWindow {
   bool closePending_ = false;
   std::vector<Item> items_;
   std::array<std::size_t, kControlCount> indexOf_{};
-  CalendarDate dateBehind_;  // the date picker's date, also while its box is unticked
+  int formWidth_ = 0, formHeight_ = 0;  // the client area of the form
+  int scrollX_ = 0, scrollY_ = 0;       // how far the form is scrolled
+  CalendarDate dateBehind_;             // the date picker's date, also while its box is unticked
   std::unique_ptr<StatusLabel> status_;
   std::unique_ptr<TForm5> form_;
 };
