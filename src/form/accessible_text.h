@@ -12,6 +12,7 @@ namespace halyard {
 struct AccessibleName {
   std::string_view control;
   std::string_view name;
+  std::string_view label;  // the label of the design that names it, "" for none
 };
 
 // The fields and the buttons whose caption says nothing, with their names.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 
 #include <vector>
 
+#include "form/accessible_text.h"
 #include "form/form_description.h"
 #include "form/qt/date_picker.h"
 #include "form/qt/form_builder.h"
@@ -65,6 +67,12 @@ QtMainWindow::QtMainWindow(FormServices services, PrintSetupDialog printDialog, 
     if (now && canvas_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 4, 4);
   });
   BindWidgets();
+  // A field is labelled by its label for assistive tools too (the relation that names a list
+  // box on this desktop, where a list box's name is its text).
+  for (const AccessibleName& named : AccessibleNames()) {
+    if (auto* label = qobject_cast<QLabel*>(Named(named.label)))
+      label->setBuddy(Named(named.control));
+  }
   // The progress text ends before Help, as far from it as the label stands from Stop.
   QWidget* status = Named("LabelStatus");
   const QWidget* stopButton = Named("ButtonStop");

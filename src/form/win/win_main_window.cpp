@@ -9,6 +9,7 @@
 
 #include "form/application_title.h"
 #include "form/error_report.h"
+#include "form/win/accessible_name.h"
 #include "form/win/folder_glyph.h"
 #include "form/win/group_box.h"
 #include "form/win/win_text.h"
@@ -975,10 +976,8 @@ Rect WinMainWindow::WorkAreaAt(int left, int top) const {
 
 void WinMainWindow::SetAccessibleText(std::string_view control, std::string_view name,
                                       std::string_view description) {
-  Item* item = Named(control);
-  if (!item) return;
-  item->accessibleName = Wide(name);
-  item->accessibleDescription = Wide(description);
+  if (const Item* item = Named(control))
+    halyard::SetAccessibleText(item->window, Wide(name), Wide(description));
 }
 
 void WinMainWindow::ShowContents(std::string_view box, bool shown) {

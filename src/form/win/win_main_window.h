@@ -100,7 +100,6 @@ class WinMainWindow final : public FormView, public FormWindow {
     HWND window = nullptr;
     std::vector<std::string> itemBytes;  // a combo box's items, in its order, as added
     bool selected = false;               // a radio button's selection as the form last knew it
-    std::wstring accessibleName, accessibleDescription;  // "": the system's own
   };
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
