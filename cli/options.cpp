@@ -107,7 +107,7 @@ const std::vector<FormOption>& FormOptions() {
        }},
       {"--count", "What to make", "N",
        "how many document types --mode random draws, 0 to 2147483647, each making one batch of "
-       "--batch documents" +
+       "--batch documents; refused beside another mode" +
            Default(d::kOfDocs),
        Number(Control::OFDOCS, 0, kInt32Max)},
       {"--type", "What to make", "CODE", "the document type code of --mode specific (implies it)",
@@ -412,7 +412,8 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
           else
             Bad("--summary: expected text or json: " + v);
         });
-  flag("--quiet", kRun, "no progress and no summary", [&o] { o.quiet = true; });
+  flag("--quiet", kRun, "no progress and no summary but that of --summary json",
+       [&o] { o.quiet = true; });
   flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
   flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });
   AddVerifyCommand(*app, o.verify);
