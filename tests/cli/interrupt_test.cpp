@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -121,11 +123,12 @@ TEST_F(CliTest, SigintAndSigtermStopAfterTheBatchUnderWay) {
   }
 }
 
-// A run stopped by Ctrl-C closes its manifest with the summary of the batches it made.
+// A run stopped by Ctrl-C closes its manifest with the summary of the batches it made, which
+// its JSON summary tells too.
 TEST_F(CliTest, ManifestOfAStoppedRunEndsWithItsSummary) {
   const fs::path manifest = dir_ / "m.jsonl";
   std::vector<std::string> args = SlowRun(dir_ / "out");
-  args.insert(args.end(), {"--manifest", manifest.string()});
+  args.insert(args.end(), {"--manifest", manifest.string(), "--summary", "json"});
   Started run(args, dir_ / "stdout", dir_ / "stderr");
   ASSERT_TRUE(WaitFor(dir_ / "out" / "2.txt"));
   run.Signal(SIGINT);
@@ -144,6 +147,11 @@ TEST_F(CliTest, ManifestOfAStoppedRunEndsWithItsSummary) {
   EXPECT_EQ(static_cast<std::int64_t>(m.documents.size()), 3 * files);
   const std::string text = Slurp(manifest);
   EXPECT_EQ(text.rfind("{\"kind\":\"summary\""), text.rfind('\n', text.size() - 2) + 1);
+  const nlohmann::json told = nlohmann::json::parse(Slurp(dir_ / "stdout"));
+  EXPECT_EQ(told["ended"], "stopped");
+  EXPECT_EQ(told["exit"], 130);
+  EXPECT_EQ(told["batches"], files);
+  EXPECT_EQ(told["documents"], 3 * files);
 
   // Its verdict tells the run was stopped; what it made passes when that is allowed.
   const std::string ended = manifest.string() + ": the run did not finish (exit 130); the " +
