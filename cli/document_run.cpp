@@ -120,7 +120,7 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const st
   FileVersionText(nullptr, run.version);
   run.seed = seed;
   run.now = now;
-  run.channel = ChannelName(options.channel);
+  run.channel = std::string(ChannelName(options.channel));
   run.options = RecordedOptions(form, decimalMark);
   const auto utf8 = [](const std::optional<std::string>& text) {
     return text ? ManifestValue(Utf8ToCp1253(*text)) : ManifestValue(nullptr);

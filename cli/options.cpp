@@ -172,14 +172,9 @@ const std::vector<FormOption>& FormOptions() {
 }
 
 Channel ChannelValue(const std::string& option, const std::string& v) {
-  static const std::map<std::string, Channel> kChannels = {{"ascii", Channel::kAscii},
-                                                           {"sap", Channel::kSap},
-                                                           {"port", Channel::kPort},
-                                                           {"virtual", Channel::kVirtual},
-                                                           {"printer", Channel::kPrinter}};
-  const auto it = kChannels.find(v);
-  if (it == kChannels.end()) Bad(option + ": expected ascii, sap, port, virtual or printer: " + v);
-  return it->second;
+  const auto channel = ChannelNamed(v);
+  if (!channel) Bad(option + ": expected " + ChannelNameList() + ": " + v);
+  return *channel;
 }
 
 // Breaks `text` into lines of at most `width` columns at blanks.
@@ -307,7 +302,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
   app->footer(kFooter);
   app->set_help_flag();
 
-  const auto value = [&](const char* name, const char* group, const char* valueName,
+  const auto value = [&](const char* name, const char* group, const std::string& valueName,
                          const std::string& help, std::function<void(const std::string&)> take) {
     app->add_option_function<std::string>(name, std::move(take), help)
         ->type_name(valueName)
@@ -335,7 +330,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
         "run, 1 to 1000000, the documents and files numbered on (default 1)",
         [&o](const std::string& v) { o.rounds = WholeNumber("--rounds", v, 1, 1000000); });
   constexpr const char* kWhere = "Where they go";
-  value("--channel", kWhere, "ascii|sap|port|virtual|printer", "the output channel (default ascii)",
+  value("--channel", kWhere, ChannelNameList("|", "|"), "the output channel (default ascii)",
         [&o](const std::string& v) { o.channel = ChannelValue("--channel", v); });
   value("--target", kWhere, "TEXT", TargetHelp(),
         [&o](const std::string& v) { o.target = PlainText("--target", v); });

@@ -510,7 +510,7 @@ void TForm5::StartManifest(Channel channel) {
     FileVersionText(nullptr, run.version);
     run.seed = services_.seed;
     run.now = TimeText(services_.clock.Now());  // the run's start, to repeat it with --now
-    run.channel = ChannelName(channel);
+    run.channel = std::string(ChannelName(channel));
     run.options = RecordedOptions(*this, generator_->DecimalMark());
     manifest_ = std::make_unique<ManifestRecorder>(
         std::move(*writer), std::move(run),

@@ -12,14 +12,13 @@
 
 #include "generation/generator.h"
 #include "output/delivery.h"
+#include "generation/channel.h"
 #include "output/gdi_printer.h"
 #include "output/output_folder.h"
 #include "output/virtual_printer.h"
 #include "support/outcome.h"
 
 namespace halyard {
-
-enum class Channel { kNone, kAscii, kSap, kPrinter, kVirtual, kPort };
 
 // One document of a run, right after it is composed.
 struct ComposedDocument {

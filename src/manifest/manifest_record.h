@@ -20,7 +20,7 @@ struct RunRecord {
   std::uint64_t seed = 0;  // the seed the run's random source took
   // "yyyy-mm-dd hh:mm:ss": the time pinned for the run, else the time it began with.
   std::optional<std::string> now;
-  std::string channel;  // "ascii", "sap", "port", "virtual" or "printer"
+  std::string channel;  // a name of kChannelNames (generation/channel.h)
   std::vector<std::pair<std::string, ManifestValue>> options;  // in the order given
 };
 

@@ -20,24 +20,6 @@ std::string_view FirstWord(std::string_view text) {
 
 }  // namespace
 
-const char* ChannelName(Channel channel) {
-  switch (channel) {
-    case Channel::kAscii:
-      return "ascii";
-    case Channel::kSap:
-      return "sap";
-    case Channel::kPort:
-      return "port";
-    case Channel::kVirtual:
-      return "virtual";
-    case Channel::kPrinter:
-      return "printer";
-    case Channel::kNone:
-      break;
-  }
-  return "";
-}
-
 RecordedOptionList RecordedOptions(const FormView& f, char decimalMark) {
   const auto number = [](std::int64_t n) { return ManifestValue(n); };
   const auto text = [](std::string_view t) { return ManifestValue(std::string(t)); };

@@ -14,9 +14,6 @@ namespace halyard {
 
 using RecordedOptionList = std::vector<std::pair<std::string, ManifestValue>>;
 
-// "ascii", "sap", "port", "virtual" or "printer"; "" for none.
-const char* ChannelName(Channel channel);
-
 // Every choice of the form that shapes the documents, as the run reads it: check boxes as true or
 // false, numbers and list indexes as whole numbers, texts as typed (Windows-1253), the document
 // date as "yyyy-mm-dd" or none, and `decimalMark`, the positional layout's decimal mark. The

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "generation/channel.h"
 #include "manifest/manifest_reader.h"
 #include "manifest/sha256.h"
 #include "support/cp1253.h"
@@ -31,7 +32,8 @@ VerifyOptions WithRunOptions(VerifyOptions options, const RunRecord& run) {
 }
 
 bool FileChannel(const std::string& channel) {
-  return channel == "ascii" || channel == "sap";
+  const auto named = ChannelNamed(channel);
+  return named && WritesFiles(*named);
 }
 
 }  // namespace

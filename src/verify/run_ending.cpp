@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "generation/channel.h"
 #include "generation/channel_defaults.h"
 #include "generation/document_list.h"
 #include "support/cp1253.h"
@@ -150,8 +151,9 @@ RunEnding CheckRunEnding(const Manifest& m) {
 }
 
 std::vector<std::string> UnrecordedFiles(const Manifest& m) {
-  if (!m.run || (m.run->channel != "ascii" && m.run->channel != "sap")) return {};
-  const bool sap = m.run->channel == "sap";
+  const auto channel = m.run ? ChannelNamed(m.run->channel) : std::nullopt;
+  if (!channel || !WritesFiles(*channel)) return {};
+  const bool sap = *channel == Channel::kSap;
   // An ASCII run's files begin at its first file; those below it were there before.
   const std::int64_t firstFile = RunOption<std::int64_t>(*m.run, kFirstFileOption).value_or(1);
   // The names each folder's batches took, by what their targets hold before the name: the
