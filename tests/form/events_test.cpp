@@ -10,6 +10,7 @@
 
 #include "generation/channel_defaults.h"
 #include "support/cp1253.h"
+#include "common/scratch_folder.h"
 #include "form_fixture.h"
 
 namespace halyard::test {
@@ -26,6 +27,7 @@ class EventsTest : public FormTest {
 };
 
 TEST_F(EventsTest, EachActionOfTheTesterReachesItsHandler) {
+  const ScratchFolder missing("events");
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -59,7 +61,12 @@ TEST_F(EventsTest, EachActionOfTheTesterReachesItsHandler) {
          Click("ButtonFind");
        },
        [&] { return dialogs_.RequestsOf(Kind::kChooseFolder).size() == 1; }},
-      {"the folder opened", [&] { Click("BitBtn1"); },
+      {"the folder opened",
+       [&] {
+         // A folder that is not there: the button beeps.
+         form_->SetText(Control::OUTPRINTER, (missing.Path() / "gone").string());
+         Click("BitBtn1");
+       },
        [&] { return dialogs_.RequestsOf(Kind::kBeep).size() == 1; }},
   };
   for (const Case& c : cases) {
