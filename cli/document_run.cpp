@@ -109,7 +109,7 @@ const char* SignalName(int signal) {
 }
 
 void Report(const std::string& utf8) {
-  std::cerr << "halyard-cli: " << utf8 << '\n';
+  std::cerr << "halyard-cli: " << ShownText(utf8) << '\n';
 }
 
 // The run record of the manifest: the form's choices as the run starts with them, and the

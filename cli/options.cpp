@@ -13,6 +13,7 @@
 #include "generation/form_defaults.h"
 #include "recorder/recorded_options.h"
 #include "support/integers.h"
+#include "listing.h"
 #include "support/text_format.h"
 #include "values.h"
 
@@ -46,9 +47,14 @@ int ListIndex(const FormView& form, Control list, const std::string& option,
   return static_cast<int>(WholeNumber(option, value, 0, count - 1));
 }
 
+// "; halyard-cli list TABLE lists them": where a tester finds the values an option takes.
+std::string Listed(const char* table) {
+  return std::string("; halyard-cli list ") + table + " lists them";
+}
+
 // Selects the item of a coded list whose leading integer is the code given.
-void SelectCode(FormView& form, Control list, const char* what, const std::string& option,
-                const std::string& value) {
+void SelectCode(FormView& form, Control list, const char* what, const char* table,
+                const std::string& option, const std::string& value) {
   const auto code = WholeNumber(option, value, kInt32Min, kInt32Max);
   const auto items = form.Items(list);
   for (std::size_t k = 0; k < items.size(); ++k) {
@@ -57,7 +63,7 @@ void SelectCode(FormView& form, Control list, const char* what, const std::strin
       return;
     }
   }
-  Bad(option + ": no such " + what + ": " + value);
+  Bad(option + ": no such " + what + ": " + value + Listed(table));
 }
 
 Setter Text(Control c) {
@@ -75,19 +81,36 @@ Setter Number(Control c, std::int64_t least, std::int64_t most) {
 Setter Tick(Control c, bool on = true) {
   return [c, on](FormView& f, const std::string&, const std::string&) { f.SetChecked(c, on); };
 }
-Setter Index(Control c) {
-  return [c](FormView& f, const std::string& option, const std::string& v) {
-    f.SetItemIndex(c, ListIndex(f, c, option, v));
+// A list index; with `table`, a value out of range says where the list is shown.
+Setter Index(Control c, const char* table = nullptr) {
+  return [c, table](FormView& f, const std::string& option, const std::string& v) {
+    try {
+      f.SetItemIndex(c, ListIndex(f, c, option, v));
+    } catch (const BadArgument& bad) {
+      if (!table) throw;
+      Bad(bad.what() + Listed(table));
+    }
   };
 }
-Setter Code(Control c, const char* what) {
-  return [c, what](FormView& f, const std::string& option, const std::string& v) {
-    SelectCode(f, c, what, option, v);
+Setter Code(Control c, const char* what, const char* table) {
+  return [c, what, table](FormView& f, const std::string& option, const std::string& v) {
+    SelectCode(f, c, what, table, option, v);
   };
 }
 
 std::string Default(std::string_view value) {
   return " (default " + std::string(value) + ")";
+}
+
+// "0 enumerated fields, one to a line; ...; 2 all fields on one line (default); ...".
+std::string LayoutHelp() {
+  std::string help;
+  const auto& layouts = LayoutDescriptions();
+  for (std::size_t k = 0; k < layouts.size(); ++k) {
+    help += (k == 0 ? "" : "; ") + std::to_string(k) + " " + layouts[k];
+    if (static_cast<int>(k) == form_defaults::kOrganosisIndex) help += " (default)";
+  }
+  return help;
 }
 
 const std::vector<FormOption>& FormOptions() {
@@ -111,7 +134,7 @@ const std::vector<FormOption>& FormOptions() {
            Default(d::kOfDocs),
        Number(Control::OFDOCS, 0, kInt32Max)},
       {"--type", "What to make", "CODE", "the document type code of --mode specific (implies it)",
-       Code(Control::SPECIFIC, "document type")},
+       Code(Control::SPECIFIC, "document type", "types")},
       {"--negative", "What to make", nullptr, "admit the cancelling (negative) document types",
        Tick(Control::NEGATIVEDOC)},
       {"--batch", "What to make", "N", "documents per batch, 0 to 99" + Default(d::kOfBatch),
@@ -123,7 +146,7 @@ const std::vector<FormOption>& FormOptions() {
        "pause in milliseconds after each batch, random mode only" + Default(d::kInterval),
        Number(Control::INTERVAL, 0, kInt32Max)},
       {"--customer", "Document", "N", "0 Random (default) or a sample customer, 1 to 23",
-       Index(Control::CUSTOMER)},
+       Index(Control::CUSTOMER, "customers")},
       {"--copies", "Document", nullptr, "add the copy mark", Tick(Control::COPIES)},
       {"--email", "Document", "TEXT", "e-mail address of the e-invoice (default none)",
        Text(Control::EMAIL)},
@@ -134,19 +157,16 @@ const std::vector<FormOption>& FormOptions() {
        Index(Control::ESLOCATION)},
       {"--separator", "ESEND data line", "TEXT",
        "separator line around the data line" + Default(d::kSeparator), Text(Control::SEPARAT)},
-      {"--layout", "ESEND data line", "N",
-       "0 enumerated, 1 per line; 1 enumerated, one line; 2 all fields, one line (default); "
-       "3 fields 2,4,9,10,11,12,17,21, one line, always complex",
-       Index(Control::ORGANOSIS)},
+      {"--layout", "ESEND data line", "N", LayoutHelp(), Index(Control::ORGANOSIS, "layouts")},
       {"--no-complex", "ESEND data line", nullptr, "untick \"Complex\"",
        Tick(Control::COMPLEX, false)},
       {"--issuer-vat", "ESEND data line", "TEXT", "issuer VAT number" + Default(d::kIssuerVat),
        Text(Control::ISSUERVATNR)},
       {"--rel-type", "ESEND data line", "CODE",
        "relative document type of a special cancelling document (default the first)",
-       Code(Control::RELDOCTYPE, "relative document type")},
+       Code(Control::RELDOCTYPE, "relative document type", "rel-types")},
       {"--fuel", "ESEND data line", "CODE", "fuel type code, 10 to 50 (default none)",
-       Code(Control::FUELTYPE, "fuel type")},
+       Code(Control::FUELTYPE, "fuel type", "fuels")},
       {"--station-licence", "ESEND data line", nullptr, "draw a station licence",
        Tick(Control::FUELLIC)},
       {"--withholding", "ESEND data line", nullptr, "8 per cent withholding",
@@ -164,7 +184,16 @@ const std::vector<FormOption>& FormOptions() {
          const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
            return item.starts_with(v + " ");
          });
-         if (v.empty() || it == items.end()) Bad(option + ": no such currency: " + v);
+         if (v.empty() || it == items.end()) {
+           std::string upper = v;
+           for (char& c : upper)
+             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+           const bool cased = std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+             return !v.empty() && item.starts_with(upper + " ");
+           });
+           Bad(option + ": no such currency: " + v +
+               (cased ? "; the codes are upper case: " + upper : Listed("currencies")));
+         }
          f.SetItemIndex(Control::CURRENCY, static_cast<int>(it - items.begin()));
        }},
   };
@@ -219,7 +248,8 @@ class HelpFormatter final : public CLI::Formatter {
     std::string usage = "Usage: " + name + " [OPTION]...";
     for (const CLI::Option* opt :
          app->get_options([](const CLI::Option* o) { return o->get_positional(); }))
-      usage += " [" + opt->get_type_name() + "]...";
+      usage += opt->get_items_expected_max() > 1 ? " [" + opt->get_type_name() + "]..."
+                                                 : " " + opt->get_type_name();
     if (!app->get_subcommands({}).empty())
       usage += "\n  or:  " + name + " COMMAND [OPTION]... [ARGUMENT]...";
     return usage + "\n";
@@ -287,6 +317,59 @@ std::string TargetHelp() {
          "), the virtual printer address (default " + std::string(c::kVirtualPrinter) +
          ") or the print queue, printed to without a dialog (default the first installed, in "
          "alphabetical order)";
+}
+
+// "types, rel-types, customers, currencies, fuels or layouts".
+std::string TableNames() {
+  std::string names;
+  const auto& tables = ListedTables();
+  for (std::size_t k = 0; k < tables.size(); ++k)
+    names += (k == 0 ? "" : k + 1 == tables.size() ? " or " : ", ") + tables[k];
+  return names;
+}
+
+const char* const kListFooter =
+    R"(Tables:
+  types       the document types of --type, their codes and Greek names
+  rel-types   the relative document types of --rel-type
+  customers   the sample customers of --customer, by index (0 draws one)
+  currencies  the currency codes of --currency
+  fuels       the fuel type codes of --fuel
+  layouts     the ESEND data line's layouts of --layout
+
+Examples:
+  $ halyard-cli list currencies
+  $ halyard-cli list types --json)";
+
+void AddListCommand(CLI::App& app, ListRequest& r) {
+  CLI::App* command = app.add_subcommand(
+      "list",
+      "Lists one of the tables the form options take their values from: the codes, indexes and "
+      "names, aligned, in UTF-8, or with --json as one JSON array for scripts.");
+  command->group("Commands");
+  command->footer(kListFooter);
+  command->set_help_flag();
+  command->allow_extras();  // reported by Parse in the words of this program
+  command->parse_complete_callback([&r] { r.chosen = true; });
+  command
+      ->add_flag_callback(
+          "--json", [&r] { r.json = true; }, "one JSON array instead of columns")
+      ->group("Run");
+  command
+      ->add_flag_callback(
+          "-h,--help", [&r] { r.help = true; }, "show this help and exit")
+      ->group("Run");
+  command
+      ->add_option_function<std::string>(
+          "TABLE",
+          [&r](const std::string& v) {
+            const auto& tables = ListedTables();
+            if (std::find(tables.begin(), tables.end(), v) == tables.end())
+              Bad("list: expected " + TableNames() + ": " + PlainText("list", v));
+            r.table = v;
+          },
+          "the table")
+      ->type_name("TABLE");
 }
 
 // The command line's options bound to `o`. The values are read by the callbacks as typed.
@@ -412,6 +495,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
   flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
   flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });
   AddVerifyCommand(*app, o.verify);
+  AddListCommand(*app, o.list);
   return app;
 }
 
@@ -513,6 +597,11 @@ Options Parse(const std::vector<std::string>& args) {
   if (o.defectRate && !o.defectKinds)
     Bad("--defect-rate: only with --defect, which names the faults" + defects::DefectKindsNamed());
   CheckRunShape(o);
+  if (o.list.chosen) {
+    if (args.front() != "list")
+      Bad("list: the command comes first, the run's options have no place before it");
+    if (!o.list.help && o.list.table.empty()) Bad("list: name the table: " + TableNames());
+  }
   if (o.verify.chosen) {
     if (args.front() != "verify")
       Bad("verify: the command comes first, the run's options have no place before it");
@@ -557,6 +646,12 @@ void ApplyToForm(const Options& options, FormView& form) {
 std::string Usage() {
   Options unused;
   return MakeApp(unused)->help();
+}
+
+std::string ListUsage() {
+  Options unused;
+  const auto app = MakeApp(unused);
+  return app->get_subcommand("list")->help(app->get_name());
 }
 
 std::string VerifyUsage() {

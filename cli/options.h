@@ -23,6 +23,14 @@ class BadArgument : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// halyard-cli list TABLE [--json].
+struct ListRequest {
+  bool chosen = false;
+  std::string table;
+  bool json = false;
+  bool help = false;
+};
+
 struct Options {
   Channel channel = Channel::kAscii;
   std::optional<std::string> target;  // UTF-8 as typed
@@ -48,6 +56,7 @@ struct Options {
   // The form options given, each with its value as typed; checked and applied by ApplyToForm.
   std::vector<std::pair<std::string, std::string>> formSettings;  // option name, value
   VerifyRequest verify;  // the verify command, when chosen, instead of a run
+  ListRequest list;      // the list command, when chosen, instead of a run
 };
 
 // Parses the arguments (the program name left out). Throws BadArgument naming the argument.
@@ -60,5 +69,6 @@ void ApplyToForm(const Options& options, FormView& form);
 // The --help text, and that of verify --help.
 std::string Usage();
 std::string VerifyUsage();
+std::string ListUsage();
 
 }  // namespace halyard::cli

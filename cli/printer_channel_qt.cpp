@@ -17,7 +17,7 @@ namespace {
 // Qt's own notes to developers are not the tester's business; its errors still show.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "halyard-cli: %s\n", qPrintable(message));
+    std::fprintf(stderr, "halyard-cli: %s\n", ShownText(message.toStdString()).c_str());
   }
 }
 

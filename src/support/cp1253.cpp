@@ -136,4 +136,28 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+std::string ShownText(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    const char32_t c = NextUtf8(utf8, i);
+    const bool stray = c == kReplacementCharacter && utf8.substr(at, i - at) != "\xEF\xBF\xBD";
+    if (stray) {
+      for (std::size_t k = at; k < i; ++k) {
+        const auto byte = static_cast<unsigned char>(utf8[k]);
+        out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      }
+    } else if (c < 0x20 || c == 0x7F) {
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    } else if (c >= 0x80 && c <= 0x9F) {
+      out += {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+    } else {
+      out.append(utf8.substr(at, i - at));
+    }
+  }
+  return out;
+}
+
 }  // namespace halyard

@@ -36,4 +36,9 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // kReplacementCharacter and moves past its first byte or the bytes read so far.
 char32_t NextUtf8(std::string_view text, std::size_t& i);
 
+// UTF-8 text as it may be shown on a terminal or in a log: every control character (C0, DEL and
+// C1) and every byte that is not UTF-8 written as an escape, "\x1B", "\u009B", so that a text a
+// user typed or a file name can neither move the cursor nor start a line of its own.
+std::string ShownText(std::string_view utf8);
+
 }  // namespace halyard

@@ -37,19 +37,27 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--seed", "-2147483649"},
        "--seed: -2147483649 is out of range (-2147483648 to 4294967295)"},
       // list indexes inside their lists, codes that the lists hold
-      {{"--customer", "24"}, "--customer: 24 is out of range (0 to 23)"},
-      {{"--customer", "-1"}, "--customer: -1 is out of range (0 to 23)"},
+      {{"--customer", "24"},
+       "--customer: 24 is out of range (0 to 23); halyard-cli list customers lists them"},
+      {{"--customer", "-1"},
+       "--customer: -1 is out of range (0 to 23); halyard-cli list customers lists them"},
       {{"--position", "4"}, "--position: 4 is out of range (0 to 3)"},
-      {{"--layout", "7"}, "--layout: 7 is out of range (0 to 3)"},
-      {{"--layout", "-1"}, "--layout: -1 is out of range (0 to 3)"},
+      {{"--layout", "7"},
+       "--layout: 7 is out of range (0 to 3); halyard-cli list layouts lists them"},
+      {{"--layout", "-1"},
+       "--layout: -1 is out of range (0 to 3); halyard-cli list layouts lists them"},
       {{"--jobs", "0"}, "--jobs: 0 is out of range (1 to 64)"},
       {{"--jobs", "65"}, "--jobs: 65 is out of range (1 to 64)"},
-      {{"--type", "5"}, "--type: no such document type: 5"},
+      {{"--type", "5"}, "--type: no such document type: 5; halyard-cli list types lists them"},
       {{"--type", "173x"}, "--type: \"173x\" is not a whole number"},
-      {{"--rel-type", "-750"}, "--rel-type: no such relative document type: -750"},
-      {{"--fuel", "99"}, "--fuel: no such fuel type: 99"},
-      {{"--currency", "ZZZ"}, "--currency: no such currency: ZZZ"},
-      {{"--currency", "eur"}, "--currency: no such currency: eur"},
+      {{"--rel-type", "-750"},
+       "--rel-type: no such relative document type: -750; halyard-cli list rel-types lists them"},
+      {{"--fuel", "99"}, "--fuel: no such fuel type: 99; halyard-cli list fuels lists them"},
+      {{"--currency", "ZZZ"},
+       "--currency: no such currency: ZZZ; halyard-cli list currencies lists them"},
+      {{"--currency", "euro"},
+       "--currency: no such currency: euro; halyard-cli list currencies lists them"},
+      {{"--currency", "eur"}, "--currency: no such currency: eur; the codes are upper case: EUR"},
       // texts: no control characters, nothing Windows-1253 cannot hold
       {{"--civil-card", "a\nb"}, "--civil-card: control character U+000A (line feed) not allowed"},
       {{"--separator", "~\r~"},
@@ -93,6 +101,14 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--cou", "3"}, "unknown option: --cou"},
       {{"-x"}, "unknown option: -x"},
       {{"stray"}, "unexpected argument: stray"},
+      // what is echoed back cannot move the cursor or start a line of its own
+      {{"\x1B[2Jstray"}, "unexpected argument: \\x1B[2Jstray"},
+      {{"a\nhalyard-cli: b"}, "unexpected argument: a\\x0Ahalyard-cli: b"},
+      {{"--bogus\xC2\x9B"
+        "1m"},
+       "unknown option: --bogus\\u009B1m"},
+      {{"--bogus\x7F\xFF"}, "unknown option: --bogus\\x7F\\xFF"},
+      {{"--fuel", "1\xC2\x85"}, "--fuel: \"1\\u0085\" is not a whole number"},
       {{"--", "--count"}, "unexpected argument: --count"},
       {{"--count"}, "--count: needs a value (write --count=VALUE for one that begins with --)"},
       {{"--count", "--quiet"},
@@ -207,7 +223,10 @@ std::vector<std::string> HelpOptions(const std::string& help) {
 // Runs the completion function on a command line whose last word is being completed.
 std::string Complete(const std::string& words) {
   const std::string script = std::string(HALYARD_SOURCE_DIR) + "/cli/halyard-cli.bash-completion";
-  const std::string command = "bash -c 'source \"" + script + "\"; COMP_WORDS=(" + words +
+  // The program the line names is looked up in PATH, as bash does: the built one.
+  const std::string folder = fs::path(HALYARD_CLI).parent_path().string();
+  const std::string command = "PATH=\"" + folder + ":$PATH\" bash -c 'source \"" + script +
+                              "\"; COMP_WORDS=(" + words +
                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _halyard_cli; "
                               "echo \"${COMPREPLY[*]}\"'";
   std::string out;
@@ -243,6 +262,16 @@ TEST_F(CliTest, CompletionOffersEveryOptionAndTheChannelWords) {
   EXPECT_EQ(Complete("halyard-cli --channel = v"), "virtual");
   EXPECT_EQ(Complete("halyard-cli --mode s"), "specific");
   EXPECT_EQ(Complete("halyard-cli --count \"\""), "");
+
+  // The tables' values, as halyard-cli list gives them, and the tables of list.
+  EXPECT_EQ(Complete("halyard-cli li"), "list");
+  EXPECT_EQ(Complete("halyard-cli list c"), "customers currencies");
+  EXPECT_EQ(Complete("halyard-cli --currency EU"), "EUR");
+  EXPECT_EQ(Complete("halyard-cli --fuel 1"), "10 11 12 13");
+  EXPECT_EQ(Complete("halyard-cli --type -76"), "-763 -762 -761 -760");
+  EXPECT_EQ(Complete("halyard-cli --rel-type 21"), "210 211 212 213 217 218 219");
+  EXPECT_EQ(Complete("halyard-cli --customer 2"), "2 20 21 22 23");
+  EXPECT_EQ(Complete("halyard-cli --layout \"\""), "0 1 2 3");
 }
 #endif
 
