@@ -296,15 +296,16 @@ class HelpFormatter final : public CLI::Formatter {
 const char* const kFooter =
     R"(Exit status:
   0    every batch was delivered
-  1    a batch failed
+  1    a batch failed, or the manifest could not be written to the end
   2    a bad argument: nothing was made
-  3    the run ended before its first batch, or refused to overwrite a file
+  3    the run ended before its first batch: its folder, port, printer, spooler
+       library or manifest could not be had, or it would replace files there
   130  stopped by SIGINT (Ctrl-C) after the batch under way; a second SIGINT
        ends the run at once, removing the file being written
   143  stopped by SIGTERM after the batch under way
 
 Examples:
-  $ halyard-cli --count 100 --batch 5 --target /tmp/docs
+  $ halyard-cli --count 100 --batch 5 --target docs
   $ halyard-cli --mode all --seed 42 --now "2026-12-18 09:00:00" --target out
   $ halyard-cli --channel sap --type 173 --lines 10 --overwrite --target sap
   $ CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --target lane@host

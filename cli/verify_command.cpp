@@ -36,10 +36,12 @@ Exit status:
   2    a bad argument: nothing was read
 
 Examples:
-  $ halyard-cli --count 100 --target /tmp/docs --manifest run.jsonl
+  $ halyard-cli --count 100 --target docs --manifest run.jsonl
   $ halyard-cli verify --manifest run.jsonl
-  $ halyard-cli verify --layout 1 --position 2 /tmp/docs/1.txt /tmp/docs/2.txt
-  $ halyard-cli verify --manifest port.jsonl saved/000001.txt saved/000002.txt)";
+  $ halyard-cli --count 2 --layout 1 --position 0 --target lines
+  $ halyard-cli verify --layout 1 --position 0 lines/1.txt lines/2.txt
+  $ CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --manifest lane.jsonl
+  $ halyard-cli verify --manifest lane.jsonl)";
 
 }  // namespace
 
