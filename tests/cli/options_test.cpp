@@ -107,7 +107,10 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--bogus\xC2\x9B"
         "1m"},
        "unknown option: --bogus\\u009B1m"},
-      {{"--bogus\x7F\xFF"}, "unknown option: --bogus\\x7F\\xFF"},
+      {{"--bogus\x7F"}, "unknown option: --bogus\\x7F"},
+#ifndef _WIN32  // Windows hands a program its arguments as UTF-16: no byte arrives as it is
+      {{"--bogus\xFF"}, "unknown option: --bogus\\xFF"},
+#endif
       {{"--fuel", "1\xC2\x85"}, "--fuel: \"1\\u0085\" is not a whole number"},
       {{"--", "--count"}, "unexpected argument: --count"},
       {{"--count"}, "--count: needs a value (write --count=VALUE for one that begins with --)"},
