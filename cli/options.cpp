@@ -11,9 +11,9 @@
 
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
+#include "listing.h"
 #include "recorder/recorded_options.h"
 #include "support/integers.h"
-#include "listing.h"
 #include "support/text_format.h"
 #include "values.h"
 

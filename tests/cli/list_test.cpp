@@ -109,7 +109,7 @@ TEST_F(ListTest, TextColumnsAlignInCharacters) {
 // left out of a list is refused with a message that says where the list is.
 TEST_F(ListTest, ListedValuesAreTheOptionsValues) {
   const auto accepted = [&](const std::string& option, const std::string& value) {
-    return Run({"--count", "0", "--overwrite", "--target", (dir_ / "out").string(), option, value})
+    return Run({"--batch", "0", "--overwrite", "--target", (dir_ / "out").string(), option, value})
                .exitCode == 0;
   };
   for (const auto& [table, option] :
