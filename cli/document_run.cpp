@@ -475,8 +475,8 @@ void DocumentRun::PrintSummary(const RunSummary& summary, RunFigures::Ended ende
 
 int DocumentRun::Finish(int status) {
   recordedRun.store(nullptr);
-  if (manifest_ && !manifest_->End(status) && status == 0) return 1;
-  return status;
+  const bool manifestLost = manifest_ && !manifest_->End(status);
+  return manifestLost && status == 0 ? 1 : status;
 }
 
 }  // namespace
