@@ -1,5 +1,6 @@
 // Verify's reading speed: one document checked in memory, and whole folders of files read and
-// checked, beside the floor of reading the same files and doing nothing with them.
+// checked, beside the floor of reading the same files and doing nothing with them; and verify
+// with a run's manifest beside plain verify of the run's files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "defects/defect_review.h"
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
@@ -120,8 +123,7 @@ void BM_ReadFloor(benchmark::State& state) {
   const Folder folder(state.range(0), state.range(1));
   for (auto _ : state) {
     for (const std::string& name : folder.Names()) {
-      std::string bytes, reason;
-      verify::ReadWholeFile(name, bytes, reason);
+      Result<std::string> bytes = verify::ReadWholeFile(name);
       benchmark::DoNotOptimize(bytes);
     }
   }
@@ -182,10 +184,119 @@ int BesideTheRun(int pairs, int batch) {
   return 0;
 }
 
+// Beside plain verify: `verify --manifest` of a run made beforehand (halyard-cli --manifest into
+// a folder of ASCII files), and plain verify of the same files, each in a fresh copy of this
+// program, in alternating order. Each copy prints its wall time, processor times and peak
+// resident memory ("VmHWM": the rusage figure would carry its parent's over).
+struct Figures {
+  double wall = 0, user = 0, system = 0;
+  long peakKiB = 0;
+};
+
+long OwnPeakKiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  char line[256];
+  long peak = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+  }
+  std::fclose(status);
+  return peak;
+}
+
+// The run's files: FOLDER/1.txt, 2.txt and on, as many as there are.
+std::vector<std::string> RunFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (std::size_t k = 1;; ++k) {
+    std::string name = folder + "/" + std::to_string(k) + ".txt";
+    if (!std::filesystem::exists(name)) break;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// In the fresh copy: "plain FOLDER" or "manifest MANIFEST".
+int VerifyChild(const std::string& kind, const std::string& what) {
+  NullBuffer nothing;
+  std::ostream out(&nothing);
+  const auto start = std::chrono::steady_clock::now();
+  const int status = kind == "plain"
+                         ? verify::VerifyFiles({}, RunFiles(what), out)
+                         : verify::VerifyManifest({}, what, {}, out, defects::ReviewDefects);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  std::printf("%.4f %.4f %.4f %ld\n", wall, seconds(usage.ru_utime), seconds(usage.ru_stime),
+              OwnPeakKiB());
+  return status;
+}
+
+Figures InChild(const std::string& kind, const std::string& what) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "'" + self + "' --verify-child " + kind + " '" + what + "'";
+  std::FILE* child = ::popen(command.c_str(), "r");
+  Figures f;
+  const bool read =
+      child && std::fscanf(child, "%lf %lf %lf %ld", &f.wall, &f.user, &f.system, &f.peakKiB) == 4;
+  const int status = child ? ::pclose(child) : -1;
+  if (!read || status != 0) {
+    std::fprintf(stderr, "verify %s %s failed (%d)\n", kind.c_str(), what.c_str(), status);
+    std::exit(1);
+  }
+  return f;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+int ManifestPaired(int pairs, const std::string& folder, const std::string& manifest) {
+  std::printf("%zu files in %s: verify --manifest beside plain verify, %d pairs\n",
+              RunFiles(folder).size(), folder.c_str(), pairs);
+  std::printf(
+      "pair  plain s  user s  sys s  MiB     manifest s  user s  sys s  MiB     time  memory\n");
+  std::vector<double> times, memories, plainTimes, manifestTimes, plainPeaks, manifestPeaks;
+  for (int k = 0; k < pairs; ++k) {
+    Figures plain, withManifest;
+    if (k % 2 == 0) {
+      plain = InChild("plain", folder);
+      withManifest = InChild("manifest", manifest);
+    } else {
+      withManifest = InChild("manifest", manifest);
+      plain = InChild("plain", folder);
+    }
+    times.push_back(withManifest.wall / plain.wall);
+    memories.push_back(static_cast<double>(withManifest.peakKiB) /
+                       static_cast<double>(plain.peakKiB));
+    plainTimes.push_back(plain.wall), manifestTimes.push_back(withManifest.wall);
+    plainPeaks.push_back(plain.peakKiB / 1024.0),
+        manifestPeaks.push_back(withManifest.peakKiB / 1024.0);
+    std::printf("%4d  %7.3f  %6.2f  %5.2f  %6.1f  %10.3f  %6.2f  %5.2f  %6.1f  %5.2f  %5.2f\n",
+                k + 1, plain.wall, plain.user, plain.system, plain.peakKiB / 1024.0,
+                withManifest.wall, withManifest.user, withManifest.system,
+                withManifest.peakKiB / 1024.0, times.back(), memories.back());
+  }
+  std::printf(
+      "medians: plain %.3f s %.1f MiB, manifest %.3f s %.1f MiB; ratios time %.2f "
+      "(%.2f-%.2f), memory %.2f\n",
+      Median(plainTimes), Median(plainPeaks), Median(manifestTimes), Median(manifestPeaks),
+      Median(times), *std::min_element(times.begin(), times.end()),
+      *std::max_element(times.begin(), times.end()), Median(memories));
+  return 0;
+}
+
 }  // namespace
 }  // namespace halyard
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--verify-child")
+    return halyard::VerifyChild(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--manifest-paired")
+    return halyard::ManifestPaired(std::atoi(argv[2]), argv[3], argv[4]);
   if (argc == 4 && std::string(argv[1]) == "--beside-the-run")
     return halyard::BesideTheRun(std::atoi(argv[2]), std::atoi(argv[3]));
   benchmark::Initialize(&argc, argv);

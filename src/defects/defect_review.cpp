@@ -9,12 +9,12 @@ std::string ReviewDefects(verify::Verifier& verifier, const verify::VerifyOption
                           const std::vector<verify::RecordedDocument>& documents) {
   std::vector<MarkedDocument> marks;
   for (const verify::RecordedDocument& d : documents) {
-    if (!d.record->defect) continue;
-    const auto kind = DefectByName(*d.record->defect);
+    if (!d.defect) continue;
+    const auto kind = DefectByName(*d.defect);
     if (!kind) {
-      verify::Verifier::AddFinding(*d.file, d.document, verify::Rule::kManifest,
-                                   "marked with a fault of no known kind: " +
-                                       Cp1253ToUtf8(*d.record->defect) + DefectKindsNamed());
+      verify::Verifier::AddFinding(
+          *d.file, d.document, verify::Rule::kManifest,
+          "marked with a fault of no known kind: " + Cp1253ToUtf8(*d.defect) + DefectKindsNamed());
       continue;
     }
     marks.push_back({d.file->name, d.document, kind});

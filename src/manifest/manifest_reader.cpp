@@ -1,9 +1,12 @@
 #include "manifest/manifest_reader.h"
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
+#include <thread>
+#include <variant>
 
 #include "support/cp1253.h"
 #include "support/errors.h"
@@ -154,57 +157,103 @@ SummaryRecord ReadSummary(Fields& f) {
   return r;
 }
 
-// The records of a manifest, given a line at a time.
-class ManifestParser {
+// One line read on its own, before its place among the others is known.
+struct RecordLine {
+  enum class Kind { kNoObject, kNoKind, kUnknown, kRun, kDocument, kBatch, kSummary };
+  Kind kind = Kind::kNoObject;
+  std::string name;  // the kind as written
+  std::variant<std::monostate, RunRecord, DocumentRecord, BatchRecord, SummaryRecord> record;
+  std::string fieldProblem;  // the first field missing or of another type
+};
+
+RecordLine ReadRecordLine(std::string_view text) {
+  RecordLine line;
+  const Json record = Json::parse(text, nullptr, false);
+  if (record.is_discarded() || !record.is_object()) return line;
+  const auto kind = record.find("kind");
+  if (kind == record.end() || !kind->is_string()) {
+    line.kind = RecordLine::Kind::kNoKind;
+    return line;
+  }
+  line.name = kind->get_ref<const std::string&>();
+  Fields f(record);
+  if (line.name == "run") {
+    line.kind = RecordLine::Kind::kRun;
+    line.record = ReadRun(f);
+  } else if (line.name == "document") {
+    line.kind = RecordLine::Kind::kDocument;
+    line.record = ReadDocument(f);
+  } else if (line.name == "batch") {
+    line.kind = RecordLine::Kind::kBatch;
+    line.record = ReadBatch(f);
+  } else if (line.name == "summary") {
+    line.kind = RecordLine::Kind::kSummary;
+    line.record = ReadSummary(f);
+  } else {
+    line.kind = RecordLine::Kind::kUnknown;
+  }
+  line.fieldProblem = f.Problem();
+  return line;
+}
+
+// The lines of a manifest given in their order, each held against the records before it.
+class ManifestSequence {
  public:
-  // A whole line, without its line feed.
-  void Line(std::string_view line) {
+  explicit ManifestSequence(ManifestRecords& records) : records_(records) {}
+
+  // A whole line, without its line feed, read on its own.
+  void Line(RecordLine line) {
     ++lineNumber_;
-    const Json record = Json::parse(line, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) {
-      Problem("not a JSON object");
-      return;
+    clean_ = true;
+    using Kind = RecordLine::Kind;
+    if (line.kind == Kind::kNoObject) return Problem("not a JSON object");
+    if (line.kind == Kind::kNoKind) return Problem("a record without \"kind\"");
+    if (summary_) Problem("a record after the summary");
+    switch (line.kind) {
+      case Kind::kRun: {
+        if (run_ || lineNumber_ != 1) Problem("a run record that is not the first line");
+        run_ = true;
+        FieldProblem(line);
+        records_.Run(std::get<RunRecord>(std::move(line.record)), clean_);
+        return;
+      }
+      case Kind::kDocument: {
+        if (!run_) Problem("a document record before the run record");
+        auto& r = std::get<DocumentRecord>(line.record);
+        const std::int64_t batch = batches_ + 1;
+        if (line.fieldProblem.empty() && (r.batch != batch || r.index != documentsOfBatch_ + 1))
+          Problem("document " + std::to_string(r.index) + " of batch " + std::to_string(r.batch) +
+                  " where document " + std::to_string(documentsOfBatch_ + 1) + " of batch " +
+                  std::to_string(batch) + " was due");
+        ++documentsOfBatch_;
+        FieldProblem(line);
+        records_.Document(std::move(r), clean_);
+        return;
+      }
+      case Kind::kBatch: {
+        if (!run_) Problem("a batch record before the run record");
+        auto& r = std::get<BatchRecord>(line.record);
+        const std::int64_t batch = batches_ + 1;
+        if (line.fieldProblem.empty() && r.batch != batch)
+          Problem("batch " + std::to_string(r.batch) + " where batch " + std::to_string(batch) +
+                  " was due");
+        if (line.fieldProblem.empty() && r.documents != documentsOfBatch_)
+          Problem("batch " + std::to_string(r.batch) + " of " + std::to_string(r.documents) +
+                  " documents after " + std::to_string(documentsOfBatch_) + " document records");
+        documentsOfBatch_ = 0;
+        ++batches_;
+        FieldProblem(line);
+        records_.Batch(std::move(r), clean_);
+        return;
+      }
+      case Kind::kSummary:
+        summary_ = true;
+        FieldProblem(line);
+        records_.Summary(std::get<SummaryRecord>(std::move(line.record)), clean_);
+        return;
+      default:
+        return Problem("a record of unknown kind \"" + line.name + "\"");
     }
-    const auto kind = record.find("kind");
-    if (kind == record.end() || !kind->is_string()) {
-      Problem("a record without \"kind\"");
-      return;
-    }
-    const std::string& k = kind->get_ref<const std::string&>();
-    Fields f(record);
-    if (m_.summary) Problem("a record after the summary");
-    if (k == "run") {
-      if (m_.run || lineNumber_ != 1) Problem("a run record that is not the first line");
-      m_.run = ReadRun(f);
-    } else if (k == "document") {
-      if (!m_.run) Problem("a document record before the run record");
-      DocumentRecord r = ReadDocument(f);
-      const std::int64_t batch = static_cast<std::int64_t>(m_.batches.size()) + 1;
-      if (f.Problem().empty() && (r.batch != batch || r.index != documentsOfBatch_ + 1))
-        Problem("document " + std::to_string(r.index) + " of batch " + std::to_string(r.batch) +
-                " where document " + std::to_string(documentsOfBatch_ + 1) + " of batch " +
-                std::to_string(batch) + " was due");
-      ++documentsOfBatch_;
-      m_.documents.push_back(std::move(r));
-    } else if (k == "batch") {
-      if (!m_.run) Problem("a batch record before the run record");
-      BatchRecord r = ReadBatch(f);
-      const std::int64_t batch = static_cast<std::int64_t>(m_.batches.size()) + 1;
-      if (f.Problem().empty() && r.batch != batch)
-        Problem("batch " + std::to_string(r.batch) + " where batch " + std::to_string(batch) +
-                " was due");
-      if (f.Problem().empty() && r.documents != documentsOfBatch_)
-        Problem("batch " + std::to_string(r.batch) + " of " + std::to_string(r.documents) +
-                " documents after " + std::to_string(documentsOfBatch_) + " document records");
-      documentsOfBatch_ = 0;
-      m_.batches.push_back(std::move(r));
-    } else if (k == "summary") {
-      m_.summary = ReadSummary(f);
-    } else {
-      Problem("a record of unknown kind \"" + k + "\"");
-      return;
-    }
-    if (!f.Problem().empty()) Problem("a " + k + " record with " + f.Problem());
   }
   // A line longer than kMostManifestLine, not read.
   void TooLong() {
@@ -218,67 +267,150 @@ class ManifestParser {
   }
   // A read that failed after the lines given.
   void Unreadable(const std::string& reason) {
-    m_.problems.push_back("cannot be read after line " + std::to_string(lineNumber_) + ": " +
-                          reason);
+    records_.Problem("cannot be read after line " + std::to_string(lineNumber_) + ": " + reason);
   }
 
-  Manifest End() {
-    if (!m_.run) m_.problems.push_back("no run record: not a manifest");
+  void End() {
+    if (!run_) records_.Problem("no run record: not a manifest");
     if (documentsOfBatch_ > 0)
-      m_.problems.push_back(std::to_string(documentsOfBatch_) +
-                            " document records at the end without their batch record");
-    return std::move(m_);
+      records_.Problem(std::to_string(documentsOfBatch_) +
+                       " document records at the end without their batch record");
   }
 
  private:
   void Problem(const std::string& reason) {
-    m_.problems.push_back("line " + std::to_string(lineNumber_) + ": " + reason);
+    clean_ = false;
+    records_.Problem("line " + std::to_string(lineNumber_) + ": " + reason);
+  }
+  void FieldProblem(const RecordLine& line) {
+    if (!line.fieldProblem.empty()) Problem("a " + line.name + " record with " + line.fieldProblem);
   }
 
-  Manifest m_;
+  ManifestRecords& records_;
   std::size_t lineNumber_ = 0;
+  bool clean_ = true;  // the line given last has no problem
+  bool run_ = false, summary_ = false;
+  std::int64_t batches_ = 0;
   std::int64_t documentsOfBatch_ = 0;  // documents seen since the last batch record
 };
+
+// Gathers the records whole.
+class WholeManifest : public ManifestRecords {
+ public:
+  void Run(RunRecord run, bool) override { m_.run = std::move(run); }
+  void Document(DocumentRecord document, bool) override {
+    m_.documents.push_back(std::move(document));
+  }
+  void Batch(BatchRecord batch, bool) override { m_.batches.push_back(std::move(batch)); }
+  void Summary(SummaryRecord summary, bool) override { m_.summary = summary; }
+  void Problem(std::string problem) override { m_.problems.push_back(std::move(problem)); }
+  Manifest Take() { return std::move(m_); }
+
+ private:
+  Manifest m_;
+};
+
+// The lines of a file read a window at a time; each window's lines are parsed on several
+// threads and then told in their order.
+constexpr std::size_t kWindowLines = 4096;
+constexpr std::size_t kWindowBytes = std::size_t{4} << 20;
+constexpr std::size_t kMostThreads = 8;
+
+// One piece of the file: a whole line, one too long to be read, or a last one cut short.
+struct Piece {
+  enum class Kind { kLine, kTooLong, kCutShort } kind = Kind::kLine;
+  std::string text;
+};
+
+void ParseOnThreads(const std::vector<Piece>& pieces, std::size_t count,
+                    std::vector<RecordLine>& lines) {
+  lines.assign(count, {});
+  const std::size_t threads =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t k; (k = next++) < count;) {
+      if (pieces[k].kind == Piece::Kind::kLine) lines[k] = ReadRecordLine(pieces[k].text);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < std::min(threads, count / 64 + 1); ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+}
 
 }  // namespace
 
 Manifest ParseManifest(std::string_view text) {
-  ManifestParser parser;
+  WholeManifest whole;
+  ManifestSequence sequence(whole);
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t lf = text.find('\n', start);
     if (lf == std::string_view::npos) {
-      parser.CutShort();
+      sequence.CutShort();
       break;
     }
     if (lf - start > kMostManifestLine)
-      parser.TooLong();
+      sequence.TooLong();
     else
-      parser.Line(text.substr(start, lf - start));
+      sequence.Line(ReadRecordLine(text.substr(start, lf - start)));
     start = lf + 1;
   }
-  return parser.End();
+  sequence.End();
+  return whole.Take();
+}
+
+Outcome ReadManifestFile(const std::string& path, ManifestRecords& records) {
+  const OpenedFile opened = OpenRegularFile(std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())));
+  if (!opened.file) return Failure{Cp1253ToUtf8(NotOpenedReason(opened))};
+  ManifestSequence sequence(records);
+  PieceReader reader(opened.file.Get(), '\n', kMostManifestLine);
+  std::vector<Piece> pieces(kWindowLines);
+  std::vector<RecordLine> lines;
+  for (bool more = true; more && records.Wanted();) {
+    std::size_t count = 0, bytes = 0;
+    while (count < kWindowLines && bytes < kWindowBytes &&
+           (more = reader.Next(pieces[count].text))) {
+      Piece& piece = pieces[count];
+      if (reader.Last()) {
+        if (piece.text.empty()) continue;
+        piece.kind = Piece::Kind::kCutShort;
+      } else {
+        piece.kind = reader.Cut() ? Piece::Kind::kTooLong : Piece::Kind::kLine;
+      }
+      bytes += piece.text.size();
+      ++count;
+    }
+    ParseOnThreads(pieces, count, lines);
+    for (std::size_t k = 0; k < count; ++k) {
+      switch (pieces[k].kind) {
+        case Piece::Kind::kLine:
+          sequence.Line(std::move(lines[k]));
+          break;
+        case Piece::Kind::kTooLong:
+          sequence.TooLong();
+          break;
+        case Piece::Kind::kCutShort:
+          sequence.CutShort();
+          break;
+      }
+    }
+  }
+  if (!records.Wanted()) return {};
+  if (reader.Error() != 0) sequence.Unreadable(Cp1253ToUtf8(SystemErrorText(reader.Error())));
+  sequence.End();
+  return {};
 }
 
 bool ReadManifestFile(const std::string& path, Manifest& manifest, std::string& reason) {
-  const OpenedFile opened = OpenRegularFile(std::filesystem::path(
-      std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())));
-  if (!opened.file) {
-    reason = Cp1253ToUtf8(NotOpenedReason(opened));
+  WholeManifest whole;
+  const Outcome read = ReadManifestFile(path, whole);
+  if (!read.Ok()) {
+    reason = read.Message();
     return false;
   }
-  ManifestParser parser;
-  PieceReader lines(opened.file.Get(), '\n', kMostManifestLine);
-  for (std::string line; lines.Next(line);) {
-    if (lines.Last()) {
-      if (!line.empty()) parser.CutShort();
-    } else if (lines.Cut()) {
-      parser.TooLong();
-    } else {
-      parser.Line(line);
-    }
-  }
-  if (lines.Error() != 0) parser.Unreadable(Cp1253ToUtf8(SystemErrorText(lines.Error())));
-  manifest = parser.End();
+  manifest = whole.Take();
   return true;
 }
 

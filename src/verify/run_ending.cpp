@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -98,20 +97,19 @@ std::string_view NameIn(std::string_view target) {
 
 }  // namespace
 
-RunEnding CheckRunEnding(const Manifest& m) {
+RunEnding CheckRunEnding(const RunRecord& run, const RecordCounts& counts,
+                         const std::optional<SummaryRecord>& summary,
+                         std::vector<std::string> misnumbered) {
   RunEnding ending;
-  const std::int64_t lastBatch = m.batches.empty() ? 0 : m.batches.back().batch;
-  const std::string where = lastBatch == 0
-                                ? "the manifest ends before its first batch"
-                                : "the manifest ends after batch " + std::to_string(lastBatch);
-  const auto delivered =
-      std::count_if(m.batches.begin(), m.batches.end(), [](const auto& b) { return b.delivered; });
-  const std::int64_t failed = static_cast<std::int64_t>(m.batches.size()) - delivered;
-  if (!m.summary) {
+  const std::string where =
+      counts.lastBatch == 0 ? "the manifest ends before its first batch"
+                            : "the manifest ends after batch " + std::to_string(counts.lastBatch);
+  const std::int64_t failed = counts.batches - counts.delivered;
+  if (!summary) {
     ending.unfinished = "the run did not finish; " + where;
     return ending;
   }
-  const SummaryRecord& s = *m.summary;
+  const SummaryRecord& s = *summary;
   // A run that ended as it should: every batch made, its failures each a batch record.
   if (!(s.exit == 0 || (s.exit == 1 && failed > 0)))
     ending.unfinished = "the run did not finish (exit " + std::to_string(s.exit) + "); " + where;
@@ -121,52 +119,51 @@ RunEnding CheckRunEnding(const Manifest& m) {
       ending.miscounts.push_back("the summary counts " + Counted(counted, one, many) +
                                  " where the manifest records " + std::to_string(recorded));
   };
-  compare(s.documents, static_cast<std::int64_t>(m.documents.size()), "document", "documents");
-  compare(s.batches, static_cast<std::int64_t>(m.batches.size()), "batch", "batches");
-  compare(s.delivered, delivered, "delivered batch", "delivered batches");
+  compare(s.documents, counts.documents, "document", "documents");
+  compare(s.batches, counts.batches, "batch", "batches");
+  compare(s.delivered, counts.delivered, "delivered batch", "delivered batches");
   compare(s.failed, failed, "failed batch", "failed batches");
 
   // A run that ended as it should made the whole list of its mode, unless it was to end at its
   // first failed batch and one did.
   const bool endedAtFailure =
-      m.run && RunOption<bool>(*m.run, kStopOnFailureOption).value_or(false) && failed > 0;
-  const std::optional<std::int64_t> listed = m.run ? ListedBatches(*m.run) : std::nullopt;
-  const auto made = static_cast<std::int64_t>(m.batches.size());
-  if (!ending.unfinished && !endedAtFailure && listed && *listed != made)
-    ending.unfinished = "the run made " + std::to_string(made) + " of the " +
+      RunOption<bool>(run, kStopOnFailureOption).value_or(false) && failed > 0;
+  const std::optional<std::int64_t> listed = ListedBatches(run);
+  if (!ending.unfinished && !endedAtFailure && listed && *listed != counts.batches)
+    ending.unfinished = "the run made " + std::to_string(counts.batches) + " of the " +
                         Counted(*listed, "batch", "batches") + " of its list; " + where;
-
-  // An ASCII run numbers its files on from its first one, batch by batch.
-  const auto firstFile = m.run ? RunOption<std::int64_t>(*m.run, kFirstFileOption) : std::nullopt;
-  if (m.run && m.run->channel == "ascii" && firstFile) {
-    for (const BatchRecord& b : m.batches) {
-      const std::string name = Cp1253ToUtf8(std::string(NameIn(b.target)));
-      if (AsciiNumber(name) != *firstFile + b.batch - 1)
-        ending.misnumbered.push_back("batch " + std::to_string(b.batch) + " went to " + name +
-                                     " where the run's files are numbered from " +
-                                     std::to_string(*firstFile) + ".txt");
-    }
-  }
+  ending.misnumbered = std::move(misnumbered);
   return ending;
 }
 
-std::vector<std::string> UnrecordedFiles(const Manifest& m) {
-  const auto channel = m.run ? ChannelNamed(m.run->channel) : std::nullopt;
+std::optional<std::string> MisnumberedBatch(const RunRecord& run, const BatchRecord& b) {
+  // An ASCII run numbers its files on from its first one, batch by batch.
+  const auto firstFile = RunOption<std::int64_t>(run, kFirstFileOption);
+  if (run.channel != "ascii" || !firstFile) return std::nullopt;
+  const std::string name = Cp1253ToUtf8(std::string(NameIn(b.target)));
+  if (AsciiNumber(name) == *firstFile + b.batch - 1) return std::nullopt;
+  return "batch " + std::to_string(b.batch) + " went to " + name +
+         " where the run's files are numbered from " + std::to_string(*firstFile) + ".txt";
+}
+
+std::vector<std::string> UnrecordedFiles(const RunRecord& run,
+                                         const std::vector<std::string_view>& targets) {
+  const auto channel = ChannelNamed(run.channel);
   if (!channel || !WritesFiles(*channel)) return {};
   const bool sap = *channel == Channel::kSap;
   // An ASCII run's files begin at its first file; those below it were there before.
-  const std::int64_t firstFile = RunOption<std::int64_t>(*m.run, kFirstFileOption).value_or(1);
+  const std::int64_t firstFile = RunOption<std::int64_t>(run, kFirstFileOption).value_or(1);
   // The names each folder's batches took, by what their targets hold before the name: the
-  // folder's text and the separator.
-  std::map<std::string, std::set<std::string>> recorded;
-  for (const BatchRecord& b : m.batches) {
-    const std::string target = Cp1253ToUtf8(b.target);
+  // folder's text and the separator; sorted, to be looked up.
+  std::map<std::string, std::vector<std::string_view>> recorded;
+  for (const std::string_view target : targets) {
     const std::size_t cut = target.find_last_of(kSeparators);
-    const std::size_t name = cut == std::string::npos ? 0 : cut + 1;
-    recorded[target.substr(0, name)].insert(target.substr(name));
+    const std::size_t name = cut == std::string_view::npos ? 0 : cut + 1;
+    recorded[std::string(target.substr(0, name))].push_back(target.substr(name));
   }
+  for (auto& [prefix, names] : recorded) std::sort(names.begin(), names.end());
   if (recorded.empty()) {
-    for (const auto& [name, value] : m.run->options) {
+    for (const auto& [name, value] : run.options) {
       const auto* text = std::get_if<std::string>(&value);
       if (name == "target" && text && !text->empty())
         recorded[Cp1253ToUtf8(*text) + channel_defaults::kPathSeparator];
@@ -182,7 +179,8 @@ std::vector<std::string> UnrecordedFiles(const Manifest& m) {
       std::error_code typeError;
       if (!it->is_regular_file(typeError)) continue;
       std::string name = NameOf(it->path());
-      if (RunFileName(name, sap) && !names.contains(name) &&
+      if (RunFileName(name, sap) &&
+          !std::binary_search(names.begin(), names.end(), std::string_view(name)) &&
           (sap || AsciiNumber(name) >= firstFile))
         found.push_back(std::move(name));
     }

@@ -33,17 +33,13 @@ constexpr std::size_t kMostThreads = 8;
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& name, std::string& bytes, std::string& reason) {
+Result<std::string> ReadWholeFile(const std::string& name) {
   const OpenedFile opened = OpenRegularFile(PathOf(name));
-  if (!opened.file) {
-    reason = Cp1253ToUtf8(NotOpenedReason(opened));
-    return false;
-  }
-  if (!ReadAll(opened.file.Get(), bytes)) {
-    reason = "cannot be read: " + Cp1253ToUtf8(SystemErrorText(errno));
-    return false;
-  }
-  return true;
+  if (!opened.file) return Failure{Cp1253ToUtf8(NotOpenedReason(opened))};
+  std::string bytes;
+  if (!ReadAll(opened.file.Get(), bytes))
+    return Failure{"cannot be read: " + Cp1253ToUtf8(SystemErrorText(errno))};
+  return bytes;
 }
 
 namespace {

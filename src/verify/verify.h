@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "manifest/manifest_record.h"
+#include "support/outcome.h"
 #include "verify/document_check.h"
 #include "verify/finding.h"
 
@@ -152,11 +153,12 @@ class Verifier {
 int VerifyFiles(const VerifyOptions& options, const std::vector<std::string>& files,
                 std::ostream& out);
 
-// A document a manifest records, as verify names it: its file and its place there from 1.
+// A document a manifest records, as verify names it: its file and its place there from 1, and
+// the fault its record marks it with, if any.
 struct RecordedDocument {
   FileResult* file = nullptr;
   int document = 0;
-  const DocumentRecord* record = nullptr;
+  const std::string* defect = nullptr;
 };
 
 // Sees a manifest's verdict before its report: the findings of every document the run recorded,
@@ -172,22 +174,25 @@ struct ManifestAllowances {
   bool unfinished = false;
 };
 
-// Verifies what the manifest `manifestPath` (UTF-8) records: the files of its delivered batches
+// Verifies what the manifest `manifestPath` (UTF-8) records, reading its records beside the files
+// and holding of them only what is still to be checked: the files of its delivered batches
 // (the targets of an ASCII or SAP run, or else `files`, one for each delivered batch in order)
 // must exist, hold the recorded documents with the recorded bytes, and pass every check; the run
 // must have finished, as its summary tells, and the summary's counts must be those of the
 // records. The files of an ASCII or SAP run's folders named as its files but not recorded are
 // told as notes. The run's layout options come from the manifest where `options` leaves them
 // unset. `review`, when given, sees the verdict before the report. `progress`, when given, is
-// told how far the files are read; cancelled, the verify ends there, without a review, with the
-// line "cancelled after N of M files" and 1.
+// told how far the files are read, its files to be read growing as the manifest's batches are
+// read; cancelled, no further file is read, and once the manifest is read to its end (M is all
+// its files) the verify ends with the line "cancelled after N of M files" and 1, without a
+// review.
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
                    const std::vector<std::string>& files, std::ostream& out,
                    const ManifestReview& review = {}, const ManifestAllowances& allowances = {},
                    VerifyProgress* progress = nullptr);
 
-// Whole file contents, or false and the reason (UTF-8) they cannot be read: "no such file", "is a
-// FIFO, not a file", "cannot be read: " and the system's reason.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+// Whole file contents, or failed with the reason (UTF-8) they cannot be read: "no such file", "is
+// a FIFO, not a file", "cannot be read: " and the system's reason.
+Result<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace halyard::verify
