@@ -25,14 +25,15 @@ using test::Composer;
 
 const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
-// A run of three batches of two documents written to files and recorded in a manifest, as the
-// run records them.
+// A run of three batches (or `batches`) of two documents written to files and recorded in a
+// manifest, as the run records them.
 struct RecordedRun {
-  explicit RecordedRun(const std::string& channel = "sap", int position = 2, int layout = 1) {
-    Record(channel, position, layout);
+  explicit RecordedRun(const std::string& channel = "sap", int position = 2, int layout = 1,
+                       int batches = 3) {
+    Record(channel, position, layout, batches);
   }
 
-  void Record(const std::string& channel, int position, int layout) {
+  void Record(const std::string& channel, int position, int layout, int batches) {
     manifest = folder / "run.jsonl";
     auto made = ManifestWriter::Create(manifest);
     ASSERT_TRUE(made.Ok()) << made.Message();
@@ -53,7 +54,7 @@ struct RecordedRun {
     c.form.SetItemIndex(Control::ESLOCATION, position);
     c.form.SetItemIndex(Control::ORGANOSIS, layout);
     const bool sap = channel == "sap";
-    for (int b = 1; b <= 3; ++b) {
+    for (int b = 1; b <= batches; ++b) {
       const std::string file = folder / (std::to_string(b) + (sap ? "-7.SAP" : ".txt"));
       Batch batch;
       for (int i = 1; i <= 2; ++i) {
@@ -85,8 +86,11 @@ struct RecordedRun {
       ASSERT_TRUE(writer.Write(br).Ok());
     }
     ASSERT_TRUE(writer
-                    .Write(SummaryRecord{
-                        .documents = 6, .batches = 3, .delivered = 3, .failed = 0, .exit = 0})
+                    .Write(SummaryRecord{.documents = 2 * batches,
+                                         .batches = batches,
+                                         .delivered = batches,
+                                         .failed = 0,
+                                         .exit = 0})
                     .Ok());
     ASSERT_TRUE(writer.Close().Ok());
   }
@@ -353,6 +357,91 @@ TEST(ManifestVerifyTest, OtherChannelsNameTheirFilesInOrder) {
   EXPECT_NE(fewer.find(run.manifest + ": 1 files named for 3 delivered batches\n"),
             std::string::npos)
       << fewer;
+}
+
+// A run of more batches than are read at once: each file is held against its own batch's
+// records, and a review sees every document with the fault its record marks.
+TEST(ManifestVerifyTest, ARunOfManyBatchesIsVerifiedBatchByBatch) {
+  RecordedRun run("sap", 2, 1, 300);
+  EXPECT_EQ(run.Verify(), "600 documents in 300 files: all pass\n");
+
+  run.Replace(run.files[199], "*****", "****+");
+  run.KeepLines([](std::size_t, std::string& line) {
+    if (line.starts_with(R"({"kind":"document","batch":250,"index":2,)"))
+      line.replace(line.find(R"("defect":null)"), 13, R"("defect":"esend-total")");
+    return true;
+  });
+  EXPECT_EQ(run.Verify(), run.files[199] +
+                              ":1: the bytes do not hash as batch 200 document 1 records\n" +
+                              run.files[199] +
+                              ":2: copy keyword \"*****\" is not document 1's \"****+\"\n"
+                              "600 documents in 300 files: 2 documents and 0 files failed\n");
+  std::vector<std::string> marked;
+  std::size_t seen = 0;
+  std::ostringstream out;
+  verify::VerifyManifest(
+      {}, run.manifest, {}, out,
+      [&](verify::Verifier&, const verify::VerifyOptions&,
+          const std::vector<verify::RecordedDocument>& documents) {
+        seen = documents.size();
+        for (const verify::RecordedDocument& d : documents) {
+          if (d.defect)
+            marked.push_back(d.file->name + ":" + std::to_string(d.document) + " " + *d.defect);
+        }
+        return std::string();
+      });
+  EXPECT_EQ(seen, 600u);
+  EXPECT_EQ(marked, std::vector<std::string>{run.files[249] + ":2 esend-total"});
+}
+
+// A document record that stands after its batch's record still belongs to its batch: the files
+// pass, and the manifest tells where its records are out of place.
+TEST(ManifestVerifyTest, ADocumentRecordOutOfItsPlaceStillCountsForItsBatch) {
+  RecordedRun run;
+  // The lines: the run, batch 1's two documents and record, batch 2's (lines 5 to 7), batch 3's
+  // (8 to 10), the summary. Batch 2's second document goes after batch 3's documents.
+  std::string moved;
+  run.KeepLines([&](std::size_t n, std::string& line) {
+    if (n == 6) moved = line;
+    return n != 6;
+  });
+  run.KeepLines([&](std::size_t n, std::string& line) {
+    if (n == 8) line += "\n" + moved;
+    return true;
+  });
+  EXPECT_EQ(run.Verify(),
+            run.manifest + ": line 6: batch 2 of 2 documents after 1 document records\n" +
+                run.manifest +
+                ": line 9: document 2 of batch 2 where document 3 of batch 3 was due\n" +
+                run.manifest + ": line 10: batch 3 of 2 documents after 3 document records\n" +
+                "6 documents in 3 files: 0 documents and 1 file failed\n");
+}
+
+// The spooler's files are read only when every delivered batch names its own: one that does not,
+// after many that do, leaves all of them unread.
+TEST(ManifestVerifyTest, SpoolFilesAreReadOnlyWhenEveryBatchNamesOne) {
+  RecordedRun run("virtual", 2, 1, 200);
+  const auto spooled = [&](int upTo) {
+    RecordedRun& r = run;
+    r.KeepLines([&](std::size_t, std::string& line) {
+      if (!line.starts_with(R"({"kind":"batch")")) return true;
+      const std::size_t at = line.find(R"("spool_file":)");
+      line.erase(at);
+      const int batch = std::stoi(line.substr(std::string(R"({"kind":"batch","batch":)").size()));
+      std::string file = r.files[static_cast<std::size_t>(batch - 1)];
+      for (std::size_t k = 0; (k = file.find('\\', k)) != std::string::npos; k += 2)
+        file.insert(k, "\\");
+      line += batch <= upTo ? R"("spool_file":")" + file + "\"}" : R"("spool_file":null})";
+      return true;
+    });
+  };
+  spooled(200);
+  EXPECT_EQ(run.Verify(), "400 documents in 200 files: all pass\n");
+  spooled(199);
+  EXPECT_EQ(run.Verify(), run.manifest +
+                              ": the virtual channel delivered to no file that could be read back: "
+                              "name the files that hold its batches, one for each batch in order\n"
+                              "0 documents in 0 files: 0 documents and 1 file failed\n");
 }
 
 TEST(ManifestVerifyTest, AManifestThatIsNoneIsAFailure) {
