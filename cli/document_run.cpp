@@ -19,6 +19,7 @@
 #include "overwrite.h"
 #include "platform/library/spooler_loader.h"
 #include "platform/version/file_version.h"
+#include "preview_sink.h"
 #include "printer_channel.h"
 #include "recorder/manifest_recorder.h"
 #include "recorder/recorded_options.h"
@@ -134,6 +135,7 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const st
   run.options.emplace_back(
       "jobs", options.jobs ? ManifestValue(std::int64_t{*options.jobs}) : ManifestValue(nullptr));
   run.options.emplace_back("quiet", options.quiet);
+  run.options.emplace_back("show", options.show);
   run.options.emplace_back(kRoundsOption, options.rounds.value_or(1));
   run.options.emplace_back(kAppendOption, options.append);
   run.options.emplace_back(kStopOnFailureOption, options.stopOnFailure);
@@ -238,6 +240,7 @@ class DocumentRun {
   bool manifestRefused_ = false;
   std::unique_ptr<SpoolerLoader> spooler_;
   std::unique_ptr<PrinterChannel> printer_;
+  std::optional<PreviewSink> preview_;  // the documents on standard output instead
   std::int64_t handedOver_ = 0;
   RepeatedFailures failures_{[this](const std::string& utf8) { Tell(utf8); }};
   bool endedAtFailure_ = false;       // --stop-on-failure asked the run to stop
@@ -301,6 +304,7 @@ int DocumentRun::Summed(const RunSummary& summary, RunFigures::Ended ended, int 
 }
 
 bool DocumentRun::Refused() const {
+  if (options_.Preview()) return false;  // no file is written
   std::optional<Clash> clash;
   const std::string folder = form_.Text(Control::OUTPRINTER);
   if (!options_.overwrite && !options_.append && options_.channel == Channel::kAscii &&
@@ -357,6 +361,10 @@ std::optional<RunServices> DocumentRun::Services() {
                                  .jobs = options_.jobs.value_or(DefaultJobs()),
                                  .rounds = rounds_,
                                  .fileNumbersAfter = static_cast<std::int32_t>(fileNumbersAfter_)});
+    if (options_.Preview()) {
+      preview_.emplace(stdout, options_.show);
+      services->preview = &*preview_;
+    }
     // A SAP name that a file has already is drawn again, unless the run may replace it.
     if (!options_.overwrite)
       services->sapNameTaken = [](const std::string& target) {
@@ -382,6 +390,11 @@ std::optional<RunServices> DocumentRun::Services() {
       if (firstFile_.empty()) firstFile_ = lastFile_;
     };
     services->failed = [this](const DeliveredBatch& b) {
+      // The reader of a preview went away (a pipe closed early): it has what it wanted.
+      if (preview_ && preview_->ReaderGone()) {
+        generator_.State().stopRequested = true;
+        return;
+      }
       failures_.Failed(b.batch, Cp1253ToUtf8(b.target), Cp1253ToUtf8(b.delivery.Message()));
       if (options_.stopOnFailure && !endedAtFailure_) {
         endedAtFailure_ = true;
@@ -425,10 +438,13 @@ int DocumentRun::Report(const RunSummary& summary) {
   const int signal = InterruptSignal();
   const bool notStarted = manifestRefused_ || !summary.started;
   const bool stopped = signal != 0 || (endedAtFailure_ && summary.stopped);
+  const bool readerGone = preview_ && preview_->ReaderGone();
   const int status = Finish(signal != 0                 ? 128 + signal
                             : notStarted                ? 3
+                            : readerGone                ? 0
                             : summary.failedBatches > 0 ? 1
                                                         : 0);
+  if (readerGone) return status;  // quietly: nothing more can reach the reader
   PrintSummary(summary,
                notStarted ? RunFigures::Ended::kNotStarted
                : stopped  ? RunFigures::Ended::kStopped
@@ -467,6 +483,8 @@ void DocumentRun::PrintSummary(const RunSummary& summary, RunFigures::Ended ende
   figures.exitStatus = status;
   if (options_.summary == Options::Summary::kJson) {
     std::printf("%s\n", SummaryJson(figures).c_str());
+  } else if (!options_.quiet && options_.Preview()) {
+    cli::Report(SummaryLine(figures));  // standard output holds the documents
   } else if (!options_.quiet) {
     std::printf("%s\n", SummaryLine(figures).c_str());
   }

@@ -295,7 +295,8 @@ class HelpFormatter final : public CLI::Formatter {
 
 const char* const kFooter =
     R"(Exit status:
-  0    every batch was delivered
+  0    every batch was delivered, or the reader of --target - or --show went
+       away early
   1    a batch failed, or the manifest could not be written to the end
   2    a bad argument: nothing was made
   3    the run ended before its first batch: its folder, port, printer, spooler
@@ -309,7 +310,9 @@ Examples:
   $ halyard-cli --mode all --seed 42 --now "2026-12-18 09:00:00" --target out
   $ halyard-cli --channel sap --type 173 --lines 10 --overwrite --target sap
   $ CORVAPI_SPOOL_DIR=spool halyard-cli --channel virtual --target lane@host
-  $ halyard-cli --mode all --rounds 2 --append --target out --summary json)";
+  $ halyard-cli --mode all --rounds 2 --append --target out --summary json
+  $ halyard-cli --type 173 --show
+  $ halyard-cli --count 3 --target - > three-batches.txt)";
 
 std::string TargetHelp() {
   namespace c = channel_defaults;
@@ -317,7 +320,8 @@ std::string TargetHelp() {
          "), the port (default " + std::string(c::kPort) +
          "), the virtual printer address (default " + std::string(c::kVirtualPrinter) +
          ") or the print queue, printed to without a dialog (default the first installed, in "
-         "alphabetical order)";
+         "alphabetical order); - writes the ascii channel's batches to standard output, byte "
+         "for byte as its files would hold them";
 }
 
 // "types, rel-types, customers, currencies, fuels or layouts".
@@ -426,6 +430,10 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
        "number the ascii files on after the highest N.txt the folder holds already, instead of "
        "from 1.txt (the documents' own numbers are the run's, as always)",
        [&o] { o.append = true; });
+  flag("--show", kWhere,
+       "show the documents on standard output for reading (UTF-8, line feeds, a rule between "
+       "two documents) instead of delivering them",
+       [&o] { o.show = true; });
   value("--spooler-library", kWhere, "FILE",
         "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
         "system's library path)",
@@ -573,6 +581,28 @@ void CheckRunShape(const Options& o) {
         std::string(ChannelName(o.channel)) + " channel numbers no files");
 }
 
+// The options of where the documents go that do not fit together, or name nothing.
+void CheckDeliveryShape(const Options& o) {
+  if (o.target && o.target->empty())
+    Bad("--target: an empty text names no folder, port, printer address or print queue");
+  if (o.manifest && o.manifest->empty()) Bad("--manifest: an empty text names no file");
+  if (o.target && *o.target == "-" && o.channel != Channel::kAscii && !o.show)
+    Bad("--target: - is standard output, which takes the documents of --channel ascii only "
+        "(--show shows those of any channel)");
+  if (o.spoolerLibrary && o.channel != Channel::kVirtual)
+    Bad("--spooler-library: only --channel virtual loads the spooler library, not --channel " +
+        std::string(ChannelName(o.channel)));
+  if (!o.Preview()) return;
+  const std::string preview = o.show ? "--show" : "--target -";
+  if (o.spoolerLibrary) Bad("--spooler-library: " + preview + " loads no library");
+  if (o.manifest) Bad("--manifest: " + preview + " delivers nothing to record");
+  if (o.append) Bad("--append: " + preview + " numbers no files");
+  if (o.overwrite) Bad("--overwrite: " + preview + " replaces no file");
+  if (o.summary == Options::Summary::kJson)
+    Bad("--summary json: the documents of " + preview +
+        " take standard output; the summary goes to standard error");
+}
+
 }  // namespace
 
 Options Parse(const std::vector<std::string>& args) {
@@ -598,6 +628,7 @@ Options Parse(const std::vector<std::string>& args) {
   if (o.defectRate && !o.defectKinds)
     Bad("--defect-rate: only with --defect, which names the faults" + defects::DefectKindsNamed());
   CheckRunShape(o);
+  CheckDeliveryShape(o);
   if (o.list.chosen) {
     if (args.front() != "list")
       Bad("list: the command comes first, the run's options have no place before it");

@@ -50,6 +50,7 @@ struct Options {
   enum class Summary { kText, kJson };
   Summary summary = Summary::kText;
   bool overwrite = false;
+  bool show = false;  // the documents shown for reading on standard output, not delivered
   bool quiet = false;
   bool help = false;
   bool version = false;
@@ -57,6 +58,10 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> formSettings;  // option name, value
   VerifyRequest verify;  // the verify command, when chosen, instead of a run
   ListRequest list;      // the list command, when chosen, instead of a run
+
+  // The documents go to standard output instead of their channel: --show, or --target - of
+  // the ascii channel, which writes the bytes its files would hold.
+  bool Preview() const { return show || (target && *target == "-"); }
 };
 
 // Parses the arguments (the program name left out). Throws BadArgument naming the argument.

@@ -257,9 +257,10 @@ RunSummary GenerationRun::RunGeneration() {
   gen_.DrawRunValues();
 
   channel_ = channel;
-  ChannelSink channelSink(channel, services_.printer, held.library.get(),
-                          held.folder ? &*held.folder : nullptr, form.Text(Control::OUTPRINTER),
-                          services_.jobs);
+  ChannelSink channelSink(services_.preview ? Channel::kNone : channel, services_.printer,
+                          held.library.get(), held.folder ? &*held.folder : nullptr,
+                          form.Text(Control::OUTPRINTER), services_.jobs);
+  if (services_.preview) channelSink.sink = services_.preview;
   BatchSink& sink = *channelSink.sink;
   DocumentFileSink* const files = channelSink.files;
   const bool background = files && files->Background();
@@ -346,6 +347,7 @@ GenerationRun::Prepared GenerationRun::Prepare(Channel channel) {
   FormView& form = gen_.Form();
   const std::string text = form.Text(Control::OUTPRINTER);
   Held held;
+  if (services_.preview) return held;
   switch (channel) {
     case Channel::kAscii:
     case Channel::kSap: {

@@ -67,6 +67,9 @@ struct RunServices {
   // name that is, or that this run has given a file already, is drawn again. Empty: only the
   // run's own names are.
   std::function<bool(const std::string& target)> sapNameTaken = {};
+  // Where the batches go instead of the channel's own sink, when set: a preview of the
+  // documents. The channel is then not prepared (no folder made, no library loaded).
+  BatchSink* preview = nullptr;
   // A batch's failure, told here instead of in the form's message box when it is set.
   std::function<void(const DeliveredBatch&)> failed = {};
   // The All docs and Specific lists made this many times over in one run.

@@ -132,8 +132,9 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   EXPECT_NE(r.err.find("halyard-cli: Could not create " + (dir_ / "file" / "sub").string()),
             std::string::npos)
       << r.err;
+  // An empty folder name names nothing: a bad argument, nothing made.
   r = Run({"--target", "", "--quiet"});
-  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.exitCode, 2);
   // Nothing to make is no failure.
   r = Run({"--count", "0", "--target", (dir_ / "none").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
