@@ -11,117 +11,117 @@ namespace {
 namespace f = esend_field;
 
 // The civil card field in complex form: civil card, "#date", "?fuel!quantity" and "]licence".
-void AppendComplexCivilCard(std::string& out, const EsendValues& v) {
-  out += v.civilCard;
+void AppendComplexCivilCard(TextBuilder& out, const EsendValues& v) {
+  out.Add(v.civilCard);
   if (!v.docDate.empty()) {
-    out += '#';
-    out += v.docDate;
+    out.Add('#');
+    out.Add(v.docDate);
   }
   if (v.fuelType >= 1) {
-    out += '?';
-    AppendInt(out, v.fuelType);
-    out += '!';
-    AppendFixed(out, v.fuelQuantity, 3);
+    out.Add('?');
+    out.AddInt(v.fuelType);
+    out.Add('!');
+    out.AddFixed(v.fuelQuantity, 3);
     if (!v.stationLicence.empty()) {
-      out += ']';
-      out += v.stationLicence;
+      out.Add(']');
+      out.Add(v.stationLicence);
     }
   }
 }
 
 // The code field in complex form: the code and "$withholding".
-void AppendComplexCode(std::string& out, const EsendValues& v) {
-  AppendInt(out, v.code);
+void AppendComplexCode(TextBuilder& out, const EsendValues& v) {
+  out.AddInt(v.code);
   if (v.withholding != 0) {
-    out += '$';
-    AppendFixed(out, v.withholding, 2);
+    out.Add('$');
+    out.AddFixed(v.withholding, 2);
   }
 }
 
 // The series field in complex form: the series and "#type#number#series" of the relative document.
-void AppendComplexSeries(std::string& out, const EsendValues& v) {
-  out += v.series;
+void AppendComplexSeries(TextBuilder& out, const EsendValues& v) {
+  out.Add(v.series);
   if (v.relDocType >= 1) {
-    out += '#';
-    AppendInt(out, v.relDocType);
-    out += '#';
-    AppendInt(out, v.relDocNumber);
-    out += '#';
-    out += v.relSeries;
+    out.Add('#');
+    out.AddInt(v.relDocType);
+    out.Add('#');
+    out.AddInt(v.relDocNumber);
+    out.Add('#');
+    out.Add(v.relSeries);
   }
 }
 
-void AppendCivilCardField(std::string& out, const EsendValues& v, bool complex) {
+void AppendCivilCardField(TextBuilder& out, const EsendValues& v, bool complex) {
   if (complex) {
     AppendComplexCivilCard(out, v);
   } else {
-    out += v.civilCard;
+    out.Add(v.civilCard);
   }
 }
-void AppendCodeField(std::string& out, const EsendValues& v, bool complex) {
+void AppendCodeField(TextBuilder& out, const EsendValues& v, bool complex) {
   if (complex) {
     AppendComplexCode(out, v);
   } else {
-    AppendInt(out, v.code);
+    out.AddInt(v.code);
   }
 }
-void AppendSeriesField(std::string& out, const EsendValues& v, bool complex) {
+void AppendSeriesField(TextBuilder& out, const EsendValues& v, bool complex) {
   if (complex) {
     AppendComplexSeries(out, v);
   } else {
-    out += v.series;
+    out.Add(v.series);
   }
 }
 
 // Layouts 0 and 1: "n=value" fields joined by `sep`.
-void AppendEnumerated(std::string& out, const EsendValues& v, bool complex, std::string_view sep) {
+void AppendEnumerated(TextBuilder& out, const EsendValues& v, bool complex, std::string_view sep) {
   // Starts field `number` and gives the text to append its value to.
   bool first = true;
-  auto field = [&](int number) -> std::string& {
-    if (!first) out += sep;
+  auto field = [&](int number) -> TextBuilder& {
+    if (!first) out.Add(sep);
     first = false;
-    AppendInt(out, number);
-    out += '=';
+    out.AddInt(number);
+    out.Add('=');
     return out;
   };
-  field(f::kIssuerVat) += v.issuerVat;
-  field(f::kCustomerVat) += v.customerVat;
+  field(f::kIssuerVat).Add(v.issuerVat);
+  field(f::kCustomerVat).Add(v.customerVat);
   AppendCivilCardField(field(f::kCivilCard), v, complex);
   AppendCodeField(field(f::kCode), v, complex);
   AppendSeriesField(field(f::kSeries), v, complex);
-  AppendInt(field(f::kDocNumber), v.docNumber);
-  AppendFixed(field(f::kNet), v.net, 2);
-  AppendFixed(field(f::kVat), v.vat, 2);
-  AppendFixed(field(f::kTotal), v.total, 2);
-  field(f::kCurrency) += v.currencyCode;
+  field(f::kDocNumber).AddInt(v.docNumber);
+  field(f::kNet).AddFixed(v.net, 2);
+  field(f::kVat).AddFixed(v.vat, 2);
+  field(f::kTotal).AddFixed(v.total, 2);
+  field(f::kCurrency).Add(v.currencyCode);
   if (!complex) {
-    if (v.withholding != 0) AppendFixed(field(f::kWithholding), v.withholding, 2);
-    if (!v.docDate.empty()) field(f::kDocDate) += v.docDate;
+    if (v.withholding != 0) field(f::kWithholding).AddFixed(v.withholding, 2);
+    if (!v.docDate.empty()) field(f::kDocDate).Add(v.docDate);
     if (v.fuelType >= 1) {
-      AppendInt(field(f::kFuelType), v.fuelType);
-      AppendFixed(field(f::kFuelQuantity), v.fuelQuantity, 3);
-      if (!v.stationLicence.empty()) field(f::kStationLicence) += v.stationLicence;
+      field(f::kFuelType).AddInt(v.fuelType);
+      field(f::kFuelQuantity).AddFixed(v.fuelQuantity, 3);
+      if (!v.stationLicence.empty()) field(f::kStationLicence).Add(v.stationLicence);
     }
     if (v.relDocType >= 1) {
-      AppendInt(field(f::kRelDocType), v.relDocType);
-      AppendInt(field(f::kRelDocNumber), v.relDocNumber);
-      field(f::kRelSeries) += v.relSeries;
+      field(f::kRelDocType).AddInt(v.relDocType);
+      field(f::kRelDocNumber).AddInt(v.relDocNumber);
+      field(f::kRelSeries).Add(v.relSeries);
     }
   }
 }
 
 // Layout 2: the values of fields 1 to N by position, each followed by ";".
-void AppendPositional(std::string& out, const EsendValues& v, bool complexTicked, char mark) {
+void AppendPositional(TextBuilder& out, const EsendValues& v, bool complexTicked, char mark) {
   const int count = complexTicked ? f::kComplexPositions : f::kAllPositions;
   const bool fuel = v.fuelType >= 1;
   const bool relative = v.relDocType >= 1;
   for (int k = 1; k <= count; ++k) {
     switch (k) {
       case f::kIssuerVat:
-        out += v.issuerVat;
+        out.Add(v.issuerVat);
         break;
       case f::kCustomerVat:
-        out += v.customerVat;
+        out.Add(v.customerVat);
         break;
       case f::kCivilCard:
         AppendCivilCardField(out, v, complexTicked);
@@ -133,62 +133,62 @@ void AppendPositional(std::string& out, const EsendValues& v, bool complexTicked
         AppendSeriesField(out, v, complexTicked);
         break;
       case f::kDocNumber:
-        AppendInt(out, v.docNumber);
+        out.AddInt(v.docNumber);
         break;
       case f::kNet:
-        AppendGeneral(out, v.net, mark);
+        out.AddGeneral(v.net, mark);
         break;
       case f::kVat:
-        AppendGeneral(out, v.vat, mark);
+        out.AddGeneral(v.vat, mark);
         break;
       case f::kTotal:
-        AppendGeneral(out, v.total, mark);
+        out.AddGeneral(v.total, mark);
         break;
       case f::kCurrency:
-        out += v.currencyCode;
+        out.Add(v.currencyCode);
         break;
       case f::kWithholding:
-        AppendGeneral(out, v.withholding, mark);
+        out.AddGeneral(v.withholding, mark);
         break;
       case f::kDocDate:
-        out += v.docDate;
+        out.Add(v.docDate);
         break;
       case f::kFuelType:
-        if (fuel) AppendInt(out, v.fuelType);
+        if (fuel) out.AddInt(v.fuelType);
         break;
       case f::kFuelQuantity:
-        if (fuel) AppendGeneral(out, v.fuelQuantity, mark);
+        if (fuel) out.AddGeneral(v.fuelQuantity, mark);
         break;
       case f::kRelDocType:
-        if (relative) AppendInt(out, v.relDocType);
+        if (relative) out.AddInt(v.relDocType);
         break;
       case f::kRelDocNumber:
-        if (relative) AppendInt(out, v.relDocNumber);
+        if (relative) out.AddInt(v.relDocNumber);
         break;
       case f::kRelSeries:
-        if (relative) out += v.relSeries;
+        if (relative) out.Add(v.relSeries);
         break;
       case f::kStationLicence:
-        if (fuel) out += v.stationLicence;
+        if (fuel) out.Add(v.stationLicence);
         break;
       default:
         break;
     }
-    out += ';';
+    out.Add(';');
   }
 }
 
 // Layout 3: nine values, always in complex form, joined by ";".
-void AppendNineFields(std::string& out, const EsendValues& v) {
-  out += v.customerVat, out += ';';
-  AppendComplexCivilCard(out, v), out += ';';
-  AppendComplexCode(out, v), out += ';';
-  AppendComplexSeries(out, v), out += ';';
-  AppendInt(out, v.docNumber), out += ';';
-  AppendFixed(out, v.net, 2), out += ';';
-  AppendFixed(out, v.vat, 2), out += ';';
-  AppendFixed(out, v.total, 2), out += ';';
-  out += v.currencyCode;
+void AppendNineFields(TextBuilder& out, const EsendValues& v) {
+  out.Add(v.customerVat), out.Add(';');
+  AppendComplexCivilCard(out, v), out.Add(';');
+  AppendComplexCode(out, v), out.Add(';');
+  AppendComplexSeries(out, v), out.Add(';');
+  out.AddInt(v.docNumber), out.Add(';');
+  out.AddFixed(v.net, 2), out.Add(';');
+  out.AddFixed(v.vat, 2), out.Add(';');
+  out.AddFixed(v.total, 2), out.Add(';');
+  out.Add(v.currencyCode);
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ std::int32_t RelDocType(std::int32_t code, std::string_view relDocTypeText) {
   return 0;
 }
 
-void AppendEsendLine(std::string& out, const EsendValues& values, const EsendOptions& options) {
+void AddEsendLine(TextBuilder& out, const EsendValues& values, const EsendOptions& options) {
   const bool complex = options.layout == kNineFieldsComplex || options.complexTicked;
   switch (options.layout) {
     case kEnumeratedPerLine:
@@ -217,6 +217,12 @@ void AppendEsendLine(std::string& out, const EsendValues& values, const EsendOpt
     default:
       break;
   }
+}
+
+void AppendEsendLine(std::string& out, const EsendValues& values, const EsendOptions& options) {
+  TextBuilder builder(out);
+  AddEsendLine(builder, values, options);
+  builder.Flush();
 }
 
 std::string BuildEsendLine(const EsendValues& values, const EsendOptions& options) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/text_format.h"
+
 namespace halyard {
 
 // The numbers of the line's fields: the enumerated layouts write them before "=", the positional
@@ -114,6 +116,8 @@ std::int32_t RelDocType(std::int32_t code, std::string_view relDocTypeText);
 inline constexpr std::int32_t kSpecialCancelCode = 215;
 
 void AppendEsendLine(std::string& out, const EsendValues& values, const EsendOptions& options);
+// The same, added to a text under way.
+void AddEsendLine(TextBuilder& out, const EsendValues& values, const EsendOptions& options);
 std::string BuildEsendLine(const EsendValues& values, const EsendOptions& options);
 
 }  // namespace halyard

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <new>
 #include <string_view>
 
@@ -21,20 +20,23 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kRule =
     "-----------------------------------------------------------";  // 59
-constexpr int kMaxQuantity = 20;  // an item line's quantity is 1 to 20
+constexpr int kMaxQuantity = 20;         // an item line's quantity is 1 to 20
+constexpr std::size_t kAmountWidth = 8;  // of the totals block's amounts
 
 // "%-6s %-29s %4d %7.2lf %8.2lf\r\n"
 void AppendItemLine(std::string& out, const Item& item, int quantity, double amount) {
-  AppendLeft(out, item.code, 6);
-  out += ' ';
-  AppendLeft(out, item.description, 29);
-  out += ' ';
-  AppendIntRight(out, quantity, 4);
-  out += ' ';
-  AppendFixedRight(out, item.price, 2, 7);
-  out += ' ';
-  AppendFixedRight(out, amount, 2, 8);
-  out += kLineEnd;
+  TextBuilder line(out);
+  line.AddLeft(item.code, 6);
+  line.Add(' ');
+  line.AddLeft(item.description, 29);
+  line.Add(' ');
+  line.AddIntRight(quantity, 4);
+  line.Add(' ');
+  line.AddFixedRight(item.price, 2, 7);
+  line.Add(' ');
+  line.AddFixedRight(amount, 2, 8);
+  line.Add(kLineEnd);
+  line.Flush();
 }
 
 double LineAmount(const Item& item, int quantity) {
@@ -75,6 +77,13 @@ struct Layout {
                        LineAmount(Items()[i], q));
       }
     }
+    const std::string* labels[] = {&netLabel, &vatTotalLabel, &totalLabel};
+    for (std::size_t k = 0; k < 3; ++k) {
+      totalsBlock += *labels[k];
+      amountAt[k] = totalsBlock.size();
+      totalsBlock.append(kAmountWidth, ' ');
+      totalsBlock += kLineEnd;
+    }
   }
   std::string_view ItemLine(std::int32_t item, int quantity) const {
     return itemLines[static_cast<std::size_t>(item)][static_cast<std::size_t>(quantity - 1)];
@@ -88,6 +97,9 @@ struct Layout {
   std::string netLabel = TotalsLabel("Καθαρη αξια");
   std::string vatTotalLabel = TotalsLabel("ΦΠΑ");
   std::string totalLabel = TotalsLabel("ΣΥΝΟΛΟ");
+  // The totals block with blanks in the 8 columns of each amount, and where each amount goes.
+  std::string totalsBlock = totalsRule;
+  std::array<std::size_t, 3> amountAt = {};
   std::array<std::string, kCustomerCount> customerBlocks;
   std::array<std::array<std::string, kMaxQuantity>, kItemCount> itemLines;
 };
@@ -137,25 +149,23 @@ char* PutTimestamp(char* at, const LocalTime& t) {
 constexpr std::string_view kStoreWord = "  \xCA\xC1\xD4\xC1\xD3\xD4\xC7\xCC\xC1 ";
 
 // "  %d   %s  ΚΑΤΑΣΤΗΜΑ %d", the second line after the series: the document number, the date
-// and time, and the store number, made up on the stack and appended in one piece.
-void AppendNumberTimeStore(std::string& out, std::int32_t docNumber, const LocalTime& now,
-                           std::int32_t storeNumber) {
-  char text[2 + 11 + 3 + 19 + kStoreWord.size() + 11];
-  char* const end = text + sizeof text;
-  char* p = Put(text, "  ");
-  p = std::to_chars(p, end, docNumber).ptr;
+// and time, and the store number.
+void AddNumberTimeStore(TextBuilder& out, std::int32_t docNumber, const LocalTime& now,
+                        std::int32_t storeNumber) {
+  char* p = out.Room(2 + kMostIntBytes + 3 + 19 + kStoreWord.size() + kMostIntBytes);
+  p = Put(p, "  ");
+  p = PutInt(p, docNumber);
   p = Put(p, "   ");
   p = PutTimestamp(p, now);
   p = Put(p, kStoreWord);
-  p = std::to_chars(p, end, storeNumber).ptr;
-  out.append(text, static_cast<std::size_t>(p - text));
+  out.Advance(PutInt(p, storeNumber));
 }
 
 // A label filled to 50 columns and an amount in 8: one line of the totals block.
-void AppendTotalLine(std::string& out, std::string_view label, double amount) {
-  out += label;
-  AppendFixedRight(out, amount, 2, 8);
-  out += kLineEnd;
+void AddTotalLine(TextBuilder& out, std::string_view label, double amount) {
+  out.Add(label);
+  out.AddFixedRight(amount, 2, static_cast<int>(kAmountWidth));
+  out.Add(kLineEnd);
 }
 
 }  // namespace
@@ -186,7 +196,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   const bool placed = position >= kBeginning && position <= kEnd;
   const std::string separator = placed ? form_.Text(Control::SEPARAT) : std::string();
 
-  auto appendEsend = [&](std::string& out) {
+  auto addEsend = [&](TextBuilder& out) {
     const std::string issuerVat = form_.Text(Control::ISSUERVATNR);
     const std::string relText =
         code == kSpecialCancelCode ? form_.Text(Control::RELDOCTYPE) : std::string();
@@ -211,7 +221,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     options.layout = form_.ItemIndex(Control::ORGANOSIS);
     options.complexTicked = form_.Checked(Control::COMPLEX);
     options.decimalMark = decimalMark_;
-    AppendEsendLine(out, v, options);
+    AddEsendLine(out, v, options);
   };
 
   const std::int32_t lines = std::max(WholeInteger(form_.Text(Control::OFLINES)), 1);
@@ -221,63 +231,83 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   // A line count beyond what memory holds is told in words, the count named.
   try {
     cPRDOC doc;
-    std::string& body = doc.body;
+    // Each text is gathered and then takes the room it needs at once; a body longer than what
+    // one gathering holds has its room made beforehand, so that it never grows as it is made.
     const bool esendInBody = position == kBeginning || position == kMiddle;
-    body.reserve(kHeadingRoom + copyDetect.size() + email.size() + l.tableHead.size() +
-                 static_cast<std::size_t>(std::min(lines, kMostReservedLines)) *
-                     l.ItemLine(0, 1).size() +
-                 (esendInBody ? 2 * separator.size() + kEsendRoom : 0));
+    const std::size_t bodyRoom =
+        kHeadingRoom + copyDetect.size() + email.size() + l.tableHead.size() +
+        static_cast<std::size_t>(std::min(lines, kMostReservedLines)) * l.ItemLine(0, 1).size() +
+        (esendInBody ? 2 * separator.size() + kEsendRoom : 0);
+    if (bodyRoom > TextBuilder::kCapacity) doc.body.reserve(bodyRoom);
+    TextBuilder body(doc.body);
 
     if (position == kBeginning) {
-      appendEsend(body);
-      body += kLineEnd, body += separator, body += kLineEnd;
+      addEsend(body);
+      body.Add(kLineEnd), body.Add(separator), body.Add(kLineEnd);
     }
 
     // Heading.
-    if (const std::string* name = DocTypeTable::Instance().Name(code)) body += *name;
-    body += ' ';
-    body += copyDetect;
-    body += kLineEnd;
-    body += state_.series;
-    AppendNumberTimeStore(body, state_.docNumber, clock_.Now(), storeNumber);
-    if (form_.Checked(Control::COPIES)) body += " #copy#";
-    body += "\r\n\r\n";  // the end of the second line and an empty third line
+    if (const std::string* name = DocTypeTable::Instance().Name(code)) body.Add(*name);
+    body.Add(' ');
+    body.Add(copyDetect);
+    body.Add(kLineEnd);
+    body.Add(state_.series);
+    AddNumberTimeStore(body, state_.docNumber, clock_.Now(), storeNumber);
+    if (form_.Checked(Control::COPIES)) body.Add(" #copy#");
+    body.Add("\r\n\r\n");  // the end of the second line and an empty third line
 
     // Customer block.
-    body += l.customerBlocks[customerIndex];
+    body.Add(l.customerBlocks[customerIndex]);
     if (!email.empty()) {
-      body += " Email: ";
-      body += email;
+      body.Add(" Email: ");
+      body.Add(email);
     }
-    body += kLineEnd;
+    body.Add(kLineEnd);
 
     if (position == kMiddle) {
-      body += separator, body += kLineEnd;
-      appendEsend(body);
-      body += kLineEnd, body += separator, body += kLineEnd;
+      body.Add(separator), body.Add(kLineEnd);
+      addEsend(body);
+      body.Add(kLineEnd), body.Add(separator), body.Add(kLineEnd);
     }
 
     // Item table: items A and B make the amounts; further lines are printed only.
-    body += l.tableHead;
-    body += l.ItemLine(a, qA);
-    if (lines >= 2) body += l.ItemLine(b, qB);
+    body.Add(l.tableHead);
+    body.Add(l.ItemLine(a, qA));
+    if (lines >= 2) body.Add(l.ItemLine(b, qB));
     for (std::int32_t i = 2; i < lines; ++i) {
       const std::int32_t item = random_(kItemCount);
       const int q = random_(kMaxQuantity) + 1;
-      body += l.ItemLine(item, q);
+      body.Add(l.ItemLine(item, q));
+    }
+    body.Flush();
+
+    // The totals: the amounts written into the block made once, or, when one is wider than its
+    // columns, the block line by line.
+    char amountText[3][kMostNumberBytes];
+    bool fit = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const char* end = PutFixedRight(amountText[k], std::array{net, vat, total}[k], 2,
+                                      static_cast<int>(kAmountWidth));
+      fit = fit && end == amountText[k] + kAmountWidth;
+    }
+    if (fit) {
+      doc.totals = l.totalsBlock;
+      for (std::size_t k = 0; k < 3; ++k)
+        std::copy_n(amountText[k], kAmountWidth, doc.totals.begin() + l.amountAt[k]);
+    } else {
+      TextBuilder totals(doc.totals);
+      totals.Add(l.totalsRule);
+      AddTotalLine(totals, l.netLabel, net);
+      AddTotalLine(totals, l.vatTotalLabel, vat);
+      AddTotalLine(totals, l.totalLabel, total);
+      totals.Flush();
     }
 
-    std::string& totals = doc.totals;
-    totals.reserve(kRule.size() + 3 * (50 + 8) + 4 * kLineEnd.size());
-    totals += l.totalsRule;
-    AppendTotalLine(totals, l.netLabel, net);
-    AppendTotalLine(totals, l.vatTotalLabel, vat);
-    AppendTotalLine(totals, l.totalLabel, total);
-
     if (position == kEnd) {
-      doc.tail.reserve(separator.size() + kLineEnd.size() + kEsendRoom);
-      doc.tail += separator, doc.tail += kLineEnd;
-      appendEsend(doc.tail);
+      TextBuilder tail(doc.tail);
+      tail.Add(separator), tail.Add(kLineEnd);
+      addEsend(tail);
+      tail.Flush();
     }
     return doc;
   } catch (const std::bad_alloc&) {

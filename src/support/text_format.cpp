@@ -1,7 +1,10 @@
 #include "support/text_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -9,35 +12,46 @@
 namespace halyard {
 namespace {
 
-// Large enough for any double written out in full without an exponent (309 digits and more).
-constexpr std::size_t kFixedBuffer = 400;
-
 // The powers of ten that a double holds exactly.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxPower = 22;
 
-void AppendBlanks(std::string& out, std::size_t used, int width) {
-  if (width > 0 && used < static_cast<std::size_t>(width)) out.append(width - used, ' ');
-}
+// The powers of ten that an unsigned 64-bit integer holds.
+constexpr std::array<std::uint64_t, 20> kPow10Whole = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (auto& p : powers) p = power, power *= 10;
+  return powers;
+}();
 
-// Appends the text [first, end) right-aligned in `width`, filling in blanks before it in its
-// own buffer (which starts at `begin`) when they fit there, so the text goes out in one piece.
-void AppendRight(std::string& out, char* begin, char* first, char* end, int width) {
-  const std::ptrdiff_t used = end - first;
-  if (width > used && width - used <= first - begin) {
-    first -= width - used;
-    std::memset(first, ' ', static_cast<std::size_t>(width - used));
-  } else {
-    AppendBlanks(out, static_cast<std::size_t>(used), width);
+// "00" to "99": two digits written at a time halve the divisions.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
-  out.append(first, static_cast<std::size_t>(end - first));
+  return pairs;
+}();
+
+template <typename Unsigned>
+char* PairBefore(char* end, Unsigned pair) {
+  end -= 2;
+  end[0] = kDigitPairs[2 * static_cast<std::size_t>(pair)];
+  end[1] = kDigitPairs[2 * static_cast<std::size_t>(pair) + 1];
+  return end;
 }
 
 // Writes the last `count` decimal digits of `n` before `end`, zeros in front, and takes them
 // off `n`; returns the first.
-char* DigitsBefore(char* end, std::uint64_t& n, int count) {
-  for (int i = 0; i < count; ++i) {
+template <typename Unsigned>
+char* DigitsBefore(char* end, Unsigned& n, int count) {
+  for (; count >= 2; count -= 2) {
+    end = PairBefore(end, n % 100);
+    n /= 100;
+  }
+  if (count == 1) {
     *--end = static_cast<char>('0' + n % 10);
     n /= 10;
   }
@@ -45,12 +59,32 @@ char* DigitsBefore(char* end, std::uint64_t& n, int count) {
 }
 
 // Writes all decimal digits of `n` before `end`; returns the first.
-char* NumberBefore(char* end, std::uint64_t n) {
-  do {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+template <typename Unsigned>
+char* NumberBefore(char* end, Unsigned n) {
+  for (; n >= 100; n /= 100) end = PairBefore(end, n % 100);
+  if (n >= 10) return PairBefore(end, n);
+  *--end = static_cast<char>('0' + n);
   return end;
+}
+
+// The same in 32 bits where `n` fits them, whose divisions are the quicker.
+char* DigitsBefore(char* end, std::uint64_t& n, int count) {
+  if (n > UINT32_MAX) return DigitsBefore<std::uint64_t>(end, n, count);
+  auto small = static_cast<std::uint32_t>(n);
+  end = DigitsBefore<std::uint32_t>(end, small, count);
+  n = small;
+  return end;
+}
+char* NumberBefore(char* end, std::uint64_t n) {
+  if (n > UINT32_MAX) return NumberBefore<std::uint64_t>(end, n);
+  return NumberBefore<std::uint32_t>(end, static_cast<std::uint32_t>(n));
+}
+
+// The number of decimal digits of `n`.
+int DigitCount(std::uint64_t n) {
+  int count = 1;
+  while (count < 20 && n >= kPow10Whole[static_cast<std::size_t>(count)]) ++count;
+  return count;
 }
 
 // magnitude × 10^power rounded to an integer the way printf rounds: from the exact binary
@@ -67,6 +101,27 @@ bool RoundScaled(double magnitude, int power, std::uint64_t& result) {
   // Only a rest of exactly one half lies close enough to the middle for the error to matter.
   if (rest > 0.5 || (rest == 0.5 && (error > 0 || (error == 0 && (n & 1) != 0)))) ++n;
   result = n;
+  return true;
+}
+
+// Whether the general form of a magnitude is that of a whole number of cents, and which: true
+// when the magnitude lies so close to `cents` hundredths that its rounding to 15 significant
+// digits gives them exactly. The distance is measured without rounding (the product's error
+// from a fused multiply-add) and held against a tenth of less than half the unit of the 15th
+// digit, the unit taken a decade lower than the cents show, so that neither the magnitude's
+// own decade nor the measure's last bit can tip it. False for anything else, which then takes
+// the general way.
+bool NearCents(double magnitude, std::uint64_t& cents) {
+  const double scaled = magnitude * 100;
+  if (!(scaled >= 1 && scaled < 1e14)) return false;
+  const double error = std::fma(magnitude, 100, -scaled);  // magnitude × 100 = scaled + error
+  const double nearest = std::floor(scaled + 0.5);         // exact: scaled is below 2^52
+  const double distance = std::fabs((scaled - nearest) + error);
+  const auto n = static_cast<std::uint64_t>(nearest);
+  // The 15th significant digit of n hundredths is worth 10^(digits - 17); a decade lower, and
+  // less than half of it.
+  if (!(distance < kPow10[DigitCount(n)] * 4e-17)) return false;
+  cents = n;
   return true;
 }
 
@@ -116,24 +171,25 @@ void StripZeros(std::uint64_t& n, int& count) {
   }
 }
 
-// Appends the general form of a 15-digit significand: no trailing zeros, no exponent. Written from
-// its end backwards, with the trailing zeros taken off in large steps first, as amounts have
-// many of them.
-void AppendGeneralDigits(std::string& out, bool negative, std::uint64_t digits, int exponent,
-                         char decimalMark) {
+// Writes the general form of a 15-digit significand at `at`: no trailing zeros, no exponent.
+// Its length is known once the trailing zeros are off (in large steps first, as amounts have
+// many of them), so it is written from its end backwards in place.
+char* PutGeneralDigits(char* at, bool negative, std::uint64_t digits, int exponent,
+                       char decimalMark) {
   int count = 15;
   StripZeros<8>(digits, count);
   StripZeros<4>(digits, count);
   StripZeros<1>(digits, count);
 
-  char buf[kFixedBuffer];  // a double's decimal exponent lies between -324 and 308
-  char* const end = buf + sizeof buf;
+  const int point = exponent + 1;  // digits before the decimal mark
+  const int size = point <= 0 ? 2 - point + count : point >= count ? point : count + 1;
+  if (negative) *at++ = '-';
+  char* const end = at + size;
   char* p = end;
   auto zeros = [&p](int n) {
     p -= n;
     std::fill_n(p, n, '0');
   };
-  const int point = exponent + 1;  // digits before the decimal mark
   if (point <= 0) {
     p = DigitsBefore(p, digits, count);
     zeros(-point);
@@ -145,10 +201,9 @@ void AppendGeneralDigits(std::string& out, bool negative, std::uint64_t digits, 
   } else {
     p = DigitsBefore(p, digits, count - point);
     *--p = decimalMark;
-    p = DigitsBefore(p, digits, point);
+    DigitsBefore(p, digits, point);
   }
-  if (negative) *--p = '-';
-  out.append(p, static_cast<std::size_t>(end - p));
+  return end;
 }
 
 // The same digits for any finite magnitude above zero, by way of the standard library's
@@ -169,19 +224,96 @@ void SignificantDigitsThroughScientific(double magnitude, std::uint64_t& digits,
   if (negative) exponent = -exponent;
 }
 
+void AppendBlanks(std::string& out, std::size_t used, int width) {
+  if (width > 0 && used < static_cast<std::size_t>(width)) out.append(width - used, ' ');
+}
+
 }  // namespace
 
+char* PutInt(char* at, std::int64_t value) {
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  if (value < 0) *at++ = '-';
+  char* const end = at + DigitCount(magnitude);
+  NumberBefore(end, magnitude);
+  return end;
+}
+
+char* PutFixed(char* at, double value, int decimals) {
+  return PutFixedRight(at, value, decimals, 0);
+}
+
+char* PutFixedRight(char* at, double value, int decimals, int width) {
+  // Amounts of everyday size: scaled to an integer and written digit by digit, from the end,
+  // the blanks before it once its length is known.
+  std::uint64_t scaled = 0;
+  if (decimals >= 0 && decimals <= 9 && RoundScaled(std::fabs(value), decimals, scaled)) {
+    const bool negative = std::signbit(value);
+    const int size = negative +
+                     DigitCount(scaled / kPow10Whole[static_cast<std::size_t>(decimals)]) +
+                     (decimals > 0 ? decimals + 1 : 0);
+    if (width > size) at = std::fill_n(at, width - size, ' ');
+    char* const end = at + size;
+    char* p = DigitsBefore(end, scaled, decimals);
+    if (decimals > 0) *--p = '.';
+    p = NumberBefore(p, scaled);
+    if (negative) *--p = '-';
+    return end;
+  }
+  char text[kMostNumberBytes];
+  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  std::size_t size = static_cast<std::size_t>(r.ptr - text);
+  if (r.ec != std::errc{}) {  // only infinities and NaN could get here, and they fit
+    text[0] = '?';
+    size = 1;
+  }
+  if (width > 0 && size < static_cast<std::size_t>(width))
+    at = std::fill_n(at, static_cast<std::size_t>(width) - size, ' ');
+  return std::copy_n(text, size, at);
+}
+
+char* PutGeneral(char* at, double value, char decimalMark) {
+  if (!std::isfinite(value)) {
+    const std::string_view text = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+    return std::copy(text.begin(), text.end(), at);
+  }
+  if (value == 0) {
+    *at = '0';
+    return at + 1;
+  }
+  std::uint64_t cents = 0;
+  if (NearCents(std::fabs(value), cents)) {
+    // At most two decimals, without their trailing zeros.
+    if (value < 0) *at++ = '-';
+    const int decimals = cents % 100 != 0 ? (cents % 10 != 0 ? 2 : 1) : 0;
+    if (decimals == 1) cents /= 10;
+    if (decimals == 0) cents /= 100;
+    const int size = DigitCount(cents / kPow10Whole[static_cast<std::size_t>(decimals)]) +
+                     (decimals > 0 ? decimals + 1 : 0);
+    char* const end = at + size;
+    char* p = DigitsBefore(end, cents, decimals);
+    if (decimals > 0) *--p = decimalMark;
+    NumberBefore(p, cents);
+    return end;
+  }
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!SignificantDigits(std::fabs(value), digits, exponent)) {
+    SignificantDigitsThroughScientific(std::fabs(value), digits, exponent);
+  }
+  return PutGeneralDigits(at, value < 0, digits, exponent, decimalMark);
+}
+
 void AppendInt(std::string& out, std::int64_t value) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+  char buf[kMostIntBytes];
+  out.append(buf, static_cast<std::size_t>(PutInt(buf, value) - buf));
 }
 
 void AppendIntRight(std::string& out, std::int64_t value, int width) {
-  char buf[48];
-  char* const first = buf + 24;
-  const auto r = std::to_chars(first, buf + sizeof buf, value);
-  AppendRight(out, buf, first, r.ptr, width);
+  char buf[kMostIntBytes];
+  const auto size = static_cast<std::size_t>(PutInt(buf, value) - buf);
+  AppendBlanks(out, size, width);
+  out.append(buf, size);
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {
@@ -189,26 +321,10 @@ void AppendFixed(std::string& out, double value, int decimals) {
 }
 
 void AppendFixedRight(std::string& out, double value, int decimals, int width) {
-  // Amounts of everyday size: scaled to an integer and written digit by digit.
-  std::uint64_t scaled = 0;
-  if (decimals >= 0 && decimals <= 9 && RoundScaled(std::fabs(value), decimals, scaled)) {
-    char buf[64];
-    char* const end = buf + sizeof buf;
-    char* p = DigitsBefore(end, scaled, decimals);
-    if (decimals > 0) *--p = '.';
-    p = NumberBefore(p, scaled);
-    if (std::signbit(value)) *--p = '-';
-    AppendRight(out, buf, p, end, width);
-    return;
-  }
-  char buf[kFixedBuffer];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc{}) {  // only infinities and NaN could get here, and they fit
-    out += '?';
-    return;
-  }
-  AppendBlanks(out, static_cast<std::size_t>(r.ptr - buf), width);
-  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+  char buf[kMostNumberBytes];
+  const auto size = static_cast<std::size_t>(PutFixed(buf, value, decimals) - buf);
+  AppendBlanks(out, size, width);
+  out.append(buf, size);
 }
 
 void AppendLeft(std::string& out, std::string_view text, int width) {
@@ -217,26 +333,64 @@ void AppendLeft(std::string& out, std::string_view text, int width) {
 }
 
 void AppendGeneral(std::string& out, double value, char decimalMark) {
-  if (!std::isfinite(value)) {
-    out += std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
-    return;
-  }
-  if (value == 0) {
-    out += '0';
-    return;
-  }
-  std::uint64_t digits = 0;
-  int exponent = 0;
-  if (!SignificantDigits(std::fabs(value), digits, exponent)) {
-    SignificantDigitsThroughScientific(std::fabs(value), digits, exponent);
-  }
-  AppendGeneralDigits(out, value < 0, digits, exponent, decimalMark);
+  char buf[kMostNumberBytes];
+  out.append(buf, static_cast<std::size_t>(PutGeneral(buf, value, decimalMark) - buf));
 }
 
 std::string GeneralForm(double value, char decimalMark) {
   std::string out;
   AppendGeneral(out, value, decimalMark);
   return out;
+}
+
+void TextBuilder::AddLong(std::string_view text) {
+  Flush();
+  if (text.size() > kCapacity / 4) {  // a long text goes straight on
+    out_.append(text);
+    return;
+  }
+  at_ = std::copy(text.begin(), text.end(), at_);
+}
+
+void TextBuilder::AddRepeated(char c, std::size_t count) {
+  while (count > 0) {
+    const std::size_t piece = std::min(count, kCapacity);
+    at_ = std::fill_n(Room(piece), piece, c);
+    count -= piece;
+  }
+}
+
+void TextBuilder::AddLeft(std::string_view text, int width) {
+  Add(text);
+  if (width > 0 && text.size() < static_cast<std::size_t>(width))
+    AddRepeated(' ', static_cast<std::size_t>(width) - text.size());
+}
+
+void TextBuilder::AddIntRight(std::int64_t value, int width) {
+  char text[kMostIntBytes];
+  AddRight(std::string_view(text, static_cast<std::size_t>(PutInt(text, value) - text)), width);
+}
+
+void TextBuilder::AddFixedRight(double value, int decimals, int width) {
+  const std::size_t blanks = width > 0 ? static_cast<std::size_t>(width) : 0;
+  if (blanks <= kCapacity - kMostNumberBytes) {
+    at_ = PutFixedRight(Room(kMostNumberBytes + blanks), value, decimals, width);
+    return;
+  }
+  char text[kMostNumberBytes];
+  AddRight(std::string_view(text, static_cast<std::size_t>(PutFixed(text, value, decimals) - text)),
+           width);
+}
+
+void TextBuilder::AddRight(std::string_view text, int width) {
+  if (width > 0 && text.size() < static_cast<std::size_t>(width))
+    AddRepeated(' ', static_cast<std::size_t>(width) - text.size());
+  Add(text);
+}
+
+void TextBuilder::Flush() {
+  out_.append(buffer_, static_cast<std::size_t>(at_ - buffer_));
+  at_ = buffer_;
 }
 
 }  // namespace halyard

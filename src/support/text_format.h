@@ -2,11 +2,25 @@
 // Locale-independent number and column formatting for document texts. Nothing here goes
 // through the C locale, so a process whose locale writes a decimal comma still gets full stops.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace halyard {
+
+// The most bytes that PutInt writes, and that PutFixed and PutGeneral write (a double in full
+// fixed notation has up to 309 digits before its point; a tiny one's general form up to 340).
+inline constexpr std::size_t kMostIntBytes = 20;
+inline constexpr std::size_t kMostNumberBytes = 400;
+
+// The forms below written at `at`, which has room for them; each returns the end of what it wrote.
+char* PutInt(char* at, std::int64_t value);
+char* PutFixed(char* at, double value, int decimals);
+// Right-aligned in `width`: room for kMostNumberBytes and the width.
+char* PutFixedRight(char* at, double value, int decimals, int width);
+char* PutGeneral(char* at, double value, char decimalMark);
 
 // %d: signed decimal.
 void AppendInt(std::string& out, std::int64_t value);
@@ -24,5 +38,58 @@ void AppendLeft(std::string& out, std::string_view text, int width);
 std::string GeneralForm(double value, char decimalMark);
 // The same, appended to `out`.
 void AppendGeneral(std::string& out, double value, char decimalMark);
+
+// A text made of many small pieces, appended to `out`: the pieces gather in a buffer of the
+// builder's own and go to the string in large ones, so that a piece costs a copy and not a
+// check of the string's room and length. What is gathered reaches the string at Flush(), which
+// the caller calls before it uses the string (the destructor does not, as it may not throw).
+class TextBuilder {
+ public:
+  explicit TextBuilder(std::string& out) : out_(out) {}
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+
+  void Add(std::string_view text) {
+    if (text.size() <= Free())
+      at_ = std::copy(text.begin(), text.end(), at_);
+    else
+      AddLong(text);
+  }
+  void Add(char c) { *Room(1) = c, ++at_; }
+  void AddRepeated(char c, std::size_t count);
+  // The forms of the Append functions above.
+  void AddInt(std::int64_t value) { at_ = PutInt(Room(kMostIntBytes), value); }
+  void AddIntRight(std::int64_t value, int width);
+  void AddFixed(double value, int decimals) {
+    at_ = PutFixed(Room(kMostNumberBytes), value, decimals);
+  }
+  void AddFixedRight(double value, int decimals, int width);
+  void AddLeft(std::string_view text, int width);
+  void AddGeneral(double value, char decimalMark) {
+    at_ = PutGeneral(Room(kMostNumberBytes), value, decimalMark);
+  }
+
+  // Where `bytes` bytes (at most kCapacity) may be written straight in now, and the end of what
+  // was written there.
+  char* Room(std::size_t bytes) {
+    if (Free() < bytes) Flush();
+    return at_;
+  }
+  void Advance(char* end) { at_ = end; }
+
+  void Flush();
+
+  // The bytes gathered before they go to the string.
+  static constexpr std::size_t kCapacity = 2048;
+
+ private:
+  std::size_t Free() const { return static_cast<std::size_t>(buffer_ + kCapacity - at_); }
+  void AddLong(std::string_view text);
+  void AddRight(std::string_view text, int width);
+
+  std::string& out_;
+  char buffer_[kCapacity];
+  char* at_ = buffer_;
+};
 
 }  // namespace halyard

@@ -66,6 +66,7 @@ std::vector<double> SampleValues() {
     values.push_back(k / 100.0);
     values.push_back((2 * k + 1) / 16.0);
     values.push_back(k * 1.05 * 0.23);
+    values.push_back(k * 0.01 + (k % 977) * 0.07);  // sums of amounts, a few bits off their cents
   }
   std::mt19937_64 engine(2024);
   std::uniform_real_distribution<double> mantissa(1.0, 2.0);
@@ -120,6 +121,32 @@ TEST(TextFormat, FixedAndGeneralFormsAgreeWithTheStandardLibrary) {
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// A text gathered in pieces arrives whole and in order, across the builder's buffer and with
+// pieces longer than it, numbers among them.
+TEST(TextBuilder, PiecesArriveWholeAndInOrderAcrossItsBuffer) {
+  std::string built = "before:";
+  std::string expected = built;
+  TextBuilder builder(built);
+  const std::string longPiece(3 * TextBuilder::kCapacity + 5, 'L');
+  for (int k = 0; k < 600; ++k) {
+    builder.Add("ab");
+    builder.Add(';');
+    builder.AddInt(-k);
+    builder.AddFixedRight(k * 0.25, 2, 8);
+    builder.AddGeneral(k * 0.5, ',');
+    builder.AddLeft("x", 3);
+    expected +=
+        "ab;" + std::to_string(-k) + Fixed(k * 0.25, 2, 8) + GeneralForm(k * 0.5, ',') + "x  ";
+    if (k % 200 == 7) {
+      builder.Add(longPiece);
+      builder.AddRepeated('-', TextBuilder::kCapacity + 1);
+      expected += longPiece + std::string(TextBuilder::kCapacity + 1, '-');
+    }
+  }
+  builder.Flush();
+  EXPECT_EQ(built, expected);
 }
 
 TEST(ErrorCodeText, UnsignedDecimal) {
