@@ -113,69 +113,40 @@ void AppendEnumerated(TextBuilder& out, const EsendValues& v, bool complex, std:
 // Layout 2: the values of fields 1 to N by position, each followed by ";".
 void AppendPositional(TextBuilder& out, const EsendValues& v, bool complexTicked, char mark) {
   const int count = complexTicked ? f::kComplexPositions : f::kAllPositions;
-  const bool fuel = v.fuelType >= 1;
-  const bool relative = v.relDocType >= 1;
-  for (int k = 1; k <= count; ++k) {
-    switch (k) {
-      case f::kIssuerVat:
-        out.Add(v.issuerVat);
-        break;
-      case f::kCustomerVat:
-        out.Add(v.customerVat);
-        break;
-      case f::kCivilCard:
-        AppendCivilCardField(out, v, complexTicked);
-        break;
-      case f::kCode:
-        AppendCodeField(out, v, complexTicked);
-        break;
-      case f::kSeries:
-        AppendSeriesField(out, v, complexTicked);
-        break;
-      case f::kDocNumber:
-        out.AddInt(v.docNumber);
-        break;
-      case f::kNet:
-        out.AddGeneral(v.net, mark);
-        break;
-      case f::kVat:
-        out.AddGeneral(v.vat, mark);
-        break;
-      case f::kTotal:
-        out.AddGeneral(v.total, mark);
-        break;
-      case f::kCurrency:
-        out.Add(v.currencyCode);
-        break;
-      case f::kWithholding:
-        out.AddGeneral(v.withholding, mark);
-        break;
-      case f::kDocDate:
-        out.Add(v.docDate);
-        break;
-      case f::kFuelType:
-        if (fuel) out.AddInt(v.fuelType);
-        break;
-      case f::kFuelQuantity:
-        if (fuel) out.AddGeneral(v.fuelQuantity, mark);
-        break;
-      case f::kRelDocType:
-        if (relative) out.AddInt(v.relDocType);
-        break;
-      case f::kRelDocNumber:
-        if (relative) out.AddInt(v.relDocNumber);
-        break;
-      case f::kRelSeries:
-        if (relative) out.Add(v.relSeries);
-        break;
-      case f::kStationLicence:
-        if (fuel) out.Add(v.stationLicence);
-        break;
-      default:
-        break;
+  int ended = 0;  // positions ended with their ";" so far
+  // Ends the positions before field `k`, whose value comes next; the fields come in order.
+  auto at = [&](int k) -> TextBuilder& {
+    out.AddRepeated(';', static_cast<std::size_t>(k - 1 - ended));
+    ended = k - 1;
+    return out;
+  };
+  at(f::kIssuerVat).Add(v.issuerVat);
+  at(f::kCustomerVat).Add(v.customerVat);
+  AppendCivilCardField(at(f::kCivilCard), v, complexTicked);
+  AppendCodeField(at(f::kCode), v, complexTicked);
+  AppendSeriesField(at(f::kSeries), v, complexTicked);
+  at(f::kDocNumber).AddInt(v.docNumber);
+  at(f::kNet).AddGeneral(v.net, mark);
+  at(f::kVat).AddGeneral(v.vat, mark);
+  at(f::kTotal).AddGeneral(v.total, mark);
+  at(f::kCurrency).Add(v.currencyCode);
+  if (count == f::kAllPositions) {
+    // The optional data stand at their positions when given; the withholding always does.
+    at(f::kWithholding).AddGeneral(v.withholding, mark);
+    at(f::kDocDate).Add(v.docDate);
+    const bool fuel = v.fuelType >= 1;
+    if (fuel) {
+      at(f::kFuelType).AddInt(v.fuelType);
+      at(f::kFuelQuantity).AddGeneral(v.fuelQuantity, mark);
     }
-    out.Add(';');
+    if (v.relDocType >= 1) {
+      at(f::kRelDocType).AddInt(v.relDocType);
+      at(f::kRelDocNumber).AddInt(v.relDocNumber);
+      at(f::kRelSeries).Add(v.relSeries);
+    }
+    if (fuel) at(f::kStationLicence).Add(v.stationLicence);
   }
+  out.AddRepeated(';', static_cast<std::size_t>(count - ended));
 }
 
 // Layout 3: nine values, always in complex form, joined by ";".

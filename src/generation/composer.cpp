@@ -120,8 +120,9 @@ constexpr std::size_t kEsendRoom = 320;
 constexpr std::size_t kHeadingRoom = 256;
 
 char* PutTwoDigits(char* at, int value) {
-  *at++ = static_cast<char>('0' + value / 10 % 10);
-  *at++ = static_cast<char>('0' + value % 10);
+  const int last = value % 100;
+  *at++ = static_cast<char>('0' + last / 10);
+  *at++ = static_cast<char>('0' + last % 10);
   return at;
 }
 
@@ -274,12 +275,13 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     body.Add(l.tableHead);
     body.Add(l.ItemLine(a, qA));
     if (lines >= 2) body.Add(l.ItemLine(b, qB));
+    body.Flush();
+    // Further lines go straight on, into the room made for them.
     for (std::int32_t i = 2; i < lines; ++i) {
       const std::int32_t item = random_(kItemCount);
       const int q = random_(kMaxQuantity) + 1;
-      body.Add(l.ItemLine(item, q));
+      doc.body += l.ItemLine(item, q);
     }
-    body.Flush();
 
     // The totals: the amounts written into the block made once, or, when one is wider than its
     // columns, the block line by line.

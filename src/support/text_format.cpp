@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -82,9 +83,9 @@ char* NumberBefore(char* end, std::uint64_t n) {
 
 // The number of decimal digits of `n`.
 int DigitCount(std::uint64_t n) {
-  int count = 1;
-  while (count < 20 && n >= kPow10Whole[static_cast<std::size_t>(count)]) ++count;
-  return count;
+  // From the count of its bits: log10(2) is about 1233 / 4096, a guess that is right or one low.
+  const auto guess = static_cast<std::size_t>(std::bit_width(n | 1) * 1233 >> 12);
+  return std::max(1, static_cast<int>(guess) + (n >= kPow10Whole[guess] ? 1 : 0));
 }
 
 // magnitude × 10^power rounded to an integer the way printf rounds: from the exact binary
@@ -114,10 +115,9 @@ bool RoundScaled(double magnitude, int power, std::uint64_t& result) {
 bool NearCents(double magnitude, std::uint64_t& cents) {
   const double scaled = magnitude * 100;
   if (!(scaled >= 1 && scaled < 1e14)) return false;
-  const double error = std::fma(magnitude, 100, -scaled);  // magnitude × 100 = scaled + error
-  const double nearest = std::floor(scaled + 0.5);         // exact: scaled is below 2^52
-  const double distance = std::fabs((scaled - nearest) + error);
-  const auto n = static_cast<std::uint64_t>(nearest);
+  const double error = std::fma(magnitude, 100, -scaled);   // magnitude × 100 = scaled + error
+  const auto n = static_cast<std::uint64_t>(scaled + 0.5);  // exact: scaled is below 2^47
+  const double distance = std::fabs((scaled - static_cast<double>(n)) + error);
   // The 15th significant digit of n hundredths is worth 10^(digits - 17); a decade lower, and
   // less than half of it.
   if (!(distance < kPow10[DigitCount(n)] * 4e-17)) return false;
@@ -249,6 +249,16 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
   std::uint64_t scaled = 0;
   if (decimals >= 0 && decimals <= 9 && RoundScaled(std::fabs(value), decimals, scaled)) {
     const bool negative = std::signbit(value);
+    if (decimals == 2 && !negative && scaled <= UINT32_MAX) {  // an amount in cents
+      const auto whole = static_cast<std::uint32_t>(scaled / 100);
+      const int size = DigitCount(whole) + 3;
+      if (width > size) at = std::fill_n(at, width - size, ' ');
+      char* const end = at + size;
+      char* p = PairBefore(end, static_cast<std::uint32_t>(scaled % 100));
+      *--p = '.';
+      NumberBefore(p, whole);
+      return end;
+    }
     const int size = negative +
                      DigitCount(scaled / kPow10Whole[static_cast<std::size_t>(decimals)]) +
                      (decimals > 0 ? decimals + 1 : 0);
@@ -282,18 +292,18 @@ char* PutGeneral(char* at, double value, char decimalMark) {
     return at + 1;
   }
   std::uint64_t cents = 0;
-  if (NearCents(std::fabs(value), cents)) {
+  if (NearCents(std::fabs(value), cents) && cents <= UINT32_MAX) {
     // At most two decimals, without their trailing zeros.
     if (value < 0) *at++ = '-';
-    const int decimals = cents % 100 != 0 ? (cents % 10 != 0 ? 2 : 1) : 0;
-    if (decimals == 1) cents /= 10;
-    if (decimals == 0) cents /= 100;
-    const int size = DigitCount(cents / kPow10Whole[static_cast<std::size_t>(decimals)]) +
-                     (decimals > 0 ? decimals + 1 : 0);
-    char* const end = at + size;
-    char* p = DigitsBefore(end, cents, decimals);
+    const auto whole = static_cast<std::uint32_t>(cents / 100);
+    const auto hundredths = static_cast<std::uint32_t>(cents % 100);
+    const int decimals = hundredths == 0 ? 0 : hundredths % 10 == 0 ? 1 : 2;
+    char* const end = at + DigitCount(whole) + (decimals > 0 ? decimals + 1 : 0);
+    char* p = end;
+    if (decimals == 2) p = PairBefore(p, hundredths);
+    if (decimals == 1) *--p = static_cast<char>('0' + hundredths / 10);
     if (decimals > 0) *--p = decimalMark;
-    NumberBefore(p, cents);
+    NumberBefore(p, whole);
     return end;
   }
   std::uint64_t digits = 0;
@@ -352,7 +362,7 @@ void TextBuilder::AddLong(std::string_view text) {
   at_ = std::copy(text.begin(), text.end(), at_);
 }
 
-void TextBuilder::AddRepeated(char c, std::size_t count) {
+void TextBuilder::AddLongRepeated(char c, std::size_t count) {
   while (count > 0) {
     const std::size_t piece = std::min(count, kCapacity);
     at_ = std::fill_n(Room(piece), piece, c);

@@ -56,7 +56,12 @@ class TextBuilder {
       AddLong(text);
   }
   void Add(char c) { *Room(1) = c, ++at_; }
-  void AddRepeated(char c, std::size_t count);
+  void AddRepeated(char c, std::size_t count) {
+    if (count <= Free())
+      at_ = std::fill_n(at_, count, c);
+    else
+      AddLongRepeated(c, count);
+  }
   // The forms of the Append functions above.
   void AddInt(std::int64_t value) { at_ = PutInt(Room(kMostIntBytes), value); }
   void AddIntRight(std::int64_t value, int width);
@@ -85,6 +90,7 @@ class TextBuilder {
  private:
   std::size_t Free() const { return static_cast<std::size_t>(buffer_ + kCapacity - at_); }
   void AddLong(std::string_view text);
+  void AddLongRepeated(char c, std::size_t count);
   void AddRight(std::string_view text, int width);
 
   std::string& out_;
