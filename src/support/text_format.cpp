@@ -81,6 +81,15 @@ char* NumberBefore(char* end, std::uint64_t n) {
   return NumberBefore<std::uint32_t>(end, static_cast<std::uint32_t>(n));
 }
 
+// `count` blanks at `at`, which has room for 16 at least: a short run is one store of 16.
+char* Blanks(char* at, int count) {
+  if (count <= 16) {
+    std::memset(at, ' ', 16);
+    return at + count;
+  }
+  return std::fill_n(at, count, ' ');
+}
+
 // The number of decimal digits of `n`.
 int DigitCount(std::uint64_t n) {
   // From the count of its bits: log10(2) is about 1233 / 4096, a guess that is right or one low.
@@ -252,7 +261,7 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
     if (decimals == 2 && !negative && scaled <= UINT32_MAX) {  // an amount in cents
       const auto whole = static_cast<std::uint32_t>(scaled / 100);
       const int size = DigitCount(whole) + 3;
-      if (width > size) at = std::fill_n(at, width - size, ' ');
+      if (width > size) at = Blanks(at, width - size);
       char* const end = at + size;
       char* p = PairBefore(end, static_cast<std::uint32_t>(scaled % 100));
       *--p = '.';
@@ -262,7 +271,7 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
     const int size = negative +
                      DigitCount(scaled / kPow10Whole[static_cast<std::size_t>(decimals)]) +
                      (decimals > 0 ? decimals + 1 : 0);
-    if (width > size) at = std::fill_n(at, width - size, ' ');
+    if (width > size) at = Blanks(at, width - size);
     char* const end = at + size;
     char* p = DigitsBefore(end, scaled, decimals);
     if (decimals > 0) *--p = '.';

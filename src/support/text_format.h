@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -51,16 +52,18 @@ class TextBuilder {
 
   void Add(std::string_view text) {
     if (text.size() <= Free())
-      at_ = std::copy(text.begin(), text.end(), at_);
+      at_ = CopyIn(at_, text.data(), text.size());
     else
       AddLong(text);
   }
   void Add(char c) { *Room(1) = c, ++at_; }
   void AddRepeated(char c, std::size_t count) {
-    if (count <= Free())
-      at_ = std::fill_n(at_, count, c);
-    else
+    if (count <= kShortRun && Free() >= kShortRun) {  // one store of a short run's room
+      std::memset(at_, c, kShortRun);
+      at_ += count;
+    } else {
       AddLongRepeated(c, count);
+    }
   }
   // The forms of the Append functions above.
   void AddInt(std::int64_t value) { at_ = PutInt(Room(kMostIntBytes), value); }
@@ -88,6 +91,27 @@ class TextBuilder {
   static constexpr std::size_t kCapacity = 2048;
 
  private:
+  static constexpr std::size_t kShortRun = 16;
+
+  // Copies `size` bytes to `to`; a short piece, most of a document's, by two overlapping moves
+  // of a fixed size rather than through a call.
+  static char* CopyIn(char* to, const char* from, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0 && size < 4) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    } else if (size > 16) {
+      std::memcpy(to, from, size);
+    }
+    return to + size;
+  }
+
   std::size_t Free() const { return static_cast<std::size_t>(buffer_ + kCapacity - at_); }
   void AddLong(std::string_view text);
   void AddLongRepeated(char c, std::size_t count);
