@@ -119,13 +119,6 @@ constexpr std::size_t kEsendRoom = 320;
 // The heading and the customer block, without the texts the tester types.
 constexpr std::size_t kHeadingRoom = 256;
 
-char* PutTwoDigits(char* at, int value) {
-  const int last = value % 100;
-  *at++ = static_cast<char>('0' + last / 10);
-  *at++ = static_cast<char>('0' + last % 10);
-  return at;
-}
-
 char* Put(char* at, std::string_view text) {
   return std::copy(text.begin(), text.end(), at);
 }
@@ -232,14 +225,15 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   // A line count beyond what memory holds is told in words, the count named.
   try {
     cPRDOC doc;
-    // Each text is gathered and then takes the room it needs at once; a body longer than what
-    // one gathering holds has its room made beforehand, so that it never grows as it is made.
+    // Each text is gathered and goes to its string in one piece, into room made beforehand: so
+    // that it never grows as it is made, and so that every document of a form asks the
+    // allocator for blocks of the same sizes, which it hands back the quickest.
     const bool esendInBody = position == kBeginning || position == kMiddle;
     const std::size_t bodyRoom =
         kHeadingRoom + copyDetect.size() + email.size() + l.tableHead.size() +
         static_cast<std::size_t>(std::min(lines, kMostReservedLines)) * l.ItemLine(0, 1).size() +
         (esendInBody ? 2 * separator.size() + kEsendRoom : 0);
-    if (bodyRoom > TextBuilder::kCapacity) doc.body.reserve(bodyRoom);
+    doc.body.reserve(bodyRoom);
     TextBuilder body(doc.body);
 
     if (position == kBeginning) {
@@ -306,6 +300,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     }
 
     if (position == kEnd) {
+      doc.tail.reserve(separator.size() + kLineEnd.size() + kEsendRoom);
       TextBuilder tail(doc.tail);
       tail.Add(separator), tail.Add(kLineEnd);
       addEsend(tail);

@@ -291,6 +291,11 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
   return std::copy_n(text, size, at);
 }
 
+char* PutTwoDigits(char* at, int value) {
+  PairBefore(at + 2, static_cast<unsigned>(value) % 100);
+  return at + 2;
+}
+
 char* PutGeneral(char* at, double value, char decimalMark) {
   if (!std::isfinite(value)) {
     const std::string_view text = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");

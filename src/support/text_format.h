@@ -22,6 +22,8 @@ char* PutFixed(char* at, double value, int decimals);
 // Right-aligned in `width`: room for kMostNumberBytes and the width.
 char* PutFixedRight(char* at, double value, int decimals, int width);
 char* PutGeneral(char* at, double value, char decimalMark);
+// The last two decimal digits of a value of 0 or more, "00" to "99".
+char* PutTwoDigits(char* at, int value);
 
 // %d: signed decimal.
 void AppendInt(std::string& out, std::int64_t value);
