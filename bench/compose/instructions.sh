@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per default document, in all and by phase, counted by callgrind: the loop of
 # BM_Compose/lines:2 without its set-up, divided by the documents it composed.
-#   bench/compose/instructions.sh [compose_bench] [lines]
+#   bench/compose/instructions.sh [compose_bench] [lines]      (needs Debian's valgrind)
 set -euo pipefail
 bench=${1:-build/test/bench/compose/compose_bench}
 lines=${2:-2}
