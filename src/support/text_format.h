@@ -2,7 +2,6 @@
 // Locale-independent number and column formatting for document texts. Nothing here goes
 // through the C locale, so a process whose locale writes a decimal comma still gets full stops.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
