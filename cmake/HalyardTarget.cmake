@@ -50,10 +50,29 @@ endif()
 # the emulator: listing the cases would start every program under it once more before the run.
 function(halyard_add_test name)
   cmake_parse_arguments(ARG "COMMA_LOCALE" "" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/locale_main.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} halyard_test_common GTest::gmock GTest::gtest)
+  # The entry every test program shares, compiled once.
+  if(NOT TARGET halyard_test_main)
+    add_library(halyard_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/locale_main.cpp)
+    target_link_libraries(halyard_test_main PRIVATE GTest::gtest)
+    halyard_warnings(halyard_test_main)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} halyard_test_common halyard_test_main
+                                        GTest::gmock GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE HALYARD_TEST_DATA="${HALYARD_TEST_DATA_DIR}")
+  # The folder of the golden files only for the sources that name it: a path of the checkout in
+  # a compile command makes it another clone's command, which the compiler cache cannot serve.
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(file ${source} ABSOLUTE)
+    set(text "")
+    if(EXISTS ${file})
+      file(READ ${file} text)
+    endif()
+    if(text MATCHES "HALYARD_TEST_DATA")
+      set_property(SOURCE ${source} APPEND PROPERTY
+                   COMPILE_DEFINITIONS HALYARD_TEST_DATA="${HALYARD_TEST_DATA_DIR}")
+    endif()
+  endforeach()
   halyard_warnings(${name})
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
