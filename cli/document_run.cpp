@@ -435,6 +435,7 @@ std::optional<RunSummary> DocumentRun::Run(RunServices services) {
 }
 
 int DocumentRun::Report(const RunSummary& summary) {
+  for (const std::string& note : summary.notes) cli::Report(Cp1253ToUtf8(note));
   const int signal = InterruptSignal();
   const bool notStarted = manifestRefused_ || !summary.started;
   const bool stopped = signal != 0 || (endedAtFailure_ && summary.stopped);

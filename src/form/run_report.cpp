@@ -64,6 +64,7 @@ std::string RunReportText(const RunAccount& account, const RunSummary& summary,
     if (!account.firstFailedTarget.empty()) first += ", " + account.firstFailedTarget;
     line(first + ": " + account.firstFailure);
   }
+  for (const std::string& note : summary.notes) line("Note: " + note);
   if (!account.firstTarget.empty()) {
     std::string where = std::string(TargetsOf(account.channel)) + ": " + account.firstTarget;
     if (account.lastTarget != account.firstTarget) where += " to " + account.lastTarget;

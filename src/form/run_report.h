@@ -1,6 +1,7 @@
 #pragma once
 // What the window tells of a run once it has ended: how it ended, what it made and delivered,
-// its first failure, where its batches went, how the command line repeats it and its manifest.
+// its first failure, what its channel noted, where its batches went, how the command line
+// repeats it and its manifest.
 
 #include <cstdint>
 #include <optional>

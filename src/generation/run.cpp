@@ -327,6 +327,9 @@ void GenerationRun::Delivered(const HandedBatch& batch, const Delivery& delivery
                               RunSummary& summary) {
   ++summary.batches;
   if (delivery.Ok()) summary.bytes += delivery.bytes;
+  if (!delivery.note.empty() &&
+      std::find(summary.notes.begin(), summary.notes.end(), delivery.note) == summary.notes.end())
+    summary.notes.push_back(delivery.note);
   const DeliveredBatch told{batch.number, batch.target, batch.documents, delivery};
   if (services_.observer.delivered) services_.observer.delivered(told);
   if (delivery.Ok()) return;

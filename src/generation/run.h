@@ -9,6 +9,7 @@
 #include <string_view>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "generation/generator.h"
 #include "output/delivery.h"
@@ -98,6 +99,8 @@ struct RunSummary {
   std::int64_t batches = 0;  // batches handed to the channel
   std::int64_t failedBatches = 0;
   std::uint64_t bytes = 0;  // bytes the channels took of the batches delivered
+  // The notes of the batches' deliveries, each once, in the order they were first given.
+  std::vector<std::string> notes;
 };
 
 // The channel of the form's radios: the first ticked of "Ascii file", "SAP", "GDI printer",

@@ -20,6 +20,9 @@ struct [[nodiscard]] Delivery : Outcome {
   // What the receiver answered, when it answers (the spooler's reply), and where it says it
   // put the batch (Windows-1253); empty when it does not say.
   std::string answer, placed;
+  // What the tester should know of a batch delivered otherwise than asked (pages printed
+  // without the logo); empty for nothing.
+  std::string note;
 };
 
 }  // namespace halyard

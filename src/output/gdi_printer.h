@@ -1,7 +1,8 @@
 #pragma once
 // The seam of the printer channel: the run prepares it once and hands it each batch, one print
 // job a batch: Begin begins the job, every document is a page, Finish ends the job. The
-// window's implementation prints through the desktop's print system.
+// window's implementation prints through the desktop's print system. A batch printed without
+// its logo is told in the delivery's note.
 
 #include <string>
 
@@ -9,6 +10,17 @@
 #include "support/outcome.h"
 
 namespace halyard {
+
+// The picture at the top left of every page, looked up in the current folder for each batch.
+inline constexpr const char* kLogoFile = "logo_sample.bmp";
+
+// A batch's note when its pages are printed without the logo: `folder` is the current folder
+// it was looked up in, `problem` what is wrong ("is not there", "cannot be read as a bitmap"
+// and why), both Windows-1253.
+inline std::string LogoLeftOut(const std::string& folder, const std::string& problem) {
+  return std::string("The logo \"") + kLogoFile + "\" in \"" + folder + "\" " + problem +
+         ": the pages are printed without it";
+}
 
 class GdiPrinter : public BatchSink {
  public:

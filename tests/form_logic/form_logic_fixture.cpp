@@ -11,6 +11,7 @@ void FormLogicTest::Build() {
                                                 .random = random_,
                                                 .clock = clock_,
                                                 .settings = settings_,
+                                                .printer = printerChannel_,
                                                 .printerNames = [this] { return printers_; },
                                                 .seed = kSeed});
 }

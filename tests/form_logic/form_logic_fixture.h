@@ -58,6 +58,7 @@ class FormLogicTest : public testing::Test {
   FixedClock clock_{kToday};
   Random random_{kSeed};
   std::vector<std::string> printers_;
+  GdiPrinter* printerChannel_ = nullptr;  // none: no printer channel in this build
   std::unique_ptr<TForm5> form_;
 };
 

@@ -9,15 +9,32 @@
 #include "generation/channel_defaults.h"
 #include "support/errors.h"
 #include "form_logic/form_logic_fixture.h"
+#include "output/gdi_printer.h"
 
 namespace halyard::test {
 namespace {
 
 using Kind = AnsweringDialogs::Kind;
 
+// Prints every batch, each without its logo, as its note says.
+class LogoLessPrinter final : public GdiPrinter {
+ public:
+  static constexpr const char* kNote = "The logo is not there: the pages are printed without it";
+  Outcome Prepare(const std::string&) override { return {}; }
+  void Begin(const std::string&) override {}
+  void Add(const cPRDOC&) override {}
+  Delivery Finish() override {
+    Delivery printed;
+    printed.note = kNote;
+    return printed;
+  }
+  void Abandon() override {}
+};
+
 class RunToldTest : public FormLogicTest {
  protected:
   void SetUp() override {
+    printerChannel_ = &printer_;
     Start();
     Click("OUT_DOSPORT");
   }
@@ -28,6 +45,7 @@ class RunToldTest : public FormLogicTest {
     Click("ButtonCreate");
   }
   const std::string port_ = Folder("missing") + "/port";
+  LogoLessPrinter printer_;
 };
 
 TEST_F(RunToldTest, TheFirstFailedBatchAsksWhetherToGoOnAndTheLaterOnesAreCountedNotBoxed) {
@@ -119,6 +137,23 @@ TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunCannotBeR
                                     "--seed: only the first run after the program starts is.\r\n"),
             std::string::npos)
       << form_->RunReport();
+}
+
+TEST_F(RunToldTest, WhatTheChannelNotedOfItsBatchesIsToldOnceInTheReportAndNotBoxed) {
+  printers_ = {"office"};
+  Click("OUT_WINPRINT");
+  form_->SetText(Control::OFDOCS, "3");
+  Click("ButtonCreate");
+  EXPECT_EQ(Said(), "");
+  EXPECT_EQ(form_->RunReport(),
+            "Finished: 3 documents made; 3 batches delivered, 0 failed.\r\n"
+            "Note: " +
+                std::string(LogoLessPrinter::kNote) +
+                "\r\n"
+                "Printer: office\r\n"
+                "To repeat it: halyard-cli --seed 42 --now \"2026-12-18 09:30:00\" with the same "
+                "choices.\r\n"
+                "No manifest: the setting \"Manifest\" is off.");
 }
 
 TEST_F(RunToldTest, RunsStartedInOneSecondEachWriteAManifestOfTheirOwn) {

@@ -59,6 +59,7 @@ std::vector<std::string> Split(const std::string& text, char at) {
 
 TEST_F(CliPrintTest, printsEachBatchAsOneJobWithTheDocumentsOfTheSameRunToAFile) {
   server_.AddQueue("office");
+  WriteBlackLogo(60, 30);  // nothing to say of it
   const ProgramResult printed = Cli(Seeded({"--channel", "printer", "--target", "office"}));
   ASSERT_EQ(printed.exitCode, 0) << printed.err;
   EXPECT_EQ(printed.err, "");
@@ -88,6 +89,31 @@ TEST_F(CliPrintTest, printsEachBatchAsOneJobWithTheDocumentsOfTheSameRunToAFile)
       }
     }
   }
+}
+
+// Left out of every page, and said once for the run, not for each of its jobs.
+TEST_F(CliPrintTest, aLogoThatIsMissingOrDamagedIsSaidOnceAndThePagesPrintWithoutIt) {
+  server_.AddQueue("office");
+  const std::string in = "halyard-cli: The logo \"logo_sample.bmp\" in \"" + folder_.Path() + "\" ";
+  const std::string without = ": the pages are printed without it\n";
+  struct Case {
+    const char* what;
+    const char* logo;  // none when null
+    std::string problem;
+  };
+  for (const Case& c :
+       {Case{"missing", nullptr, "is not there"},
+        Case{"damaged", "BM not a bitmap at all", "cannot be read as a bitmap ("}}) {
+    SCOPED_TRACE(c.what);
+    if (c.logo) WriteBytes(folder_.File("logo_sample.bmp"), c.logo);
+    const ProgramResult printed =
+        Cli({"--channel", "printer", "--target", "office", "--count", "2", "--quiet"});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_THAT(printed.err, ::testing::StartsWith(in + c.problem));
+    EXPECT_THAT(printed.err, ::testing::EndsWith(without));
+    EXPECT_EQ(Split(printed.err, '\n').size(), 1u) << printed.err;
+  }
+  EXPECT_EQ(server_.WaitForFinishedJobs("office", 4).size(), 4u);
 }
 
 TEST_F(CliPrintTest, reportsEveryRefusedJobAndEndsWithAFailure) {

@@ -13,6 +13,7 @@
 #include "output/print/qt_gdi_printer.h"
 #include "pdf_probe.h"
 #include "print_fixture.h"
+#include "support/cp1253.h"
 
 namespace halyard {
 namespace {
@@ -59,6 +60,7 @@ class PageLayoutTest : public ::testing::Test {
   std::vector<std::vector<PdfWord>> PrintPages(const Batch& batch) {
     const Delivery delivery = printer_.Print(batch);
     EXPECT_TRUE(delivery.Ok()) << delivery.Message();
+    note_ = delivery.note;
     std::vector<std::vector<PdfWord>> pages;
     for (int page = 1, n = PdfPages(pdf_); page <= n; ++page) pages.push_back(PdfWords(pdf_, page));
     return pages;
@@ -67,6 +69,7 @@ class PageLayoutTest : public ::testing::Test {
   WorkFolder folder_;
   std::string pdf_ = folder_.File("job.pdf");
   QtGdiPrinter printer_;
+  std::string note_;  // of the last delivery
 };
 
 TEST_F(PageLayoutTest, batchOfThree_isOneJobOfThreePagesWithTheGreekTextIntact) {
@@ -229,8 +232,12 @@ TEST_F(PageLayoutTest, textLongerThanThePageIsCutAtTheBottomAndTheNextDocumentSt
   EXPECT_NEAR(pages[1][0].yMin, kTextTop, 1.0);
 }
 
+// A batch without its logo says so, and why, in its delivery's note.
 TEST_F(PageLayoutTest, logoIsDrawnUnscaledAt20DotsWhenItLoads) {
   enum class Logo { kNone, kUnreadable, kBitmap };
+  const std::string in =
+      "The logo \"logo_sample.bmp\" in \"" + Utf8ToCp1253(folder_.Path()) + "\" ";
+  const std::string without = ": the pages are printed without it";
   for (const Logo logo : {Logo::kNone, Logo::kUnreadable, Logo::kBitmap}) {
     SCOPED_TRACE(static_cast<int>(logo));
     std::filesystem::remove("logo_sample.bmp");
@@ -239,6 +246,19 @@ TEST_F(PageLayoutTest, logoIsDrawnUnscaledAt20DotsWhenItLoads) {
 
     const auto pages = PrintPages({Doc("ΠΡΩΤΗ\n"), Doc("ΔΕΥΤΕΡΗ\n")});
     ASSERT_EQ(pages.size(), 2u);
+    switch (logo) {
+      case Logo::kNone:
+        EXPECT_EQ(note_, in + "is not there" + without);
+        break;
+      case Logo::kUnreadable:
+        EXPECT_THAT(note_,
+                    ::testing::AllOf(::testing::StartsWith(in + "cannot be read as a bitmap ("),
+                                     ::testing::EndsWith(")" + without)));
+        break;
+      case Logo::kBitmap:
+        EXPECT_EQ(note_, "");
+        break;
+    }
     const std::vector<PdfImage> images = PdfImages(pdf_);
     if (logo != Logo::kBitmap) {
       EXPECT_TRUE(images.empty());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -131,6 +132,7 @@ std::vector<std::string> Seeded(std::vector<std::string> args) {
 // The Greek of the documents reads as Greek on the page, also on a Western code page (the
 // same case runs under both).
 TEST_F(PrintWinTest, printsEachBatchAsOneJobWhosePagesReadAsTheDocumentsOfTheSameRun) {
+  WriteBytes(folder_ / "logo_sample.bmp", BlackBitmap(60, 30));  // nothing to say of it
   const std::vector<int> before = JobIds("office");
   const ProgramResult printed = Cli(Seeded({"--channel", "printer", "--target", "office"}));
   ASSERT_EQ(printed.exitCode, 0) << printed.err;
@@ -169,29 +171,43 @@ TEST_F(PrintWinTest, withoutATargetTheFirstPrinterInAlphabeticalOrderPrints) {
                                                  "jobs, "));
 }
 
-// The logo of the current folder is on every page; one that cannot be read is left out and
-// the pages print all the same.
-TEST_F(PrintWinTest, theLogoOfTheCurrentFolderIsOnEveryPageAndADamagedOneIsLeftOut) {
+// The logo of the current folder is on every page; one that is not there or cannot be read is
+// left out, the pages print all the same, and the run says so once, not for each job.
+TEST_F(PrintWinTest, theLogoOfTheCurrentFolderIsOnEveryPageAndAMissingOrDamagedOneIsLeftOut) {
   struct Case {
     const char* what;
-    std::string logo;
-    int images;
+    std::optional<std::string> logo;
+    int images;        // in each job
+    const char* said;  // after `folder` in the note; none when null
   };
-  for (const Case& c : {Case{"a bitmap", BlackBitmap(60, 30), 2},
-                        Case{"not a bitmap", std::string("BM not a bitmap at all"), 0}}) {
+  for (const Case& c :
+       {Case{"a bitmap", BlackBitmap(60, 30), 2, nullptr},
+        Case{"not a bitmap", "BM not a bitmap at all", 0, "\" cannot be read as a bitmap"},
+        Case{"none", std::nullopt, 0, "\" is not there: "}}) {
     SCOPED_TRACE(c.what);
-    WriteBytes(folder_ / "logo_sample.bmp", c.logo);
+    fs::remove(folder_ / "logo_sample.bmp");
+    if (c.logo) WriteBytes(folder_ / "logo_sample.bmp", *c.logo);
     const std::vector<int> before = JobIds("office");
     const ProgramResult printed = Cli(
-        {"--channel", "printer", "--target", "office", "--count", "1", "--batch", "2", "--quiet"});
+        {"--channel", "printer", "--target", "office", "--count", "2", "--batch", "2", "--quiet"});
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
-    EXPECT_EQ(printed.err, "");
-    const std::vector<Job> jobs = NewJobs("office", before, 1);
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].pages.size(), 2u);
-    // pdfimages -list: two heading lines, then one line for each picture of each page.
-    const std::size_t lines = Split(jobs[0].images, '\n').size();
-    EXPECT_EQ(lines, 2u + static_cast<std::size_t>(c.images)) << jobs[0].images;
+    if (c.said) {
+      EXPECT_THAT(printed.err,
+                  ::testing::StartsWith("halyard-cli: The logo \"logo_sample.bmp\" in \""));
+      EXPECT_THAT(printed.err, ::testing::HasSubstr(c.said));
+      EXPECT_THAT(printed.err, ::testing::EndsWith(": the pages are printed without it\n"));
+      EXPECT_EQ(Split(printed.err, '\n').size(), 1u) << printed.err;
+    } else {
+      EXPECT_EQ(printed.err, "");
+    }
+    const std::vector<Job> jobs = NewJobs("office", before, 2);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const Job& job : jobs) {
+      EXPECT_EQ(job.pages.size(), 2u);
+      // pdfimages -list: two heading lines, then one line for each picture of each page.
+      const std::size_t lines = Split(job.images, '\n').size();
+      EXPECT_EQ(lines, 2u + static_cast<std::size_t>(c.images)) << job.images;
+    }
   }
 }
 

@@ -1,6 +1,11 @@
 #include "output/print/qt_gdi_printer.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -16,7 +21,6 @@
 namespace halyard {
 namespace {
 
-constexpr const char* kLogoFile = "logo_sample.bmp";  // looked up in the current folder
 constexpr const char* kTitlePrefix = "halyard ";
 
 // Raised at the start of every job, never reset while the program runs; wraps like the
@@ -43,6 +47,23 @@ std::string Destination(const QPrinter& printer) {
   const QString name = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName()
                                                                         : printer.outputFileName();
   return "\"" + Utf8ToCp1253(name.toStdString()) + "\"";
+}
+
+// The logo of the current folder; a null image and the note that says why when there is none
+// to draw.
+QImage LoadLogo(std::string& note) {
+  const QString file = QString::fromLatin1(kLogoFile);
+  QImageReader reader(file, "BMP");
+  QImage logo;
+  if (reader.read(&logo)) return logo;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  const std::string where = error ? "the current folder" : Utf8ToCp1253(folder.string());
+  note = QFileInfo::exists(file)
+             ? LogoLeftOut(where, "cannot be read as a bitmap (" +
+                                      Utf8ToCp1253(reader.errorString().toStdString()) + ")")
+             : LogoLeftOut(where, "is not there");
+  return QImage();
 }
 
 }  // namespace
@@ -82,12 +103,13 @@ void QtGdiPrinter::Abandon() {
 void QtGdiPrinter::Begin(const std::string&) {
   Abandon();
   failure_.clear();
+  note_.clear();
   pages_ = 0;
   if (!printer_) {
     failure_ = "No printer has been prepared";
     return;
   }
-  logo_ = QImage(QString::fromLatin1(kLogoFile), "BMP");  // null when missing or unreadable
+  logo_ = LoadLogo(note_);
   title_ = kTitlePrefix;
   title_ += std::to_string(NextJobNumber());
   printer_->setDocName(QString::fromStdString(title_));
@@ -111,6 +133,12 @@ void QtGdiPrinter::Add(const cPRDOC& document) {
 
 Delivery QtGdiPrinter::Finish() {
   logo_ = QImage();
+  Delivery delivery = Ended();
+  if (delivery.Ok()) delivery.note = note_;
+  return delivery;
+}
+
+Delivery QtGdiPrinter::Ended() {
   if (!failure_.empty()) return Failure{failure_};
   if (!painter_.end()) {
     return Failure{"Could not end the print job \"" + title_ + "\" on " + Destination(*printer_)};

@@ -47,7 +47,8 @@ class QtGdiPrinter final : public GdiPrinter {
   // Begins the batch's print job, with the logo of the moment; each document is a page of it.
   void Begin(const std::string& target) override;
   void Add(const cPRDOC& document) override;
-  // Ends the job; a job the print system refused is reported with the print system's message.
+  // Ends the job; a job the print system refused is reported with the print system's message,
+  // pages printed without the logo in the note.
   Delivery Finish() override;
   // Aborts the job under way, if there is one: nothing of it is printed.
   void Abandon() override;
@@ -56,11 +57,13 @@ class QtGdiPrinter final : public GdiPrinter {
   static std::int32_t LastJobNumber();
 
  private:
+  Delivery Ended();  // the job ended, without the note
+
   PrintSetupDialog dialog_;
   std::optional<PdfFileTarget> pdf_;
   std::unique_ptr<QPrinter> printer_;
-  // The job under way: its title, logo, painter and pages, and its first failure.
-  std::string title_, failure_;
+  // The job under way: its title, logo, painter and pages, its first failure and its note.
+  std::string title_, failure_, note_;
   QImage logo_;
   QPainter painter_;
   std::size_t pages_ = 0;

@@ -14,7 +14,6 @@
 namespace halyard {
 namespace {
 
-constexpr const wchar_t* kLogoFile = L"logo_sample.bmp";  // looked up in the current folder
 constexpr const char* kTitlePrefix = "halyard ";
 constexpr const wchar_t* kFace = L"Courier New";
 // Offsets from the top left corner of the printable area, in dots.
@@ -137,6 +136,26 @@ void DrawPage(HDC dc, HBITMAP logo, const cPRDOC& doc) {
   DeleteObject(small);
 }
 
+// The logo of the current folder; null, and the note that says why, when there is none to draw.
+HBITMAP LoadLogo(std::string& note) {
+  const std::wstring file = Wide(kLogoFile);
+  const auto logo = static_cast<HBITMAP>(
+      LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  if (logo) return logo;
+  const DWORD code = GetLastError();
+  std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+  folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+  const std::string where = folder.empty() ? "the current folder" : Bytes(folder);
+  if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    note = LogoLeftOut(where, "is not there");
+  } else {
+    // ErrorSuffix: ", error N: the system's words".
+    const std::string why = code ? " (" + ErrorSuffix(code).substr(2) + ")" : std::string();
+    note = LogoLeftOut(where, "cannot be read as a bitmap" + why);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 WinGdiPrinter::~WinGdiPrinter() {
@@ -210,13 +229,13 @@ void WinGdiPrinter::Abandon() {
 void WinGdiPrinter::Begin(const std::string&) {
   Abandon();
   failure_.clear();
+  note_.clear();
   pages_ = 0;
   if (!dc_) {
     failure_ = "No printer has been prepared";
     return;
   }
-  // Null when missing or unreadable: the pages are printed without it.
-  logo_ = LoadImageW(nullptr, kLogoFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+  logo_ = LoadLogo(note_);
   printJobCounter = NextCounter(printJobCounter);
   title_ = kTitlePrefix + std::to_string(printJobCounter);
   const std::wstring title = Wide(title_);
@@ -246,6 +265,12 @@ void WinGdiPrinter::Add(const cPRDOC& document) {
 
 Delivery WinGdiPrinter::Finish() {
   ReleaseLogo();
+  Delivery delivery = Ended();
+  if (delivery.Ok()) delivery.note = note_;
+  return delivery;
+}
+
+Delivery WinGdiPrinter::Ended() {
   if (!failure_.empty()) return Failure{failure_};
   jobOpen_ = false;
   if (EndDoc(Dc(dc_)) <= 0) {

@@ -28,7 +28,8 @@ class WinGdiPrinter final : public GdiPrinter {
   // Begins the batch's print job, with the logo of the moment; each document is a page of it.
   void Begin(const std::string& target) override;
   void Add(const cPRDOC& document) override;
-  // Ends the job; a job the spooler refused is reported with its error.
+  // Ends the job; a job the spooler refused is reported with its error, pages printed without
+  // the logo in the note.
   Delivery Finish() override;
   // Aborts the job under way, if there is one: nothing of it is printed.
   void Abandon() override;
@@ -38,13 +39,14 @@ class WinGdiPrinter final : public GdiPrinter {
 
  private:
   void Failed(std::string what, unsigned long code);
+  Delivery Ended();  // the job ended, without the note
   void ReleaseLogo();
 
   Dialog dialog_;
   void* dc_ = nullptr;   // the prepared printer's device context (HDC)
   std::string printer_;  // its name, Windows-1253
-  // The job under way: its title, logo (HBITMAP), pages and first failure.
-  std::string title_, failure_;
+  // The job under way: its title, logo (HBITMAP), pages, first failure and note.
+  std::string title_, failure_, note_;
   void* logo_ = nullptr;
   bool jobOpen_ = false;
   std::size_t pages_ = 0;
