@@ -16,12 +16,8 @@ class CommandLinePrinter final : public PrinterChannel {
   Outcome Prepare(const std::string& printerName) override {
     if (!printerName.empty()) return channel_.Prepare(printerName);
     const std::vector<std::string> names = InstalledPrintersSorted();
-    if (names.empty()) {
-      return Failure{
-          "No printer to print on: the print spooler lists none (give one with "
-          "--target)"};
-    }
-    return channel_.Prepare(names.front());
+    // With none, the channel says so.
+    return channel_.Prepare(names.empty() ? std::string() : names.front());
   }
 
  private:

@@ -22,10 +22,17 @@ inline std::string LogoLeftOut(const std::string& folder, const std::string& pro
          ": the pages are printed without it";
 }
 
+// The failure of a preparation where the print system lists no printer at all, whatever was
+// named: `printSystem` says whose list is empty, `howToList` how the tester lists them.
+inline std::string NoPrinterListed(const std::string& printSystem, const std::string& howToList) {
+  return "No printer to print on: " + printSystem + " lists no printer queue (add one; " +
+         howToList + " lists them)";
+}
+
 class GdiPrinter : public BatchSink {
  public:
   // Makes the named printer current and shows the print dialog: done, failed with the error's
-  // own text, or cancelled in the dialog.
+  // own text (NoPrinterListed when there is none to name), or cancelled in the dialog.
   virtual Outcome Prepare(const std::string& printerName) = 0;
   // One print job for a batch the caller has whole.
   Delivery Print(const Batch& batch) { return SendBatch(*this, {}, batch); }

@@ -133,6 +133,19 @@ TEST_F(CliPrintTest, reportsEveryRefusedJobAndEndsWithAFailure) {
   EXPECT_EQ(missing.err, "halyard-cli: Printer \"nowhere\" not found\n");
 }
 
+TEST_F(CliPrintTest, withNoQueueAtAllARunSaysSoAndHowToListThemWhateverItNames) {
+  for (const std::vector<std::string>& target :
+       {std::vector<std::string>{}, std::vector<std::string>{"--target", "office"}}) {
+    std::vector<std::string> args = {"--channel", "printer", "--quiet"};
+    args.insert(args.end(), target.begin(), target.end());
+    const ProgramResult none = Cli(args);
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_EQ(none.err,
+              "halyard-cli: No printer to print on: the print system lists no printer queue (add "
+              "one; lpstat -e lists them)\n");
+  }
+}
+
 TEST_F(CliPrintTest, withoutATargetTheFirstInstalledPrinterPrints) {
   server_.AddQueue("zeta");
   server_.AddQueue("alpha");

@@ -232,5 +232,19 @@ TEST_F(PrintWinTest, aPrinterThatIsNotThereEndsTheRunAndARefusedJobFailsEachBatc
   EXPECT_EQ(JobIds("zeta"), before);
 }
 
+// Run where no print server lists a printer (CMakeLists.txt): the spooler's list is empty.
+TEST_F(PrintWinTest, withNoPrinterAtAllARunSaysSoAndHowToListThemWhateverItNames) {
+  for (const std::vector<std::string>& target :
+       {std::vector<std::string>{}, std::vector<std::string>{"--target", "office"}}) {
+    std::vector<std::string> args = {"--channel", "printer", "--quiet"};
+    args.insert(args.end(), target.begin(), target.end());
+    const ProgramResult none = Cli(args);
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_EQ(none.err,
+              "halyard-cli: No printer to print on: the print spooler lists no printer queue (add "
+              "one; Get-Printer in PowerShell lists them)\n");
+  }
+}
+
 }  // namespace
 }  // namespace halyard

@@ -86,7 +86,11 @@ Outcome QtGdiPrinter::Prepare(const std::string& printerName) {
     // queue's rather than those of the default printer.
     const QPrinterInfo info =
         QPrinterInfo::printerInfo(QString::fromStdString(Cp1253ToUtf8(printerName)));
-    if (info.isNull()) return Failure{"Printer \"" + printerName + "\" not found"};
+    if (info.isNull()) {
+      if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return Failure{NoPrinterListed("the print system", "lpstat -e")};
+      return Failure{"Printer \"" + printerName + "\" not found"};
+    }
     printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   }
   if (dialog_ && !dialog_(*printer)) return kCancelled;

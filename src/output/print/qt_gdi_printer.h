@@ -42,7 +42,8 @@ class QtGdiPrinter final : public GdiPrinter {
   void UsePdfFile(PdfFileTarget target) { pdf_ = std::move(target); }
 
   // Binds the named print queue at its own resolution and margins (a name the print system
-  // does not know is an error), then shows the dialog, if there is one.
+  // does not know is an error, and one of its own when it lists no queue at all), then shows
+  // the dialog, if there is one.
   Outcome Prepare(const std::string& printerName) override;
   // Begins the batch's print job, with the logo of the moment; each document is a page of it.
   void Begin(const std::string& target) override;

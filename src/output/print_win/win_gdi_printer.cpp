@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string_view>
 
+#include "output/print_win/installed_printers.h"
 #include "support/errors.h"
 #include "support/integers.h"
 #include "support/wide_text.h"
@@ -173,6 +174,8 @@ Outcome WinGdiPrinter::Prepare(const std::string& printerName) {
   dc_ = nullptr;
   const std::wstring name = Wide(printerName);
   if (const DWORD missing = PrinterMissing(name)) {
+    if (InstalledPrinters().empty())
+      return Failure{NoPrinterListed("the print spooler", "Get-Printer in PowerShell")};
     return Failure{"Printer " + Quoted(printerName) + " not found" + ErrorSuffix(missing)};
   }
   if (dialog_ == Dialog::kNone) {

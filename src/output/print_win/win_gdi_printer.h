@@ -21,7 +21,8 @@ class WinGdiPrinter final : public GdiPrinter {
   WinGdiPrinter(const WinGdiPrinter&) = delete;
   WinGdiPrinter& operator=(const WinGdiPrinter&) = delete;
 
-  // Opens the named printer (a name the spooler does not know is an error), then shows the
+  // Opens the named printer (a name the spooler does not know is an error, and one of its own
+  // when the spooler lists no printer at all), then shows the
   // print dialog, if there is one, in which the tester may still choose another printer and
   // its settings. The printer so chosen prints every batch until the next preparation.
   Outcome Prepare(const std::string& printerName) override;
