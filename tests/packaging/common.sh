@@ -50,7 +50,8 @@ expect_libraries_on_demand() {
   CUPS_SERVER=$scratch/no-print-server "$cli" --channel printer --target halyard-no-queue \
     --quiet 2>"$scratch/printer-err"
   status=$?
-  [ "$status" -eq 3 ] && grep -qx 'halyard-cli: Printer "halyard-no-queue" not found' "$scratch/printer-err" ||
+  [ "$status" -eq 3 ] && grep -qx 'halyard-cli: No printer to print on: the print system lists no printer queue (add one; lpstat -e lists them)' \
+    "$scratch/printer-err" ||
     fail "halyard-cli's printing run ended with $status and said: $(cat "$scratch/printer-err")"
 }
 
