@@ -27,9 +27,16 @@ void Stop(int signal) {
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + signal));
 }
 
+// How long the run has, once the console closes, to finish its batch and tell its summary:
+// Windows ends the program as soon as the handler returns, and about 5 s after the close in
+// any case.
+constexpr DWORD kCloseGraceMs = 4000;
+
 // The console calls this on a thread of its own: Ctrl-C and Ctrl-Break are SIGINT, the
-// console's window closing (or the user logging off) SIGTERM. Handled, the console does not
-// end the program itself.
+// console's window closing (or the user logging off, the system shutting down) SIGTERM.
+// Handled, Ctrl-C and Ctrl-Break do not end the program; the others do once this returns, so
+// it waits here for the run to end the program itself, and past the grace ends it as a second
+// signal does, its last words said.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -39,6 +46,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+      Stop(SIGTERM);
+      Sleep(kCloseGraceMs);
       Stop(SIGTERM);
       return TRUE;
     default:

@@ -1,8 +1,14 @@
-// Ctrl-C in a Windows console during a real run: halyard-cli.exe on a console of its own, which
-// the test joins to press Ctrl-C there.
+// Ctrl-C, Ctrl-Break and the console's close during a real run: halyard-cli.exe on a console of
+// its own, which the test joins to press Ctrl-C there. Wine's console sends no other event
+// (GenerateConsoleCtrlEvent refuses Ctrl-Break, and a console without a display has no window
+// to close), so those reach the program as Windows' console delivers every event: on a thread
+// of the program's own that starts at kernel32's CtrlRoutine with the event, which calls the
+// handlers the program installed.
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "cli_fixture.h"
@@ -52,6 +58,18 @@ class ConsoleRun {
   bool CtrlC() const {
     return InConsole([] { return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE; });
   }
+  // The console's event, delivered as the console delivers it; without waiting for the
+  // handlers, which may hold the thread until the program ends.
+  bool Deliver(DWORD event) const {
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine");
+    if (!found) return false;
+    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(found));
+    const HANDLE thread = CreateRemoteThread(process_, nullptr, 0, routine,
+                                             reinterpret_cast<void*>(ULONG_PTR{event}), 0, nullptr);
+    if (!thread) return false;
+    CloseHandle(thread);
+    return true;
+  }
   // Its exit code; a run still going after `bound` is ended, and the case fails.
   DWORD Wait(std::chrono::milliseconds bound = 30s) {
     if (WaitForSingleObject(process_, static_cast<DWORD>(bound.count())) != WAIT_OBJECT_0) {
@@ -92,36 +110,86 @@ std::vector<std::string> SlowRun(const fs::path& target) {
           "--interval", "100", "--target", target.string()};
 }
 
-// Ctrl-C stops the run after the batch under way: every file whole, the summary printed, the
-// exit status 130.
-TEST_F(CliTest, CtrlCInAConsoleStopsAfterTheBatchUnderWay) {
-  std::vector<std::string> reference = SlowRun(dir_ / "reference");
-  reference[9] = "0";  // the pause draws nothing: the same documents, without waiting
-  ASSERT_EQ(Run(reference).exitCode, 0);
-
-  const fs::path target = dir_ / "stopped";
-  ConsoleRun run(SlowRun(target), dir_ / "stdout", dir_ / "stderr");
+// A run of SlowRun into `dir`/`name`, stopped by `press` once its third file is there, ends
+// with `exit`, leaving the first files of the reference run (in `dir`/reference), whole, and
+// its summary.
+void StoppedAfterTheBatchUnderWay(const fs::path& dir, const std::string& name,
+                                  const std::function<bool(const ConsoleRun&)>& press, DWORD exit,
+                                  const std::string& signal) {
+  const fs::path target = dir / name;
+  ConsoleRun run(SlowRun(target), dir / "stdout", dir / "stderr");
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(WaitFor(target / "3.txt"));
-  ASSERT_TRUE(run.CtrlC());
-  EXPECT_EQ(run.Wait(), 130u);
+  ASSERT_TRUE(press(run));
+  EXPECT_EQ(run.Wait(), exit);
 
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(target)) {
     ++files;
-    EXPECT_EQ(Slurp(entry.path()), Slurp(dir_ / "reference" / entry.path().filename()))
+    EXPECT_EQ(Slurp(entry.path()), Slurp(dir / "reference" / entry.path().filename()))
         << entry.path();
   }
   EXPECT_GE(files, 3u);
   EXPECT_LT(files, 200u);
-  const std::string out = TextLines(Slurp(dir_ / "stdout"));
+  const std::string out = TextLines(Slurp(dir / "stdout"));
   EXPECT_EQ(
       out.rfind(std::to_string(files * 3) + " documents, " + std::to_string(files) + " batches, ",
                 0),
       0u)
       << out;
-  EXPECT_EQ(TextLines(Slurp(dir_ / "stderr")),
-            "halyard-cli: stopped by SIGINT after " + std::to_string(files) + " batches of 200\n");
+  EXPECT_EQ(TextLines(Slurp(dir / "stderr")), "halyard-cli: stopped by " + signal + " after " +
+                                                  std::to_string(files) + " batches of 200\n");
+}
+
+// Ctrl-C and Ctrl-Break stop the run after the batch under way, and so does the console's
+// close, within the time Windows gives a program then: every file whole, the summary printed,
+// the exit status of the signal.
+TEST_F(CliTest, CtrlCCtrlBreakAndTheConsolesCloseStopAfterTheBatchUnderWay) {
+  std::vector<std::string> reference = SlowRun(dir_ / "reference");
+  reference[9] = "0";  // the pause draws nothing: the same documents, without waiting
+  ASSERT_EQ(Run(reference).exitCode, 0);
+
+  struct Case {
+    const char* what;
+    DWORD event;
+    DWORD exit;
+    const char* signal;
+  };
+  for (const Case& c : {Case{"Ctrl-C", CTRL_C_EVENT, 130, "SIGINT"},
+                        Case{"Ctrl-Break", CTRL_BREAK_EVENT, 130, "SIGINT"},
+                        Case{"close", CTRL_CLOSE_EVENT, 143, "SIGTERM"}}) {
+    SCOPED_TRACE(c.what);
+    const auto press = [&c](const ConsoleRun& run) {
+      return c.event == CTRL_C_EVENT ? run.CtrlC() : run.Deliver(c.event);
+    };
+    StoppedAfterTheBatchUnderWay(dir_, c.what, press, c.exit, c.signal);
+  }
+}
+
+// A close in the middle of a batch longer than the time Windows gives: the program ends itself
+// before Windows would, as a second signal ends it, the file it was writing gone with it and the
+// manifest ended with a summary of what it holds.
+TEST_F(CliTest, AConsolesCloseDuringABatchTooLongForItsGraceEndsAsASecondSignalDoes) {
+  const fs::path manifest = dir_ / "m.jsonl";
+  ConsoleRun run({"--count", "3", "--batch", "40", "--lines", "999999", "--target",
+                  (dir_ / "out").string(), "--manifest", manifest.string()},
+                 dir_ / "stdout", dir_ / "stderr");
+  ASSERT_TRUE(run.Started());
+  const auto writing = [&] {
+    for (const std::string& name : FileNamesIn(dir_ / "out"))
+      if (name.ends_with(".part")) return true;
+    return false;
+  };
+  for (int k = 0; k < 1000 && !writing(); ++k) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(writing()) << testing::PrintToString(FileNamesIn(dir_ / "out"));
+  ASSERT_TRUE(run.Deliver(CTRL_CLOSE_EVENT));
+  EXPECT_EQ(run.Wait(), 143u);
+  EXPECT_EQ(Slurp(dir_ / "stdout"), "");
+  EXPECT_EQ(FileNamesIn(dir_ / "out"), std::vector<std::string>{});
+  const Manifest m = ParseManifest(Slurp(manifest));
+  ASSERT_TRUE(m.summary);
+  EXPECT_EQ(m.summary->exit, 143);
+  EXPECT_EQ(m.summary->batches, 0);
 }
 
 // A second Ctrl-C ends the program at once in the middle of a long batch: the file it was
