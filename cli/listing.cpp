@@ -8,6 +8,7 @@
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/tables.h"
+#include "recorder/form_options.h"
 #include "support/clock.h"
 #include "support/cp1253.h"
 #include "support/integers.h"
@@ -119,16 +120,6 @@ const std::vector<std::string>& ListedTables() {
   static const std::vector<std::string> kTables = {"types",      "rel-types", "customers",
                                                    "currencies", "fuels",     "layouts"};
   return kTables;
-}
-
-const std::vector<std::string>& LayoutDescriptions() {
-  static const std::vector<std::string> kLayouts = {
-      "enumerated fields, one to a line",
-      "enumerated fields on one line",
-      "all fields on one line",
-      "fields 2, 4, 9, 10, 11, 12, 17 and 21 on one line, always complex",
-  };
-  return kLayouts;
 }
 
 std::string TableListing(std::string_view name, bool json) {

@@ -11,9 +11,6 @@ namespace halyard::cli {
 // The tables that `list` names, in the order its help gives them.
 const std::vector<std::string>& ListedTables();
 
-// The ESEND data line's layouts of --layout, by index: what each puts on the line.
-const std::vector<std::string>& LayoutDescriptions();
-
 // The table as aligned UTF-8 text, a heading line first, or as one JSON array (UTF-8) for
 // scripts. `table` is one of ListedTables().
 std::string TableListing(std::string_view table, bool json);

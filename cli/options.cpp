@@ -10,9 +10,8 @@
 #include <sstream>
 
 #include "generation/channel_defaults.h"
-#include "generation/form_defaults.h"
 #include "listing.h"
-#include "recorder/recorded_options.h"
+#include "recorder/form_options.h"
 #include "support/integers.h"
 #include "support/text_format.h"
 #include "values.h"
@@ -29,17 +28,6 @@ constexpr std::size_t kHelpColumn = 30;
   throw BadArgument(message);
 }
 
-using Setter = std::function<void(FormView&, const std::string& option, const std::string& value)>;
-
-// One option that sets the form. A flag has no value name.
-struct FormOption {
-  const char* name;
-  const char* group;
-  const char* valueName;
-  std::string help;
-  Setter set;
-};
-
 // A list index inside its list.
 int ListIndex(const FormView& form, Control list, const std::string& option,
               const std::string& value) {
@@ -48,156 +36,111 @@ int ListIndex(const FormView& form, Control list, const std::string& option,
 }
 
 // "; halyard-cli list TABLE lists them": where a tester finds the values an option takes.
-std::string Listed(const char* table) {
-  return std::string("; halyard-cli list ") + table + " lists them";
+std::string Listed(std::string_view table) {
+  return "; halyard-cli list " + std::string(table) + " lists them";
 }
 
-// Selects the item of a coded list whose leading integer is the code given.
-void SelectCode(FormView& form, Control list, const char* what, const char* table,
-                const std::string& option, const std::string& value) {
-  const auto code = WholeNumber(option, value, kInt32Min, kInt32Max);
-  const auto items = form.Items(list);
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (!items[k].empty() && LeadingInteger(items[k]) == code) {
-      form.SetItemIndex(list, static_cast<int>(k));
+// "all, random or specific".
+std::string ChoiceList(const std::vector<RadioChoice>& choices) {
+  std::string list;
+  for (std::size_t k = 0; k < choices.size(); ++k)
+    list += (k == 0 ? "" : k + 1 == choices.size() ? " or " : ", ") + std::string(choices[k].value);
+  return list;
+}
+
+void SelectRadio(FormView& form, const FormOption& o, const std::string& option,
+                 const std::string& value) {
+  for (const RadioChoice& choice : o.choices) {
+    if (value == choice.value) {
+      form.SetChecked(choice.radio, true);
       return;
     }
   }
-  Bad(option + ": no such " + what + ": " + value + Listed(table));
+  Bad(option + ": expected " + ChoiceList(o.choices) + ": " + value);
 }
 
-Setter Text(Control c) {
-  return [c](FormView& f, const std::string& option, const std::string& v) {
-    f.SetText(c, DocumentText(option, v));
-  };
-}
-Setter Number(Control c, std::int64_t least, std::int64_t most) {
-  return [=](FormView& f, const std::string& option, const std::string& v) {
-    std::string digits;
-    AppendInt(digits, WholeNumber(option, v, least, most));
-    f.SetText(c, digits);
-  };
-}
-Setter Tick(Control c, bool on = true) {
-  return [c, on](FormView& f, const std::string&, const std::string&) { f.SetChecked(c, on); };
-}
-// A list index; with `table`, a value out of range says where the list is shown.
-Setter Index(Control c, const char* table = nullptr) {
-  return [c, table](FormView& f, const std::string& option, const std::string& v) {
-    try {
-      f.SetItemIndex(c, ListIndex(f, c, option, v));
-    } catch (const BadArgument& bad) {
-      if (!table) throw;
-      Bad(bad.what() + Listed(table));
-    }
-  };
-}
-Setter Code(Control c, const char* what, const char* table) {
-  return [c, what, table](FormView& f, const std::string& option, const std::string& v) {
-    SelectCode(f, c, what, table, option, v);
-  };
-}
-
-std::string Default(std::string_view value) {
-  return " (default " + std::string(value) + ")";
-}
-
-// "0 enumerated fields, one to a line; ...; 2 all fields on one line (default); ...".
-std::string LayoutHelp() {
-  std::string help;
-  const auto& layouts = LayoutDescriptions();
-  for (std::size_t k = 0; k < layouts.size(); ++k) {
-    help += (k == 0 ? "" : "; ") + std::to_string(k) + " " + layouts[k];
-    if (static_cast<int>(k) == form_defaults::kOrganosisIndex) help += " (default)";
+// A list index; with a listing table, a value out of range says where the list is shown.
+void SelectIndex(FormView& form, const FormOption& o, const std::string& option,
+                 const std::string& value) {
+  try {
+    form.SetItemIndex(o.control, ListIndex(form, o.control, option, value));
+  } catch (const BadArgument& bad) {
+    if (o.listedIn.empty()) throw;
+    Bad(bad.what() + Listed(o.listedIn));
   }
-  return help;
 }
 
-const std::vector<FormOption>& FormOptions() {
-  namespace d = form_defaults;
-  static const std::vector<FormOption> kOptions = {
-      {"--mode", "What to make", "all|random|specific",
-       "every document type in turn, a number of random ones (default), or one",
-       [](FormView& f, const std::string& option, const std::string& v) {
-         if (v == "all")
-           f.SetChecked(Control::DOCENUM1, true);
-         else if (v == "random")
-           f.SetChecked(Control::DOCENUM2, true);
-         else if (v == "specific")
-           f.SetChecked(Control::DOCENUM3, true);
-         else
-           Bad(option + ": expected all, random or specific: " + v);
-       }},
-      {"--count", "What to make", "N",
-       "how many document types --mode random draws, 0 to 2147483647, each making one batch of "
-       "--batch documents; refused beside another mode" +
-           Default(d::kOfDocs),
-       Number(Control::OFDOCS, 0, kInt32Max)},
-      {"--type", "What to make", "CODE", "the document type code of --mode specific (implies it)",
-       Code(Control::SPECIFIC, "document type", "types")},
-      {"--negative", "What to make", nullptr, "admit the cancelling (negative) document types",
-       Tick(Control::NEGATIVEDOC)},
-      {"--batch", "What to make", "N", "documents per batch, 0 to 99" + Default(d::kOfBatch),
-       Number(Control::OFBATCH, 0, 99)},
-      {"--lines", "What to make", "N",
-       "item lines per document, 1 to 999999" + Default(d::kOfLines),
-       Number(Control::OFLINES, 1, 999999)},
-      {"--interval", "What to make", "MS",
-       "pause in milliseconds after each batch, random mode only" + Default(d::kInterval),
-       Number(Control::INTERVAL, 0, kInt32Max)},
-      {"--customer", "Document", "N", "0 Random (default) or a sample customer, 1 to 23",
-       Index(Control::CUSTOMER, "customers")},
-      {"--copies", "Document", nullptr, "add the copy mark", Tick(Control::COPIES)},
-      {"--email", "Document", "TEXT", "e-mail address of the e-invoice (default none)",
-       Text(Control::EMAIL)},
-      {"--copy-keyword", "Document", "TEXT", "copy detect keyword" + Default(d::kCopyDetect),
-       Text(Control::COPYDETECT)},
-      {"--position", "ESEND data line", "N",
-       "0 at the beginning, 1 in the middle, 2 at the end (default), 3 nowhere",
-       Index(Control::ESLOCATION)},
-      {"--separator", "ESEND data line", "TEXT",
-       "separator line around the data line" + Default(d::kSeparator), Text(Control::SEPARAT)},
-      {"--layout", "ESEND data line", "N", LayoutHelp(), Index(Control::ORGANOSIS, "layouts")},
-      {"--no-complex", "ESEND data line", nullptr, "untick \"Complex\"",
-       Tick(Control::COMPLEX, false)},
-      {"--issuer-vat", "ESEND data line", "TEXT", "issuer VAT number" + Default(d::kIssuerVat),
-       Text(Control::ISSUERVATNR)},
-      {"--rel-type", "ESEND data line", "CODE",
-       "relative document type of a special cancelling document (default the first)",
-       Code(Control::RELDOCTYPE, "relative document type", "rel-types")},
-      {"--fuel", "ESEND data line", "CODE", "fuel type code, 10 to 50 (default none)",
-       Code(Control::FUELTYPE, "fuel type", "fuels")},
-      {"--station-licence", "ESEND data line", nullptr, "draw a station licence",
-       Tick(Control::FUELLIC)},
-      {"--withholding", "ESEND data line", nullptr, "8 per cent withholding",
-       Tick(Control::PARAKRATISI)},
-      {"--civil-card", "ESEND data line", "TEXT", "civil card (default none)",
-       Text(Control::CIVILCARD)},
-      {"--date", "ESEND data line", "YYYY-MM-DD", "document date (default none)",
-       [](FormView& f, const std::string& option, const std::string& v) {
-         f.SetDate(Control::DOCDATE, DateValue(option, v));
-         f.SetChecked(Control::DOCDATE, true);
-       }},
-      {"--currency", "ESEND data line", "CODE", "currency code (default EUR)",
-       [](FormView& f, const std::string& option, const std::string& v) {
-         const auto items = f.Items(Control::CURRENCY);
-         const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
-           return item.starts_with(v + " ");
-         });
-         if (v.empty() || it == items.end()) {
-           std::string upper = v;
-           for (char& c : upper)
-             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-           const bool cased = std::any_of(items.begin(), items.end(), [&](const std::string& item) {
-             return !v.empty() && item.starts_with(upper + " ");
-           });
-           Bad(option + ": no such currency: " + v +
-               (cased ? "; the codes are upper case: " + upper : Listed("currencies")));
-         }
-         f.SetItemIndex(Control::CURRENCY, static_cast<int>(it - items.begin()));
-       }},
+// Selects the item of a coded list whose leading integer is the code given.
+void SelectNumberCode(FormView& form, const FormOption& o, const std::string& option,
+                      const std::string& value) {
+  const auto code = WholeNumber(option, value, kInt32Min, kInt32Max);
+  const auto items = form.Items(o.control);
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!items[k].empty() && LeadingInteger(items[k]) == code) {
+      form.SetItemIndex(o.control, static_cast<int>(k));
+      return;
+    }
+  }
+  Bad(option + ": no such " + std::string(o.item) + ": " + value + Listed(o.listedIn));
+}
+
+// Selects the item of a list that begins with the word given; a word in the wrong case is
+// told its upper-case spelling.
+void SelectWordCode(FormView& form, const FormOption& o, const std::string& option,
+                    const std::string& value) {
+  const auto items = form.Items(o.control);
+  const auto startsWithWord = [&](const std::string& word) {
+    return std::find_if(items.begin(), items.end(),
+                        [&](const std::string& item) { return item.starts_with(word + " "); });
   };
-  return kOptions;
+  const auto it = startsWithWord(value);
+  if (value.empty() || it == items.end()) {
+    std::string upper = value;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool cased = !value.empty() && startsWithWord(upper) != items.end();
+    Bad(option + ": no such " + std::string(o.item) + ": " + value +
+        (cased ? "; the codes are upper case: " + upper : Listed(o.listedIn)));
+  }
+  form.SetItemIndex(o.control, static_cast<int>(it - items.begin()));
+}
+
+// Sets the option's control from the value typed, or throws BadArgument naming `option`.
+void SetFromOption(FormView& form, const FormOption& o, const std::string& option,
+                   const std::string& value) {
+  switch (o.kind) {
+    case FormOptionKind::kFlag:
+      form.SetChecked(o.control, true);
+      return;
+    case FormOptionKind::kClearingFlag:
+      form.SetChecked(o.control, false);
+      return;
+    case FormOptionKind::kNumber: {
+      std::string digits;
+      AppendInt(digits, WholeNumber(option, value, o.least, o.most));
+      form.SetText(o.control, digits);
+      return;
+    }
+    case FormOptionKind::kText:
+      form.SetText(o.control, DocumentText(option, value));
+      return;
+    case FormOptionKind::kIndex:
+      SelectIndex(form, o, option, value);
+      return;
+    case FormOptionKind::kNumberCode:
+      SelectNumberCode(form, o, option, value);
+      return;
+    case FormOptionKind::kWordCode:
+      SelectWordCode(form, o, option, value);
+      return;
+    case FormOptionKind::kDate:
+      form.SetDate(o.control, DateValue(option, value));
+      form.SetChecked(o.control, true);
+      return;
+    case FormOptionKind::kRadio:
+      SelectRadio(form, o, option, value);
+      return;
+  }
 }
 
 Channel ChannelValue(const std::string& option, const std::string& v) {
@@ -390,27 +333,28 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
   app->footer(kFooter);
   app->set_help_flag();
 
-  const auto value = [&](const char* name, const char* group, const std::string& valueName,
-                         const std::string& help, std::function<void(const std::string&)> take) {
+  const auto value = [&](const std::string& name, std::string_view group,
+                         const std::string& valueName, const std::string& help,
+                         std::function<void(const std::string&)> take) {
     app->add_option_function<std::string>(name, std::move(take), help)
         ->type_name(valueName)
-        ->group(group)
+        ->group(std::string(group))
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   };
-  const auto flag = [&](const char* name, const char* group, const std::string& help,
+  const auto flag = [&](const std::string& name, std::string_view group, const std::string& help,
                         std::function<void()> take) {
     app->add_flag_callback(name, std::move(take), help)
-        ->group(group)
+        ->group(std::string(group))
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   };
 
   for (const FormOption& f : FormOptions()) {
-    const std::string name = f.name;
-    if (f.valueName) {
-      value(f.name, f.group, f.valueName, f.help,
-            [&o, name](const std::string& v) { o.formSettings.emplace_back(name, v); });
+    const std::string name = "--" + std::string(f.name);
+    if (f.valueName.empty()) {
+      flag(name, f.group, f.help, [&o, name] { o.formSettings.emplace_back(name, ""); });
     } else {
-      flag(f.name, f.group, f.help, [&o, name] { o.formSettings.emplace_back(name, ""); });
+      value(name, f.group, std::string(f.valueName), f.help,
+            [&o, name](const std::string& v) { o.formSettings.emplace_back(name, v); });
     }
   }
   value("--rounds", "What to make", "N",
@@ -665,12 +609,8 @@ void ApplyToForm(const Options& options, FormView& form) {
     return std::any_of(options.formSettings.begin(), options.formSettings.end(),
                        [&](const auto& s) { return s.first == name; });
   };
-  for (const auto& setting : options.formSettings) {
-    const std::string& name = setting.first;
-    const auto& all = FormOptions();
-    const auto it =
-        std::find_if(all.begin(), all.end(), [&](const FormOption& f) { return name == f.name; });
-    it->set(form, name, setting.second);
+  for (const auto& [name, value] : options.formSettings) {
+    SetFromOption(form, *FindFormOption(std::string_view(name).substr(2)), name, value);
     if (name == "--type" && !given("--mode")) form.SetChecked(Control::DOCENUM3, true);
   }
 }

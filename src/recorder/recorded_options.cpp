@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "recorder/form_options.h"
 #include "support/integers.h"
 
 namespace halyard {
@@ -18,43 +19,43 @@ std::string_view FirstWord(std::string_view text) {
   return text.substr(0, text.find(' '));
 }
 
+// The option's control as the run reads it.
+ManifestValue Recorded(const FormOption& option, const FormView& f) {
+  const Control c = option.control;
+  switch (option.kind) {
+    case FormOptionKind::kFlag:
+      return f.Checked(c);
+    case FormOptionKind::kClearingFlag:
+      return !f.Checked(c);
+    case FormOptionKind::kNumber:
+      return std::int64_t{option.reading(f.Text(c))};
+    case FormOptionKind::kText:
+      return f.Text(c);
+    case FormOptionKind::kIndex:
+      return std::int64_t{f.ItemIndex(c)};
+    case FormOptionKind::kNumberCode:
+      return std::int64_t{LeadingInteger(f.Text(c))};
+    case FormOptionKind::kWordCode:
+      return std::string(FirstWord(f.Text(c)));
+    case FormOptionKind::kDate:
+      return f.Checked(c) ? ManifestValue(DateText(f.Date(c))) : ManifestValue(nullptr);
+    case FormOptionKind::kRadio:
+      for (const RadioChoice& choice : option.choices)
+        if (f.Checked(choice.radio)) return std::string(choice.value);
+      return std::string();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 RecordedOptionList RecordedOptions(const FormView& f, char decimalMark) {
-  const auto number = [](std::int64_t n) { return ManifestValue(n); };
-  const auto text = [](std::string_view t) { return ManifestValue(std::string(t)); };
-  const char* mode = f.Checked(Control::DOCENUM1)   ? "all"
-                     : f.Checked(Control::DOCENUM2) ? "random"
-                     : f.Checked(Control::DOCENUM3) ? "specific"
-                                                    : "";
-  return {
-      {"mode", text(mode)},
-      {"count", number(WholeInteger(f.Text(Control::OFDOCS)))},
-      {"type", number(LeadingInteger(f.Text(Control::SPECIFIC)))},
-      {"negative", f.Checked(Control::NEGATIVEDOC)},
-      {"batch", number(LeadingInteger(f.Text(Control::OFBATCH)))},
-      {"lines", number(WholeInteger(f.Text(Control::OFLINES)))},
-      {"interval", number(WholeInteger(f.Text(Control::INTERVAL)))},
-      {"customer", number(f.ItemIndex(Control::CUSTOMER))},
-      {"copies", f.Checked(Control::COPIES)},
-      {"email", text(f.Text(Control::EMAIL))},
-      {"copy-keyword", text(f.Text(Control::COPYDETECT))},
-      {kPositionOption, number(f.ItemIndex(Control::ESLOCATION))},
-      {kSeparatorOption, text(f.Text(Control::SEPARAT))},
-      {kLayoutOption, number(f.ItemIndex(Control::ORGANOSIS))},
-      {"no-complex", !f.Checked(Control::COMPLEX)},
-      {kIssuerVatOption, text(f.Text(Control::ISSUERVATNR))},
-      {"rel-type", number(LeadingInteger(f.Text(Control::RELDOCTYPE)))},
-      {"fuel", number(LeadingInteger(f.Text(Control::FUELTYPE)))},
-      {"station-licence", f.Checked(Control::FUELLIC)},
-      {"withholding", f.Checked(Control::PARAKRATISI)},
-      {kCivilCardOption, text(f.Text(Control::CIVILCARD))},
-      {"date", f.Checked(Control::DOCDATE) ? text(DateText(f.Date(Control::DOCDATE)))
-                                           : ManifestValue(nullptr)},
-      {"currency", text(FirstWord(f.Text(Control::CURRENCY)))},
-      {"target", text(f.Text(Control::OUTPRINTER))},
-      {kDecimalSeparatorOption, text(std::string(1, decimalMark))},
-  };
+  RecordedOptionList recorded;
+  for (const FormOption& option : FormOptions())
+    recorded.emplace_back(std::string(option.name), Recorded(option, f));
+  recorded.emplace_back("target", f.Text(Control::OUTPRINTER));
+  recorded.emplace_back(kDecimalSeparatorOption, std::string(1, decimalMark));
+  return recorded;
 }
 
 }  // namespace halyard

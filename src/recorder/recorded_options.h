@@ -14,11 +14,11 @@ namespace halyard {
 
 using RecordedOptionList = std::vector<std::pair<std::string, ManifestValue>>;
 
-// Every choice of the form that shapes the documents, as the run reads it: check boxes as true or
-// false, numbers and list indexes as whole numbers, texts as typed (Windows-1253), the document
-// date as "yyyy-mm-dd" or none, and `decimalMark`, the positional layout's decimal mark. The
-// names are those of the command line's options ("count", "no-complex", "separator"...), the
-// layout's four among them as verify reads them (manifest_record.h).
+// Every choice of the form that shapes the documents, as the run reads it: one field for each
+// option of FormOptions (form_options.h), in its order and under its name ("count",
+// "no-complex", "separator"...), read back from the control as its kind says; then the target
+// as typed and `decimalMark`, the positional layout's decimal mark. Texts are Windows-1253; the
+// layout's four fields are those verify reads (manifest_record.h).
 RecordedOptionList RecordedOptions(const FormView& form, char decimalMark);
 
 }  // namespace halyard

@@ -1,0 +1,60 @@
+#pragma once
+// The command line's options that set the form, one row each: the control it sets and how, the
+// range it takes, its line in --help. The command line parses them from this table and the run
+// record holds each under the same name, read back from the form as the run reads it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generation/form_view.h"
+
+namespace halyard {
+
+// What an option does to its control; the run record reads the control back to match.
+enum class FormOptionKind {
+  kFlag,          // ticks the check box; recorded true or false
+  kClearingFlag,  // clears the check box; recorded true when the box is clear
+  kNumber,        // a whole number from `least` to `most` typed into the field
+  kText,          // text typed into the field, Windows-1253 as the documents carry it
+  kIndex,         // the index of an item of the list, from 0
+  kNumberCode,    // selects the item of the list that begins with this whole number
+  kWordCode,      // selects the item of the list that begins with this word and a blank
+  kDate,          // "YYYY-MM-DD" into the date control, which it also ticks
+  kRadio,         // one of the named radio buttons of `choices`
+};
+
+// A value of a kRadio option and the radio button it selects.
+struct RadioChoice {
+  std::string_view value;
+  Control radio;
+};
+
+// How the run reads a number field (support/integers.h): `WholeInteger` or `LeadingInteger`.
+using NumberReading = std::int32_t (*)(std::string_view text);
+
+struct FormOption {
+  std::string_view name{};  // "count": the option is --count, the run record's field "count"
+  FormOptionKind kind{};
+  Control control{};             // the control it sets; unused by kRadio, whose are in `choices`
+  std::string_view group{};      // the heading of --help it stands under
+  std::string_view valueName{};  // "N", "TEXT"... in --help; empty for a flag
+  std::string help{};
+  std::int64_t least = 0, most = 0;  // kNumber: the values the command line takes
+  NumberReading reading = nullptr;   // kNumber: how the run reads the field
+  std::string_view item{};           // kNumberCode, kWordCode: what an item is, "document type"
+  std::string_view listedIn{};  // the table of `halyard-cli list` that shows the values, or empty
+  std::vector<RadioChoice> choices{};  // kRadio
+};
+
+// Every option that sets the form, in the order of --help and of the run record.
+const std::vector<FormOption>& FormOptions();
+
+// The option of that name ("count"), or none.
+const FormOption* FindFormOption(std::string_view name);
+
+// The ESEND data line's layouts of --layout, by index: what each puts on the line.
+const std::vector<std::string>& LayoutDescriptions();
+
+}  // namespace halyard
