@@ -26,11 +26,13 @@ std::size_t Columns(const std::string& utf8) {
   }));
 }
 
+enum class Column { kNumber, kText };
+
 struct Table {
   Row heading;
   std::vector<Row> rows;
   std::vector<std::string> keys;  // the JSON names of the columns
-  std::vector<bool> numbers;      // the columns of numbers: aligned right, numbers in JSON
+  std::vector<Column> columns;    // a number is aligned right, and a number in JSON
 };
 
 // The rows under their heading, each column as wide as its widest cell, two blanks apart; the
@@ -48,7 +50,7 @@ std::string Aligned(const Table& table) {
     for (std::size_t c = 0; c < row.size(); ++c) {
       const std::string pad(width[c] - Columns(row[c]), ' ');
       const bool last = c + 1 == row.size();
-      const bool right = table.numbers[c];
+      const bool right = table.columns[c] == Column::kNumber;
       if (right) out += pad;
       out += row[c];
       if (!right && !last) out += pad;
@@ -82,12 +84,13 @@ Table TableOf(std::string_view name) {
     return {{"CODE", "NAME"},
             CodedItems(name == "types" ? Control::SPECIFIC : Control::RELDOCTYPE),
             {"code", "name"},
-            {true, false}};
+            {Column::kNumber, Column::kText}};
   if (name == "customers") {
     Table t{{"N", "VAT NUMBER", "NAME", "ACTIVITY", "TOWN", "TAX OFFICE"},
             {{"0", "", "Random", "", "", ""}},
             {"index", "vat", "name", "activity", "town", "taxOffice"},
-            {true, false, false, false, false, false}};
+            {Column::kNumber, Column::kText, Column::kText, Column::kText, Column::kText,
+             Column::kText}};
     int n = 0;
     for (const Customer& c : Customers())
       t.rows.push_back({std::to_string(++n), c.vatNumber, Cp1253ToUtf8(c.name),
@@ -96,18 +99,18 @@ Table TableOf(std::string_view name) {
     return t;
   }
   if (name == "currencies") {
-    Table t{{"CODE", "NAME"}, {}, {"code", "name"}, {false, false}};
+    Table t{{"CODE", "NAME"}, {}, {"code", "name"}, {Column::kText, Column::kText}};
     for (const Currency& c : Currencies()) t.rows.push_back({c.code, c.name});
     return t;
   }
   if (name == "fuels") {
-    Table t{{"CODE", "NAME"}, {}, {"code", "name"}, {true, false}};
+    Table t{{"CODE", "NAME"}, {}, {"code", "name"}, {Column::kNumber, Column::kText}};
     for (const std::string& item : FuelTypeItems())
       if (!item.empty())
         t.rows.push_back({std::to_string(LeadingInteger(item)), item.substr(item.find(' ') + 1)});
     return t;
   }
-  Table t{{"N", "LAYOUT"}, {}, {"index", "layout"}, {true, false}};
+  Table t{{"N", "LAYOUT"}, {}, {"index", "layout"}, {Column::kNumber, Column::kText}};
   int n = 0;
   for (const std::string& layout : LayoutDescriptions())
     t.rows.push_back({std::to_string(n++), layout});
@@ -129,7 +132,7 @@ std::string TableListing(std::string_view name, bool json) {
   for (const Row& row : table.rows) {
     nlohmann::ordered_json entry = nlohmann::ordered_json::object();
     for (std::size_t c = 0; c < row.size(); ++c) {
-      if (table.numbers[c])
+      if (table.columns[c] == Column::kNumber)
         entry[table.keys[c]] = std::stoll(row[c]);
       else
         entry[table.keys[c]] = row[c];
