@@ -57,6 +57,8 @@ class RunClock final : public Clock {
 // at most, cleared before anything else is written there.
 class Progress {
  public:
+  // A progress line that shows nothing.
+  Progress() : start_(SteadyClock::now()), last_(start_) {}
   Progress(bool shown, std::int64_t total)
       : shown_(shown), total_(total), start_(SteadyClock::now()), last_(start_) {}
 
@@ -81,8 +83,8 @@ class Progress {
   double Elapsed() const { return Seconds(SteadyClock::now() - start_).count(); }
 
  private:
-  bool shown_;
-  std::int64_t total_;
+  bool shown_ = false;
+  std::int64_t total_ = 0;
   SteadyClock::time_point start_, last_;
   std::size_t width_ = 0;
 };
@@ -254,8 +256,7 @@ DocumentRun::DocumentRun(const Options& options)
       seed_(options.seed ? *options.seed : FreshSeed()),
       now_(TimeText(clock_.Now())),
       random_(seed_),
-      generator_(form_, random_, clock_),
-      progress_(false, 0) {
+      generator_(form_, random_, clock_) {
   generator_.SetDecimalMark(options.decimalMark ? *options.decimalMark : LocaleDecimalMark());
   ApplyToForm(options, form_);
   const std::int64_t batchSize = LeadingInteger(form_.Text(Control::OFBATCH));

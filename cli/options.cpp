@@ -181,7 +181,8 @@ class HelpFormatter final : public CLI::Formatter {
       const auto opts = app->get_options([&](const CLI::Option* opt) {
         return opt->get_group() == group && opt->nonpositional();
       });
-      if (!group.empty() && !opts.empty()) out += make_group(group, false, opts);
+      constexpr bool kNotPositional = false;
+      if (!group.empty() && !opts.empty()) out += make_group(group, kNotPositional, opts);
     }
     out += make_subcommands(app, CLI::AppFormatMode::Normal);
     if (!app->get_footer().empty()) out += "\n" + app->get_footer() + "\n";
@@ -560,7 +561,8 @@ Options Parse(const std::vector<std::string>& args) {
     Bad(error.what());
   }
   bool optionsEnded = false;
-  for (const std::string& extra : app->remaining(true)) {
+  constexpr bool kCommandsToo = true;  // the arguments left by the commands as well
+  for (const std::string& extra : app->remaining(kCommandsToo)) {
     if (extra == "--" && !optionsEnded) {
       optionsEnded = true;
       continue;

@@ -93,7 +93,9 @@ std::string SummaryJson(const RunFigures& f) {
     json["print_pages"] = f.printPages.value_or(0);
   }
   // Text the tables could not hold stands replaced rather than ending the program.
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  constexpr int kOneLine = -1;
+  constexpr bool kUtf8AsItIs = false;  // not escaped to \uXXXX
+  return json.dump(kOneLine, ' ', kUtf8AsItIs, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds) {

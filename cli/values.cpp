@@ -63,9 +63,13 @@ std::string Quoted(std::string_view value) {
   return out + "\"";
 }
 
-// Checks each character of UTF-8 text; with `encode`, also that Windows-1253 holds it, and
-// gives the bytes.
-std::string CheckedText(std::string_view option, std::string_view value, bool encode) {
+// What a text of the command line becomes: the documents' Windows-1253 bytes, or itself.
+enum class Kept { kAsWindows1253, kAsTyped };
+
+// Checks each character of UTF-8 text; kept as Windows-1253, also that Windows-1253 holds it,
+// giving the bytes.
+std::string CheckedText(std::string_view option, std::string_view value, Kept kept) {
+  const bool encode = kept == Kept::kAsWindows1253;
   std::string bytes;
   for (std::size_t i = 0; i < value.size();) {
     const std::size_t at = i;
@@ -137,11 +141,11 @@ std::int64_t WholeNumber(std::string_view option, std::string_view value, std::i
 }
 
 std::string DocumentText(std::string_view option, std::string_view value) {
-  return CheckedText(option, value, true);
+  return CheckedText(option, value, Kept::kAsWindows1253);
 }
 
 std::string PlainText(std::string_view option, std::string_view value) {
-  return CheckedText(option, value, false);
+  return CheckedText(option, value, Kept::kAsTyped);
 }
 
 CalendarDate DateValue(std::string_view option, std::string_view value) {

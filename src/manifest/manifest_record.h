@@ -33,13 +33,13 @@ inline constexpr const char* kDecimalSeparatorOption = "decimal-separator";  // 
 inline constexpr const char* kIssuerVatOption = "issuer-vat";                // a text
 inline constexpr const char* kCivilCardOption = "civil-card";                // a text
 // And how many batches it makes and how it numbers its files: the list of its mode made this
-// many times over; a tick for files numbered on after those a folder held; the number of an
-// ASCII run's first file (none for the other channels); a tick for a run that ends at its first
+// many times over; a flag for files numbered on after those a folder held; the number of an
+// ASCII run's first file (none for the other channels); a flag for a run that ends at its first
 // failed batch.
 inline constexpr const char* kRoundsOption = "rounds";                  // a whole number
-inline constexpr const char* kAppendOption = "append";                  // a tick
+inline constexpr const char* kAppendOption = "append";                  // a flag
 inline constexpr const char* kFirstFileOption = "first-file";           // a whole number
-inline constexpr const char* kStopOnFailureOption = "stop-on-failure";  // a tick
+inline constexpr const char* kStopOnFailureOption = "stop-on-failure";  // a flag
 
 struct DocumentRecord {
   std::int64_t batch = 0;  // from 1
