@@ -14,14 +14,14 @@ namespace halyard {
 
 // What an option does to its control; the run record reads the control back to match.
 enum class FormOptionKind {
-  kFlag,          // ticks the check box; recorded true or false
+  kFlag,          // sets the check box; recorded true or false
   kClearingFlag,  // clears the check box; recorded true when the box is clear
   kNumber,        // a whole number from `least` to `most` typed into the field
   kText,          // text typed into the field, Windows-1253 as the documents carry it
   kIndex,         // the index of an item of the list, from 0
   kNumberCode,    // selects the item of the list that begins with this whole number
   kWordCode,      // selects the item of the list that begins with this word and a blank
-  kDate,          // "YYYY-MM-DD" into the date control, which it also ticks
+  kDate,          // "YYYY-MM-DD" into the date control, whose check box it also sets
   kRadio,         // one of the named radio buttons of `choices`
 };
 
