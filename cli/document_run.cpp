@@ -25,6 +25,7 @@
 #include "recorder/recorded_options.h"
 #include "repeated_failures.h"
 #include "report.h"
+#include "stand_in.h"
 #include "support/cp1253.h"
 #include "support/integers.h"
 #include "support/native_path.h"
@@ -195,6 +196,10 @@ class DocumentRun {
   int Go();
 
  private:
+  // Whether the run cannot write where it would, said when so: its output folder or the
+  // manifest's is not a folder or cannot be written in. Said before anything is made, and
+  // before any question of replacing a file, which could not be answered.
+  bool Unwritable() const;
   // Whether the run may not start, said when so: it would replace a file an earlier run left
   // and may not, or number its files past the last number there is.
   bool Refused() const;
@@ -285,7 +290,7 @@ DocumentRun::DocumentRun(const Options& options)
 }
 
 int DocumentRun::Go() {
-  if (Refused()) return Summed(RunSummary{}, RunFigures::Ended::kNotStarted, 3);
+  if (Unwritable() || Refused()) return Summed(RunSummary{}, RunFigures::Ended::kNotStarted, 3);
   SetLastWords(SummaryOnSecondSignal);
   form_.OnMessage([this](std::string_view message) { Tell(Cp1253ToUtf8(message)); });
   std::optional<RunServices> services = Services();
@@ -302,6 +307,27 @@ int DocumentRun::Go() {
 int DocumentRun::Summed(const RunSummary& summary, RunFigures::Ended ended, int status) {
   if (options_.summary == Options::Summary::kJson) PrintSummary(summary, ended, status);
   return status;
+}
+
+bool DocumentRun::Unwritable() const {
+  const std::string folder = form_.Text(Control::OUTPRINTER);
+  const bool files = options_.channel == Channel::kAscii || options_.channel == Channel::kSap;
+  if (files && !options_.Preview() && !folder.empty()) {
+    if (const auto cannot = CannotMakeIn(NativePath(folder), true)) {
+      const std::string shown = Cp1253ToUtf8(folder);
+      cli::Report(cannot->missing
+                      ? "Could not create " + shown + ": " + cannot->reason
+                      : "Cannot write into the output folder \"" + shown + "\": " + cannot->reason);
+      return true;
+    }
+  }
+  if (options_.manifest) {
+    if (const auto cannot = CannotMakeIn(NativePath(manifestPath_).parent_path(), false)) {
+      cli::Report("Cannot create manifest \"" + *options_.manifest + "\": " + cannot->reason);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool DocumentRun::Refused() const {
@@ -348,7 +374,8 @@ void DocumentRun::OpenManifest() {
 
 std::optional<RunServices> DocumentRun::Services() {
   std::optional<RunServices> services;
-  spooler_ = MakeSpoolerLoader(options_.spoolerLibrary.value_or(kSpoolerLibraryFile));
+  spooler_ = options_.spoolerLibrary ? MakeSpoolerLoader(*options_.spoolerLibrary)
+                                     : WithStandInHint(MakeSpoolerLoader(kSpoolerLibraryFile));
   if (options_.channel == Channel::kPrinter) {
     Result<std::unique_ptr<PrinterChannel>> made = MakePrinterChannel();
     if (made.Ok())

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "generation/document_list.h"
+#include "support/errors.h"
 #include "support/integers.h"
 
 namespace halyard::cli {
@@ -67,6 +74,32 @@ std::int64_t HighestAsciiNumber(const std::filesystem::path& folder) {
        !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
     highest = std::max(highest, FileNumber(Utf8Name(it->path())));
   return highest;
+}
+
+std::optional<Unwritable> CannotMakeIn(const std::filesystem::path& folder, bool made) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path there = folder.empty() ? fs::path(".") : folder;
+  bool missing = false;
+  while (!fs::exists(fs::symlink_status(there, ec))) {
+    if (!made) return Unwritable{true, SystemErrorText(ENOENT)};
+    missing = true;
+    const fs::path up = there.parent_path();
+    if (up.empty()) {
+      there = ".";  // a relative name: the current folder is the one it is made in
+      break;
+    }
+    if (up == there) return Unwritable{true, SystemErrorText(ENOENT)};  // no such root
+    there = up;
+  }
+  if (!fs::is_directory(there, ec))
+    return Unwritable{true, SystemErrorText(missing ? ENOTDIR : EEXIST)};
+#ifndef _WIN32
+  // The rights of this process, as the system checks them when a file is made.
+  if (::faccessat(AT_FDCWD, there.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return Unwritable{missing, SystemErrorText(errno)};
+#endif
+  return std::nullopt;
 }
 
 }  // namespace halyard::cli
