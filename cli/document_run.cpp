@@ -14,6 +14,7 @@
 #include "generation/generator.h"
 #include "generation/memory_form.h"
 #include "generation/run.h"
+#include "generation/run_counters.h"
 #include "interrupt.h"
 #include "output/document_file.h"
 #include "overwrite.h"
@@ -119,7 +120,8 @@ void Report(const std::string& utf8) {
 // The run record of the manifest: the form's choices as the run starts with them, and the
 // command line's own options.
 RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const std::string& now,
-                            const FormView& form, char decimalMark, std::int64_t fileNumbersAfter) {
+                            const FormView& form, char decimalMark, std::int64_t fileNumbersAfter,
+                            const RunCounters& counters) {
   RunRecord run;
   FileVersionText(nullptr, run.version);
   run.seed = seed;
@@ -147,6 +149,7 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const st
   run.options.emplace_back(kFirstFileOption, options.channel == Channel::kAscii
                                                  ? ManifestValue(fileNumbersAfter + 1)
                                                  : ManifestValue(nullptr));
+  run.options.emplace_back(kCountersOption, CountersText(counters));
   return run;
 }
 
@@ -253,6 +256,7 @@ class DocumentRun {
   bool endedAtFailure_ = false;       // --stop-on-failure asked the run to stop
   std::string firstFile_, lastFile_;  // UTF-8: the first and last file a batch was delivered to
   RunSummary told_;                   // the batches told so far
+  RunCounters counters_;  // where the run's counters start
 };
 
 DocumentRun::DocumentRun(const Options& options)
@@ -285,6 +289,14 @@ DocumentRun::DocumentRun(const Options& options)
   batches_ = PlannedBatches(form_, rounds_);
   if (options.append)
     fileNumbersAfter_ = HighestAsciiNumber(NativePath(form_.Text(Control::OUTPRINTER)));
+  // A window's run goes on from the numbers the runs before it left.
+  if (options.counters) {
+    generator_.State().docNumber = options.counters->docNumber;
+    generator_.State().relDocNumber = options.counters->relDocNumber;
+    fileNumbersAfter_ = options.counters->fileCounter;
+  }
+  counters_ = {generator_.State().docNumber, generator_.State().relDocNumber,
+               static_cast<std::int32_t>(fileNumbersAfter_)};
   progress_ = Progress(!options.quiet && ErrorsOnTerminal(),
                        batches_ * std::max<std::int64_t>(batchSize, 0));
 }
@@ -334,21 +346,24 @@ bool DocumentRun::Refused() const {
   if (options_.Preview()) return false;  // no file is written
   std::optional<Clash> clash;
   const std::string folder = form_.Text(Control::OUTPRINTER);
+  const std::int64_t first = fileNumbersAfter_ + 1, last = fileNumbersAfter_ + batches_;
   if (!options_.overwrite && !options_.append && options_.channel == Channel::kAscii &&
       !folder.empty())
-    clash = AsciiNamesTaken(NativePath(folder), batches_);
+    clash = AsciiNamesTaken(NativePath(folder), first, last);
   const bool pastLast = fileNumbersAfter_ + batches_ > kLastFileNumber;
   const bool manifestThere =
       !options_.overwrite && options_.manifest && ThereAlready(NativePath(manifestPath_));
   if (clash)
     cli::Report("Not overwriting: " + Cp1253ToUtf8(folder) + " already holds " + clash->name +
-                " (" + std::to_string(clash->count) + " of the names 1.txt to " +
-                std::to_string(batches_) + ".txt that this run writes); --overwrite replaces them");
+                " (" + std::to_string(clash->count) + " of the names " + std::to_string(first) +
+                ".txt to " + std::to_string(last) +
+                ".txt that this run writes); --overwrite replaces them");
   else if (manifestThere)
     cli::Report("Not overwriting " + *options_.manifest +
                 ": it is there already; --overwrite replaces it");
   else if (pastLast)
-    cli::Report("Cannot append to " + Cp1253ToUtf8(folder) + ": it holds " +
+    cli::Report((options_.append ? "Cannot append to " : "Cannot number the files on in ") +
+                Cp1253ToUtf8(folder) + ": it holds " +
                 std::to_string(fileNumbersAfter_) + ".txt, and " + std::to_string(batches_) +
                 (batches_ == 1 ? " more file" : " more files") + " would be numbered past " +
                 std::to_string(kLastFileNumber) + ".txt");
@@ -362,7 +377,7 @@ void DocumentRun::OpenManifest() {
   if (writer.Ok()) {
     manifest_.emplace(std::move(*writer),
                       ManifestRunRecord(options_, seed_, now_, form_, generator_.DecimalMark(),
-                                        fileNumbersAfter_),
+                                        fileNumbersAfter_, counters_),
                       [this](const std::string& message) { Tell(Cp1253ToUtf8(message)); });
     recordedRun.store(&*manifest_);
   } else {
@@ -497,6 +512,7 @@ void DocumentRun::PrintSummary(const RunSummary& summary, RunFigures::Ended ende
   figures.seconds = progress_.Elapsed();
   figures.seed = seed_;
   figures.now = now_;
+  if (options_.counters) figures.counters = CountersText(*options_.counters);
   if (printer_) {
     figures.printJobs = printer_->Jobs();
     figures.printPages = printer_->Pages();

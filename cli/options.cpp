@@ -394,6 +394,15 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
   value("--now", kRun, "\"YYYY-MM-DD hh:mm:ss\"",
         "fixed local time printed on the documents (default the clock)",
         [&o](const std::string& v) { o.now = TimeValue("--now", v); });
+  value("--counters", kRun, "DOC,REL,FILE",
+        "the document number, the relative document number and the ASCII file number the run "
+        "goes on from, as a window's run after its first does (default: the numbers drawn for a "
+        "new program, and 0)",
+        [&o](const std::string& v) {
+          o.counters = ParseCounters(v);
+          if (!o.counters)
+            Bad("--counters: expected three whole numbers of 32 bits, DOC,REL,FILE: " + v);
+        });
   value("--decimal-separator", kRun, "C",
         "decimal mark of the positional layout, one character (default the locale's)",
         [&o](const std::string& v) {
@@ -524,6 +533,9 @@ void CheckRunShape(const Options& o) {
   if (o.append && o.channel != Channel::kAscii)
     Bad("--append: numbers the files of --channel ascii on; the " +
         std::string(ChannelName(o.channel)) + " channel numbers no files");
+  if (o.append && o.counters)
+    Bad("--counters: its file number and --append both say where the files are numbered on "
+        "from; give one of them");
 }
 
 // The options of where the documents go that do not fit together, or name nothing.

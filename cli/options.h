@@ -12,6 +12,7 @@
 #include "defects/defect_maker.h"
 #include "generation/form_view.h"
 #include "generation/run.h"
+#include "generation/run_counters.h"
 #include "support/clock.h"
 #include "verify_command.h"
 
@@ -36,6 +37,7 @@ struct Options {
   std::optional<std::string> target;  // UTF-8 as typed
   std::optional<std::uint32_t> seed;
   std::optional<LocalTime> now;
+  std::optional<RunCounters> counters;        // where the run's counters go on from
   std::optional<char> decimalMark;            // a Windows-1253 byte
   std::optional<std::string> spoolerLibrary;  // the virtual printer's library file
   std::optional<std::string> manifest;        // the run's manifest file, UTF-8 as typed

@@ -49,14 +49,15 @@ std::int64_t PlannedBatches(const FormView& form, std::int64_t rounds) {
   return 0;
 }
 
-std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::int64_t batches) {
+std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::int64_t first,
+                                     std::int64_t last) {
   std::error_code ec;
   std::optional<Clash> clash;
   std::int64_t lowest = 0;
   for (auto it = std::filesystem::directory_iterator(folder, ec);
        !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::int64_t n = FileNumber(Utf8Name(it->path()));
-    if (n < 1 || n > batches) continue;
+    if (n < first || n > last) continue;
     if (!clash) clash.emplace();
     ++clash->count;
     if (lowest == 0 || n < lowest) {

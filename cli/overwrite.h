@@ -14,13 +14,14 @@ namespace halyard::cli {
 // the random document list.
 std::int64_t PlannedBatches(const FormView& form, std::int64_t rounds);
 
-// The lowest of the names 1.txt to `batches`.txt that `folder` holds already, and how many it
-// holds; nothing when it holds none of them (or is not there yet).
+// The lowest of the names `first`.txt to `last`.txt that `folder` holds already, and how many
+// it holds; nothing when it holds none of them (or is not there yet).
 struct Clash {
   std::string name;
   std::int64_t count = 0;
 };
-std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::int64_t batches);
+std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::int64_t first,
+                                     std::int64_t last);
 
 // The highest number of the names "N.txt" that `folder` holds, as the run forms them; 0 when it
 // holds none (or is not there yet).

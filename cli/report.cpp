@@ -59,7 +59,9 @@ std::string SummaryLine(const RunFigures& f) {
   const double rate = f.seconds > 0 ? static_cast<double>(f.documents) / f.seconds : 0;
   line += ", " + Fixed(f.seconds, 3) + " seconds, " + Fixed(rate, 0) + " documents per second";
   line += ", seed " + Int(f.seed);
-  if (!f.now.empty()) line += " (to repeat: --seed " + Int(f.seed) + " --now '" + f.now + "')";
+  if (!f.now.empty())
+    line += " (to repeat: --seed " + Int(f.seed) + " --now '" + f.now + "'" +
+            (f.counters.empty() ? "" : " --counters " + f.counters) + ")";
   return line;
 }
 

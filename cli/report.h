@@ -29,6 +29,7 @@ struct RunFigures {
   enum class Ended { kFinished, kStopped, kNotStarted };
   Ended ended = Ended::kFinished;
   int exitStatus = 0;
+  std::string counters;  // the --counters the run was given, "" for none
 };
 
 // "3 documents, 2 batches, 5.2 KiB, 0.012 seconds, 250 documents per second, seed 42 (to

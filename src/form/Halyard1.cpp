@@ -10,9 +10,11 @@
 #include "form/error_report.h"
 #include "form/form_description.h"
 #include "form/form_settings.h"
+#include "form/runs_view.h"
 #include "form/screen_fit.h"
 #include "generation/channel_defaults.h"
 #include "generation/form_defaults.h"
+#include "generation/run_counters.h"
 #include "generation/tables.h"
 #include "output/output_folder.h"
 #include "platform/dialogs/dialogs.h"
@@ -151,6 +153,7 @@ TForm5::Handler TForm5::ClickHandler(std::string_view control) {
       {"ButtonAbout", &TForm5::ButtonAboutClick},
       {"ButtonHelp", &TForm5::ButtonHelpClick},
       {"LabelStatus", &TForm5::LabelStatusClick},
+      {"ButtonRuns", &TForm5::ButtonRunsClick},
   };
   for (const auto& [name, handler] : kHandlers)
     if (name == control) return handler;
@@ -194,7 +197,8 @@ void TForm5::FormCreate() {
   fullHeightEsend = window_.Geometry("Panel1").height;
   fullHeightCancel = window_.Geometry("GroupBoxCan").height;
   fullHeightDocument = window_.Geometry("GroupBoxDoc").height;
-  bottomRow = {"COMPLEX", "ButtonCreate", "ButtonStop", "LabelStatus", "ButtonHelp", "ButtonAbout"};
+  bottomRow = {"COMPLEX",     "ButtonRuns", "ButtonCreate", "ButtonStop",
+               "LabelStatus", "ButtonHelp", "ButtonAbout"};
   for (const AccessibleName& named : AccessibleNames())
     window_.SetAccessibleText(named.control, named.name, "");
   for (int k = 0; k < kFoldCount; ++k) FoldBox(FoldNumber(k));
@@ -454,6 +458,14 @@ void TForm5::ButtonCreateClick() {
   const bool firstRun = runsBegun_++ == 0;
   account_ = RunAccount{};
   account_.start = TimeText(services_.clock.Now());
+  // Each run starts its random source afresh from a seed of its own, and tells where its
+  // counters went on from, so that the command line repeats any of them; the first run's is the
+  // program's own seed, the later ones' drawn from the source.
+  account_.seed = firstRun ? static_cast<std::uint32_t>(services_.seed)
+                           : static_cast<std::uint32_t>(services_.random.Value31());
+  generator_->Reseed(account_.seed);
+  if (!firstRun) account_.counters = CountersText(CountersOf(*generator_, *run_));
+  account_.asked = Text(Control::OUTPRINTER);
   report_.clear();
   window_.SetHint(ControlName(Control::LabelStatus), "");
   RunSummary summary;
@@ -462,28 +474,35 @@ void TForm5::ButtonCreateClick() {
   } catch (const std::exception& error) {
     EndManifest(1);
     account_.notStarted = error.what();
-    EndOfRun(summary, firstRun);
+    EndOfRun(summary);
     throw;
   } catch (...) {
     EndManifest(1);
-    EndOfRun(summary, firstRun);
+    EndOfRun(summary);
     throw;
   }
   EndManifest(summary.failedBatches > 0 ? 1 : 0);
   if (!summary.started && account_.notStarted.empty())
     account_.notStarted =
         SelectedChannel(*this) == Channel::kNone ? "no output channel is chosen" : "cancelled";
-  EndOfRun(summary, firstRun);
+  EndOfRun(summary);
   if (summary.started && summary.documents == 0 && !nothingMade.empty()) {
     SetText(Control::LabelStatus, nothingMade);
     RedrawNow(Control::LabelStatus);
   }
 }
 
-void TForm5::EndOfRun(const RunSummary& summary, bool firstRun) {
-  report_ = RunReportText(account_, summary,
-                          firstRun ? std::optional<std::uint64_t>(services_.seed) : std::nullopt);
+void TForm5::EndOfRun(const RunSummary& summary) {
+  report_ = RunReportText(account_, summary);
   window_.SetHint(ControlName(Control::LabelStatus), report_);
+  runs_.push_back({account_, summary});
+}
+
+void TForm5::ButtonRunsClick() {
+  // A run under way waits on the window's events: a modal view would hold it up.
+  if (run_->Running() || !services_.showRuns) return services_.dialogs.Beep();
+  RunsView view(runs_, services_.settings, services_.dialogs);
+  services_.showRuns(view);
 }
 
 void TForm5::LabelStatusClick() {
@@ -508,10 +527,11 @@ void TForm5::StartManifest(Channel channel) {
     account_.manifest = file;
     RunRecord run;
     FileVersionText(nullptr, run.version);
-    run.seed = services_.seed;
-    run.now = TimeText(services_.clock.Now());  // the run's start, to repeat it with --now
+    run.seed = account_.seed;
+    run.now = account_.start;  // the run's start, to repeat it with --now
     run.channel = std::string(ChannelName(channel));
     run.options = RecordedOptions(*this, generator_->DecimalMark());
+    run.options.emplace_back(kCountersOption, CountersText(CountersOf(*generator_, *run_)));
     manifest_ = std::make_unique<ManifestRecorder>(
         std::move(*writer), std::move(run),
         [this](const std::string& message) { ShowManifestFailure(message); });

@@ -26,6 +26,7 @@ namespace halyard {
 
 class Dialogs;
 class GdiPrinter;
+class RunsView;
 class ManifestRecorder;
 class SettingsStore;
 class SpoolerLoader;
@@ -41,7 +42,9 @@ struct FormServices {
   GdiPrinter* printer = nullptr;
   // The names of the installed printers, as the desktop's print system lists them.
   std::function<std::vector<std::string>()> printerNames = {};
-  std::uint64_t seed = 0;  // the random source's seed, for the runs' manifests
+  std::uint64_t seed = 0;  // the random source's seed, that of the first run
+  // Shows the Runs view in a dialog of the face's, until the tester closes it; none: Runs beeps.
+  std::function<void(RunsView&)> showRuns = {};
   char decimalMark = '.';  // the desktop's regional decimal mark
 };
 
@@ -110,6 +113,10 @@ class TForm5 final : public FormView {
 
   // The report of the last run that ended, "" before the first; the status label's hint too.
   const std::string& RunReport() const { return report_; }
+  // Every run of this session that ended, the first first.
+  const std::vector<PastRun>& Runs() const { return runs_; }
+  // The Runs view: this session's runs, the manifest setting and the verify of a run.
+  void ButtonRunsClick();
 
   // The form seam, on to the face. Create and the label "Lines", which start a run, are enabled
   // exactly while Stop is not, so they follow each change of Stop; the focus goes over from the
@@ -171,7 +178,7 @@ class TForm5 final : public FormView {
   void ShowManifestFailure(const std::string& message);
   // A failed batch of the run under way: the first asks whether to go on.
   void BatchFailed(const DeliveredBatch& batch);
-  void EndOfRun(const RunSummary& summary, bool firstRun);
+  void EndOfRun(const RunSummary& summary);
 
   FormView& face_;
   FormWindow& window_;
@@ -192,6 +199,7 @@ class TForm5 final : public FormView {
   std::unique_ptr<ManifestRecorder> manifest_;  // of the run under way
   RunAccount account_;                          // of the run under way, or of the last
   std::string report_;
+  std::vector<PastRun> runs_;
   int runsBegun_ = 0;  // runs that read the form, this session
 };
 

@@ -105,6 +105,9 @@ constexpr std::array kControls = std::to_array<ControlDescription>({
     {"EMAIL", K::kEdit, "GroupBoxDoc", 128, 52, 433, 21, "", "", 0, 0, 0},
     {"Label6", K::kLabel, "GroupBoxDoc", 16, 92, 100, 13, "Copy detect keyword", "", -1, 0, 0},
     {"COPYDETECT", K::kEdit, "GroupBoxDoc", 128, 88, 121, 21, d::kCopyDetect, "", 3, 0, 0},
+
+    // The Runs view, in the free space of the bottom row; its tab between "Complex" and Create.
+    {"ButtonRuns", K::kButton, "", 116, 648, 40, 25, "Runs", "", 5, 0, 0},
 });
 
 constexpr std::array kUpDowns = std::to_array<UpDownDescription>({

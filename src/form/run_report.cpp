@@ -44,8 +44,14 @@ void RunAccount::Delivered(const DeliveredBatch& batch) {
   lastTarget = std::string(batch.target);
 }
 
-std::string RunReportText(const RunAccount& account, const RunSummary& summary,
-                          std::optional<std::uint64_t> seed) {
+std::string RepeatOptions(const RunAccount& account) {
+  std::string options =
+      "--seed " + std::to_string(account.seed) + " --now \"" + account.start + "\"";
+  if (!account.counters.empty()) options += " --counters " + account.counters;
+  return options;
+}
+
+std::string RunReportText(const RunAccount& account, const RunSummary& summary) {
   std::string text;
   auto line = [&text](const std::string& part) {
     if (!text.empty()) text += kLineEnd;
@@ -70,13 +76,7 @@ std::string RunReportText(const RunAccount& account, const RunSummary& summary,
     if (account.lastTarget != account.firstTarget) where += " to " + account.lastTarget;
     line(where);
   }
-  if (seed) {
-    line("To repeat it: halyard-cli --seed " + std::to_string(*seed) + " --now \"" + account.start +
-         "\" with the same choices.");
-  } else {
-    line("Started " + account.start +
-         "; not to be repeated with --seed: only the first run after the program starts is.");
-  }
+  line("To repeat it: halyard-cli " + RepeatOptions(account) + " with the same choices.");
   if (!account.manifest.empty()) {
     line("Manifest: " + account.manifest +
          (account.manifestFailure.empty() ? "" : " (not whole: " + account.manifestFailure + ")"));

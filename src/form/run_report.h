@@ -14,7 +14,11 @@ namespace halyard {
 // What a run did, as the form sees it go.
 struct RunAccount {
   Channel channel = Channel::kNone;
-  std::string start;                    // its clock at the start, as --now takes a time
+  std::string start;       // its clock at the start, as --now takes a time
+  std::uint32_t seed = 0;  // the random source's seed at the start
+  std::string counters;    // where the counters went on from, as --counters takes them; "" for
+                           // a program's first run, whose counters a seed draws anew
+  std::string asked;       // the form's target as the run began
   std::string firstTarget, lastTarget;  // of the batches handed over: files, port, address...
   std::int64_t failures = 0;
   std::int64_t firstFailedBatch = 0;  // from 1
@@ -29,9 +33,17 @@ struct RunAccount {
   void Delivered(const DeliveredBatch& batch);
 };
 
-// The report, Windows-1253 lines ended by CR LF. `seed` is the random source's seed when the
-// run was the first the source made, so that the seed and the start repeat it.
-std::string RunReportText(const RunAccount& account, const RunSummary& summary,
-                          std::optional<std::uint64_t> seed);
+// A run of this session that has ended.
+struct PastRun {
+  RunAccount account;
+  RunSummary summary;
+};
+
+// The report, Windows-1253 lines ended by CR LF.
+std::string RunReportText(const RunAccount& account, const RunSummary& summary);
+
+// The command line's options that repeat the run with the same choices: "--seed S --now "T"",
+// and "--counters D,R,F" after a program's first run.
+std::string RepeatOptions(const RunAccount& account);
 
 }  // namespace halyard

@@ -51,13 +51,27 @@ DocumentAmounts WorkOutAmounts(double amountA, double amountB) {
   return a;
 }
 
+namespace {
+
+struct CounterStarts {
+  std::int32_t docNumber, relDocNumber;
+};
+
+// The two counters' start values: different multiples of one million.
+CounterStarts DrawCounterStarts(Random& random) {
+  const std::int32_t first = random(2000);
+  std::int32_t second = random(2000);
+  while (second == first) second = random(2000);
+  return {first * 1000000, second * 1000000};
+}
+
+}  // namespace
+
 Generator::Generator(FormView& form, Random& random, Clock& clock)
     : form_(form), random_(random), clock_(clock) {
-  const std::int32_t first = random_(2000);
-  std::int32_t second = random_(2000);
-  while (second == first) second = random_(2000);
-  state_.docNumber = first * 1000000;
-  state_.relDocNumber = second * 1000000;
+  const CounterStarts starts = DrawCounterStarts(random_);
+  state_.docNumber = starts.docNumber;
+  state_.relDocNumber = starts.relDocNumber;
   FillLists();
 }
 
@@ -76,6 +90,11 @@ std::int32_t Generator::DrawBatchValues() {
   state_.series = TwoLetters(random_);
   state_.relSeries = TwoLetters(random_);
   return random_(300) + 101;
+}
+
+void Generator::Reseed(std::uint32_t seed) {
+  random_.Seed(seed);
+  DrawCounterStarts(random_);
 }
 
 void Generator::FillLists() {

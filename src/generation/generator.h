@@ -27,6 +27,11 @@ class Generator {
   // store number, returned.
   std::int32_t DrawBatchValues();
 
+  // Seeds the random source afresh with `seed` and makes the counters' start draws again
+  // without taking them: the source is then where the constructor leaves a new form's (and the
+  // command line's) with that seed, and the counters go on where they were.
+  void Reseed(std::uint32_t seed);
+
   // One document of type `code` for the batch's store number. Sets the state's withholding.
   cPRDOC ComposeDocument(std::int32_t code, std::int32_t storeNumber);
 

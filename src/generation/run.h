@@ -118,6 +118,9 @@ class GenerationRun {
   RunSummary ButtonCreateClick();
   void ButtonStopClick() { gen_.State().stopRequested = true; }
   bool Running() const { return running_; }
+  // The last ASCII file number, from which the next run's files go on.
+  std::int32_t FileCounter() const { return fileCounter_; }
+  void SetFileCounter(std::int32_t counter) { fileCounter_ = counter; }
 
  private:
   RunSummary RunGeneration();

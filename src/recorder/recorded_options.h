@@ -21,4 +21,8 @@ using RecordedOptionList = std::vector<std::pair<std::string, ManifestValue>>;
 // layout's four fields are those verify reads (manifest_record.h).
 RecordedOptionList RecordedOptions(const FormView& form, char decimalMark);
 
+// The option under which a run records where its counters went on from ("DOC,REL,FILE", as
+// the command line's --counters takes them).
+inline constexpr const char* kCountersOption = "counters";
+
 }  // namespace halyard

@@ -20,8 +20,8 @@ const Chain kUpperBoxes = {"OUT_ASCII", "OUTPRINTER",   "ButtonFind", "BitBtn1",
                            "DOCENUM2",  "OFDOCS",       "SPECIFIC",   "OFBATCH",
                            "INTERVAL",  "DOCAUTORESET", "OFLINES",    "NEGATIVEDOC"};
 // The bottom row as Tab meets it while no run is under way: Stop is disabled.
-const Chain kBottom = {"COMPLEX", "ButtonCreate", "ButtonHelp", "ButtonAbout",
-                       "Button1", "ButtonCan",    "ButtonDoc"};
+const Chain kBottom = {"COMPLEX",     "ButtonRuns", "ButtonCreate", "ButtonHelp",
+                       "ButtonAbout", "Button1",    "ButtonCan",    "ButtonDoc"};
 const Chain kEsend = {"ESLOCATION", "SEPARAT",      "ORGANOSIS",   "FUELTYPE",
                       "CIVILCARD",  "ESEAUTORESET", "DOCDATE_Box", "CURRENCY",
                       "FUELLIC",    "ISSUERVATNR",  "PARAKRATISI"};

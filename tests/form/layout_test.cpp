@@ -39,8 +39,9 @@ class LayoutTest : public FormTest {
   }
 };
 
-const std::vector<std::string> kBottomRow = {"COMPLEX",     "ButtonCreate", "ButtonStop",
-                                             "LabelStatus", "ButtonHelp",   "ButtonAbout"};
+const std::vector<std::string> kBottomRow = {"COMPLEX",    "ButtonRuns",  "ButtonCreate",
+                                             "ButtonStop", "LabelStatus", "ButtonHelp",
+                                             "ButtonAbout"};
 
 TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
   EXPECT_EQ(form_->windowTitle(), "Halyard");
@@ -64,6 +65,7 @@ TEST_F(LayoutTest, FreshAccount_OpensFoldedWithTheDesignDefaults) {
                                                      {"ButtonDoc", 12, 290, 15, 15},
                                                      {"GroupBoxDoc", 32, 286, 577, 20},
                                                      {"COMPLEX", 32, 325, 81, 17},
+                                                     {"ButtonRuns", 116, 321, 40, 25},
                                                      {"ButtonCreate", 160, 321, 75, 25},
                                                      {"ButtonStop", 240, 321, 75, 25},
                                                      {"ButtonHelp", 456, 321, 75, 25},
@@ -204,14 +206,14 @@ TEST_F(LayoutTest, UpDownsStepWithinOneToHundredAndTypingIsLimitedNotRangeTested
 
 TEST_F(LayoutTest, TabOrderFollowsTheDesignBoxByBox) {
   const std::vector<std::string> expected = {
-      "OUT_ASCII",    "OUT_WINPRINT",  "OUTPRINTER", "OUT_VIRTUAL",  "OUT_DOSPORT", "ButtonFind",
-      "BitBtn1",      "OUT_SAP",       "DOCENUM1",   "DOCENUM2",     "DOCENUM3",    "OFDOCS",
-      "SPECIFIC",     "OFBATCH",       "INTERVAL",   "DOCAUTORESET", "OFLINES",     "NEGATIVEDOC",
-      "ESLOCATION",   "SEPARAT",       "ORGANOSIS",  "FUELTYPE",     "CIVILCARD",   "ESEAUTORESET",
-      "DOCDATE_Box",  "DOCDATE_Field", "CURRENCY",   "FUELLIC",      "ISSUERVATNR", "PARAKRATISI",
-      "RELDOCTYPE",   "EMAIL",         "CUSTOMER",   "COPIES",       "COPYDETECT",  "COMPLEX",
-      "ButtonCreate", "ButtonStop",    "ButtonHelp", "ButtonAbout",  "Button1",     "ButtonCan",
-      "ButtonDoc"};
+      "OUT_ASCII",   "OUT_WINPRINT",  "OUTPRINTER", "OUT_VIRTUAL",  "OUT_DOSPORT", "ButtonFind",
+      "BitBtn1",     "OUT_SAP",       "DOCENUM1",   "DOCENUM2",     "DOCENUM3",    "OFDOCS",
+      "SPECIFIC",    "OFBATCH",       "INTERVAL",   "DOCAUTORESET", "OFLINES",     "NEGATIVEDOC",
+      "ESLOCATION",  "SEPARAT",       "ORGANOSIS",  "FUELTYPE",     "CIVILCARD",   "ESEAUTORESET",
+      "DOCDATE_Box", "DOCDATE_Field", "CURRENCY",   "FUELLIC",      "ISSUERVATNR", "PARAKRATISI",
+      "RELDOCTYPE",  "EMAIL",         "CUSTOMER",   "COPIES",       "COPYDETECT",  "COMPLEX",
+      "ButtonRuns",  "ButtonCreate",  "ButtonStop", "ButtonHelp",   "ButtonAbout", "Button1",
+      "ButtonCan",   "ButtonDoc"};
   std::vector<std::string> chain;
   QWidget* w = W("OUT_ASCII");
   do {

@@ -325,7 +325,7 @@ TEST_F(RunTest, EachRunWritesAManifestIntoTheFolderTheSettingNames) {
   const Manifest m = ParseManifest(ReadBytes(second));
   EXPECT_TRUE(m.problems.empty()) << m.problems.front();
   ASSERT_TRUE(m.run);
-  EXPECT_EQ(m.run->seed, kSeed);
+  EXPECT_NE(m.run->seed, kSeed);                 // a seed of its own, drawn for the second run
   EXPECT_EQ(m.run->now, "2026-12-18 09:31:05");  // the seed and the start repeat the run
   EXPECT_EQ(m.run->channel, "ascii");
   ASSERT_TRUE(m.summary);

@@ -13,7 +13,11 @@ void FormLogicTest::Build() {
                                                 .settings = settings_,
                                                 .printer = printerChannel_,
                                                 .printerNames = [this] { return printers_; },
-                                                .seed = kSeed});
+                                                .seed = kSeed,
+                                                .showRuns =
+                                                    [this](RunsView& view) {
+                                                      if (onRuns_) onRuns_(view);
+                                                    }});
 }
 
 void FormLogicTest::Start() {

@@ -4,6 +4,7 @@
 // runtime folder of its own, a pinned clock and seed. No toolkit, no display.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,7 @@ class FormLogicTest : public testing::Test {
   Random random_{kSeed};
   std::vector<std::string> printers_;
   GdiPrinter* printerChannel_ = nullptr;  // none: no printer channel in this build
+  std::function<void(RunsView&)> onRuns_;  // what the Runs view's dialog does with it
   std::unique_ptr<TForm5> form_;
 };
 

@@ -102,7 +102,7 @@ TEST_F(RunToldTest, AStoppedRunIsReportedWithItsFailureItsPortAndHowToRepeatIt) 
   EXPECT_EQ(dialogs_.Messages()[0], report);
 }
 
-TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunCannotBeRepeated) {
+TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunHowItIsRepeated) {
   const std::string manifests = Folder("manifests"), out = Folder("out");
   std::filesystem::create_directories(OnDisk(manifests));
   settings_.OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, manifests);
@@ -129,14 +129,18 @@ TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunCannotBeR
   Click("ButtonCreate");
   EXPECT_EQ(form_->RunReport(), "Not started: Virtual printer not defined!");
 
-  // The random source has moved on: its seed no longer repeats a run.
+  // A later run has a seed of its own, and goes on from the counters the earlier ones left.
   Click("OUT_ASCII");
   form_->SetText(Control::OUTPRINTER, out);
   Click("ButtonCreate");
-  EXPECT_NE(form_->RunReport().find("\r\nStarted 2026-12-18 09:30:00; not to be repeated with "
-                                    "--seed: only the first run after the program starts is.\r\n"),
-            std::string::npos)
-      << form_->RunReport();
+  const std::string report = form_->RunReport();
+  const std::size_t seed = report.find("\r\nTo repeat it: halyard-cli --seed ");
+  ASSERT_NE(seed, std::string::npos) << report;
+  EXPECT_EQ(report.find("--seed 42 "), std::string::npos) << report;
+  EXPECT_NE(report.find(" --now \"2026-12-18 09:30:00\" --counters ", seed), std::string::npos)
+      << report;
+  EXPECT_NE(report.find(",3 with the same choices.\r\n", seed), std::string::npos)
+      << "the ASCII file counter after three files: " << report;
 }
 
 TEST_F(RunToldTest, WhatTheChannelNotedOfItsBatchesIsToldOnceInTheReportAndNotBoxed) {

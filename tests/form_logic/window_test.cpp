@@ -38,8 +38,8 @@ const Chain kEsend = {"ESLOCATION", "SEPARAT",      "ORGANOSIS",  "FUELTYPE",
 const Chain kCancel = {"RELDOCTYPE"};
 const Chain kDocument = {"EMAIL", "CUSTOMER", "COPIES", "COPYDETECT"};
 // Stop is no stop while it is disabled.
-const Chain kBottom = {"COMPLEX", "ButtonCreate", "ButtonHelp", "ButtonAbout",
-                       "Button1", "ButtonCan",    "ButtonDoc"};
+const Chain kBottom = {"COMPLEX",     "ButtonRuns", "ButtonCreate", "ButtonHelp",
+                       "ButtonAbout", "Button1",    "ButtonCan",    "ButtonDoc"};
 
 class WindowTest : public FormLogicTest {
  protected:

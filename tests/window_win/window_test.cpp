@@ -198,8 +198,8 @@ TEST_F(WindowTest, CreateIsReachedAndPressedByKeyboardAlone) {
 
   // On along the tab chain, which passes over the folded boxes.
   const std::vector<std::string> expected = {
-      "ButtonFind", "BitBtn1",      "DOCENUM2", "OFDOCS",      "SPECIFIC", "OFBATCH",
-      "INTERVAL",   "DOCAUTORESET", "OFLINES",  "NEGATIVEDOC", "COMPLEX",  "ButtonCreate"};
+      "ButtonFind",   "BitBtn1", "DOCENUM2",    "OFDOCS",  "SPECIFIC",   "OFBATCH",     "INTERVAL",
+      "DOCAUTORESET", "OFLINES", "NEGATIVEDOC", "COMPLEX", "ButtonRuns", "ButtonCreate"};
   std::vector<std::string> stops;
   for (const std::string& next : expected) {
     PressKeys({VK_TAB});

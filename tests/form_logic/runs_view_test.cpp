@@ -1,0 +1,207 @@
+// The Runs view: this session's runs, the manifest switched on from the window, a later run
+// repeated by the command line from what its manifest records, and Verify in the program.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/run_program.h"
+#include "form/form_settings.h"
+#include "form/runs_view.h"
+#include "generation/channel_defaults.h"
+#include "manifest/manifest_reader.h"
+#include "support/cp1253.h"
+#include "form_logic/form_logic_fixture.h"
+
+namespace halyard::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = AnsweringDialogs::Kind;
+
+class RunsViewTest : public FormLogicTest {
+ protected:
+  void SetUp() override {
+    Start();
+    fs::create_directories(OnDisk(manifests_));
+  }
+  // Opens the Runs view as the button does, and lets `use` act in it.
+  void InRunsView(const std::function<void(RunsView&)>& use) {
+    bool shown = false;
+    onRuns_ = [&](RunsView& view) {
+      shown = true;
+      use(view);
+    };
+    Click("ButtonRuns");
+    onRuns_ = nullptr;
+    ASSERT_TRUE(shown) << Said();
+  }
+  // Switches the manifests on into their folder from the view, by the folder chooser.
+  void SwitchManifestsOn() {
+    InRunsView([&](RunsView& view) {
+      EXPECT_FALSE(view.ManifestOn());
+      dialogs_.AnswerFolder(manifests_);
+      EXPECT_TRUE(view.SwitchManifest(true).Ok());
+      EXPECT_TRUE(view.ManifestOn());
+    });
+  }
+  void AsciiRun(const std::string& folder, const std::string& count, const std::string& batch) {
+    Click("OUT_ASCII");
+    form_->SetText(Control::OUTPRINTER, folder);
+    form_->SetText(Control::OFDOCS, count);
+    form_->SetText(Control::OFBATCH, batch);
+    Click("ButtonCreate");
+  }
+  // The manifest the last run wrote.
+  std::string LastManifest() const { return form_->Runs().back().account.manifest; }
+
+  const std::string manifests_ = Folder("manifests");
+};
+
+TEST_F(RunsViewTest, TheManifestIsSwitchedOnAndOffFromTheWindowAndTheRunsAreListed) {
+  // Cancelling the chooser leaves the manifests off.
+  InRunsView([&](RunsView& view) {
+    dialogs_.AnswerFolderCancelled();
+    EXPECT_TRUE(view.SwitchManifest(true).Cancelled());
+    EXPECT_FALSE(view.ManifestOn());
+    EXPECT_EQ(view.RunCount(), 0u);
+  });
+  SwitchManifestsOn();
+  EXPECT_EQ(ManifestSetting(settings_), manifests_);
+  AsciiRun(Folder("out"), "3", "2");
+  const std::string sep(1, channel_defaults::kPathSeparator);
+  InRunsView([&](RunsView& view) {
+    ASSERT_EQ(view.RunCount(), 1u);
+    EXPECT_EQ(view.RunRow(0),
+              (std::vector<std::string>{
+                  "2026-12-18 09:30:00", "ascii",
+                  Folder("out") + sep + "1.txt to " + Folder("out") + sep + "3.txt", "6", "3", "0",
+                  "42", manifests_ + sep + "halyard-20261218-093000.jsonl"}));
+    EXPECT_TRUE(view.CanVerify(0));
+    EXPECT_TRUE(view.SwitchManifest(false).Ok());
+  });
+  EXPECT_EQ(ManifestSetting(settings_), "");
+  Click("OUT_DOSPORT");
+  form_->SetText(Control::OUTPRINTER, Folder("missing") + "/port");
+  form_->SetText(Control::OFDOCS, "3");
+  dialogs_.AnswerGoOn(false);
+  Click("ButtonCreate");
+  InRunsView([&](RunsView& view) {
+    ASSERT_EQ(view.RunCount(), 2u);
+    const std::vector<std::string> row = view.RunRow(1);
+    EXPECT_EQ(row[1], "port");
+    EXPECT_EQ(row[3], "1 (stopped)");
+    EXPECT_EQ(row[4], "0");
+    EXPECT_EQ(row[5], "1");
+    EXPECT_NE(row[6].find(" --counters "), std::string::npos) << row[6];
+    EXPECT_EQ(row[7], "none");
+    EXPECT_FALSE(view.CanVerify(1));
+  });
+}
+
+// The command line's options that a manifest's run record holds, for the same choices.
+std::vector<std::string> RepeatArguments(const RunRecord& run, const std::string& target) {
+  std::vector<std::string> args = {"--channel", run.channel, "--seed", std::to_string(run.seed),
+                                   "--now",     *run.now,    "--quiet"};
+  for (const auto& [name, value] : run.options) {
+    if (name == "target") continue;
+    // No fuel type chosen is recorded as 0, which the command line says by leaving --fuel out.
+    if (name == "fuel" && value == ManifestValue(std::int64_t{0})) continue;
+    if (const auto* tick = std::get_if<bool>(&value)) {
+      if (*tick) args.push_back("--" + name);
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      args.push_back("--" + name + "=" + std::to_string(*number));
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      args.push_back("--" + name + "=" + Cp1253ToUtf8(*text));
+    }
+  }
+  args.push_back("--target=" + target);
+  return args;
+}
+
+TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromWhatItsManifestRecords) {
+  SwitchManifestsOn();
+  const std::string out = Folder("out");
+  AsciiRun(out, "3", "1");
+  form_->SetChecked(Control::COPIES, true);  // another choice, recorded as the run reads it
+  AsciiRun(out, "4", "2");
+  ASSERT_EQ(Said(), "");
+  Manifest m;
+  std::string reason;
+  ASSERT_TRUE(ReadManifestFile(Cp1253ToUtf8(LastManifest()), m, reason)) << reason;
+  ASSERT_TRUE(m.run);
+  EXPECT_NE(m.run->seed, kSeed);
+
+  const fs::path again = home_.Path() / "again";
+  const ProgramResult repeated = RunProgram(HALYARD_CLI, RepeatArguments(*m.run, again.string()));
+  ASSERT_EQ(repeated.exitCode, 0) << repeated.err;
+  // The second run's four files, after the first's three, byte for byte.
+  EXPECT_EQ(FileNamesIn(again), (std::vector<std::string>{"4.txt", "5.txt", "6.txt", "7.txt"}));
+  for (const std::string name : {"4.txt", "5.txt", "6.txt", "7.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(again / name), ReadBytes(OnDisk(out) / name));
+  }
+}
+
+TEST_F(RunsViewTest, VerifyFindsAChangedByteShowsItAsARowAndCanBeCancelled) {
+  SwitchManifestsOn();
+  const std::string out = Folder("out");
+  AsciiRun(out, "4", "2");
+  InRunsView([&](RunsView& view) {
+    int told = 0;
+    view.Verify(0, [&](const verify::VerifyProgress&) { ++told; });
+    ASSERT_TRUE(view.LastVerify());
+    EXPECT_TRUE(view.LastVerify()->passed) << view.LastVerify()->verdict;
+    EXPECT_TRUE(view.LastVerify()->rows.empty());
+    EXPECT_EQ(view.LastVerify()->verdict, "8 documents in 4 files: all pass");
+    EXPECT_GT(told, 0);
+  });
+
+  // One byte of the third file's first document, in its copy keyword.
+  const fs::path third = OnDisk(out) / "3.txt";
+  std::string bytes = ReadBytes(third);
+  const std::size_t at = bytes.find("*****");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = '+';
+  WriteBytes(third, bytes);
+  InRunsView([&](RunsView& view) {
+    view.Verify(0, [](const verify::VerifyProgress&) {});
+    const VerifyOutcome& outcome = *view.LastVerify();
+    EXPECT_FALSE(outcome.passed);
+    const std::string file =
+        Cp1253ToUtf8(out) + std::string(1, channel_defaults::kPathSeparator) + "3.txt";
+    ASSERT_FALSE(outcome.rows.empty());
+    EXPECT_EQ(outcome.rows[0].file, Utf8ToCp1253(file));
+    EXPECT_EQ(outcome.rows[0].document, "1");
+    EXPECT_EQ(outcome.rows[0].rule, "hash");
+    EXPECT_NE(outcome.verdict.find("fail"), std::string::npos) << outcome.verdict;
+
+    // Filtered by a rule's name, any case; copied with the titles and the verdict.
+    const auto hashes = view.Shown("HASH");
+    ASSERT_EQ(hashes.size(), 1u);
+    EXPECT_EQ(hashes[0], &outcome.rows[0]);
+    EXPECT_TRUE(view.Shown("no such text").empty());
+    EXPECT_EQ(view.CopyText("hash"), "File\tDocument\tRule\tReason\r\n" + outcome.rows[0].file +
+                                         "\t1\thash\t" + outcome.rows[0].reason + "\r\n" +
+                                         outcome.verdict + "\r\n");
+
+    // Cancelled while it reads: no verdict.
+    view.Verify(0, [&](const verify::VerifyProgress&) { view.Cancel(); });
+    EXPECT_TRUE(view.LastVerify()->cancelled);
+    EXPECT_FALSE(view.LastVerify()->passed);
+    EXPECT_TRUE(view.LastVerify()->verdict.starts_with("Cancelled: "))
+        << view.LastVerify()->verdict;
+  });
+}
+
+TEST_F(RunsViewTest, RunsIsRefusedWithABeepWhileARunIsUnderWay) {
+  bool shown = false;
+  onRuns_ = [&](RunsView&) { shown = true; };
+  face_.OnPendingEvents([&] { Click("ButtonRuns"); });
+  AsciiRun(Folder("out"), "2", "1");
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(dialogs_.RequestsOf(Kind::kBeep).empty());
+}
+
+}  // namespace
+}  // namespace halyard::test
