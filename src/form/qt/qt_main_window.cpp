@@ -22,6 +22,7 @@
 #include "form/qt/date_picker.h"
 #include "form/qt/form_builder.h"
 #include "form/qt/form_text.h"
+#include "form/qt/runs_dialog.h"
 #include "form/tab_chain.h"
 
 namespace halyard {
@@ -98,6 +99,8 @@ QtMainWindow::QtMainWindow(FormServices services, PrintSetupDialog printDialog, 
 
   if (!services.printer) services.printer = &printer_;
   if (services.decimalMark == '.') services.decimalMark = DecimalMark();
+  if (!services.showRuns)
+    services.showRuns = [this](RunsView& view) { ShowRunsDialog(view, this); };
   form_ = std::make_unique<TForm5>(*this, *this, std::move(services));
   ConnectHandlers();
 }
