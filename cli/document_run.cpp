@@ -256,7 +256,7 @@ class DocumentRun {
   bool endedAtFailure_ = false;       // --stop-on-failure asked the run to stop
   std::string firstFile_, lastFile_;  // UTF-8: the first and last file a batch was delivered to
   RunSummary told_;                   // the batches told so far
-  RunCounters counters_;  // where the run's counters start
+  RunCounters counters_;              // where the run's counters start
 };
 
 DocumentRun::DocumentRun(const Options& options)
@@ -363,8 +363,8 @@ bool DocumentRun::Refused() const {
                 ": it is there already; --overwrite replaces it");
   else if (pastLast)
     cli::Report((options_.append ? "Cannot append to " : "Cannot number the files on in ") +
-                Cp1253ToUtf8(folder) + ": it holds " +
-                std::to_string(fileNumbersAfter_) + ".txt, and " + std::to_string(batches_) +
+                Cp1253ToUtf8(folder) + ": it holds " + std::to_string(fileNumbersAfter_) +
+                ".txt, and " + std::to_string(batches_) +
                 (batches_ == 1 ? " more file" : " more files") + " would be numbered past " +
                 std::to_string(kLastFileNumber) + ".txt");
   return clash || manifestThere || pastLast;
