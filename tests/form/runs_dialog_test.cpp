@@ -63,6 +63,7 @@ TEST_F(RunsDialogTest, RunsOpensTheViewWhereTheManifestIsSwitchedOnForTheNextRun
   Click("ButtonRuns");
   ASSERT_TRUE(seen);
   EXPECT_EQ(ManifestSetting(*settings_), manifests_);
+  W<QComboBox>("OUTPRINTER")->setEditText(QString::fromStdString(Folder("out")));
   Click("ButtonCreate");
   EXPECT_EQ(FileNamesIn(manifests_), (std::vector<std::string>{"halyard-20261218-093000.jsonl"}));
 }
