@@ -2,6 +2,10 @@
 // by the command line's verify; stopped in the middle; remembered for the next start; refused
 // with one box, after which the window goes on.
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +42,44 @@ class RunTest : public HalyardWindowTest {
            Responds(Window());
   }
 };
+
+// Runs opens the session's runs; Verify there reads the run's files back against its manifest
+// and tells the byte changed in one of them as a finding, which the filter keeps.
+TEST_F(RunTest, VerifyInTheRunsViewFindsAByteChangedInADeliveredFile) {
+  const fs::path manifests = Scratch() / "manifests";
+  fs::create_directory(manifests);
+  WriteSetting(L"Manifest", manifests.wstring());
+  ASSERT_NE(Start(), nullptr);
+  const fs::path out = Scratch() / "out";
+  Type("OUTPRINTER", out.wstring());
+  Type("OFDOCS", L"3");
+  ASSERT_TRUE(CreateAndWait());
+  const fs::path second = out / "2.txt";
+  std::string bytes = ReadBytes(second);
+  const std::size_t at = bytes.find("*****");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = '+';
+  WriteBytes(second, bytes);
+
+  Click("ButtonRuns");
+  const HWND runs = Program().WaitForWindow(L"Halyard: Runs", L"HalyardRuns");
+  ASSERT_NE(runs, nullptr);
+  constexpr int kList = 204, kVerify = 205, kFilter = 209, kFindings = 211, kVerdict = 212;
+  EXPECT_EQ(Ask(ChildWithId(runs, kList), LVM_GETITEMCOUNT), 1);
+  EXPECT_EQ(IsWindowEnabled(Window()), FALSE) << "the Runs view is modal";
+  Press(ChildWithId(runs, kVerify));
+  const HWND verdict = ChildWithId(runs, kVerdict);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(verdict).find(L"fail") != std::wstring::npos; }))
+      << Narrow(TextOf(verdict));
+  const HWND findings = ChildWithId(runs, kFindings);
+  EXPECT_GE(Ask(findings, LVM_GETITEMCOUNT).value_or(0), 1);
+  ASSERT_TRUE(SetText(ChildWithId(runs, kFilter), L"HASH"));
+  EXPECT_TRUE(WaitUntil([&] { return Ask(findings, LVM_GETITEMCOUNT) == 1; }))
+      << Ask(findings, LVM_GETITEMCOUNT).value_or(-1);
+  PostMessageW(runs, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(runs); }));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Window()) != FALSE; }));
+}
 
 TEST_F(RunTest, ARunIntoAGreekFolderWithABlankIsReadBackWhole) {
   const fs::path manifests = Scratch() / "manifests";

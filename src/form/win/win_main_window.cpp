@@ -12,6 +12,7 @@
 #include "form/win/accessible_name.h"
 #include "form/win/folder_glyph.h"
 #include "form/win/group_box.h"
+#include "form/win/runs_dialog.h"
 #include "form/win/win_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "support/errors.h"
@@ -132,6 +133,8 @@ WinMainWindow::WinMainWindow(HINSTANCE instance, FormServices services)
                                           Geometry("ButtonHelp").left - gap - status.left, window_,
                                           kStatusTimer);
   FillDesignLists(*this);
+  if (!services.showRuns)
+    services.showRuns = [this](RunsView& view) { ShowRunsDialog(view, window_, font_); };
   form_ = std::make_unique<TForm5>(*this, *this, std::move(services));
 }
 
