@@ -59,7 +59,7 @@ class FormLogicTest : public testing::Test {
   FixedClock clock_{kToday};
   Random random_{kSeed};
   std::vector<std::string> printers_;
-  GdiPrinter* printerChannel_ = nullptr;  // none: no printer channel in this build
+  GdiPrinter* printerChannel_ = nullptr;   // none: no printer channel in this build
   std::function<void(RunsView&)> onRuns_;  // what the Runs view's dialog does with it
   std::unique_ptr<TForm5> form_;
 };
