@@ -114,7 +114,7 @@ class WinMainWindow final : public FormView, public FormWindow {
   void ScrollTo(int x, int y);
   void OnScroll(int bar, WORD request);
   void ScrollIntoView(const Item& item);
-  // A top-level control's place in the window for a place in the form, and back.
+  // Whether the control stands on the form itself (not in a box): those the scrolling moves.
   bool OnForm(const Item& item) const { return GetParent(item.window) == window_; }
 
   void CreateControls(HINSTANCE instance);
