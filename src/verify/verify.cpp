@@ -454,19 +454,22 @@ int Verifier::Report(std::ostream& out, std::string_view note) const {
     documents += file.documents;
     if (file.documentFile) ++files;
     if (!file.fileFindings.empty()) ++failedFiles;
-    for (const Finding& f : file.fileFindings) out << file.name << ": " << f.Text() << '\n';
+    // Each line as a terminal may show it: a file name or a document's text quoted in it moves
+    // no cursor and starts no line of its own.
+    for (const Finding& f : file.fileFindings)
+      out << ShownText(file.name + ": " + f.Text()) << '\n';
     for (std::size_t i = 0; i < file.documentFindings.size(); ++i) {
       const auto& findings = file.documentFindings[i];
       if (findings.empty()) continue;
       ++failedDocuments;
-      out << PlaceText(file.name, static_cast<int>(i + 1)) << ": ";
+      std::string line = PlaceText(file.name, static_cast<int>(i + 1)) + ": ";
       for (std::size_t k = 0; k < findings.size(); ++k) {
-        if (k > 0) out << "; ";
-        out << findings[k].Text();
+        if (k > 0) line += "; ";
+        line += findings[k].Text();
       }
-      out << '\n';
+      out << ShownText(line) << '\n';
     }
-    for (const std::string& n : file.notes) out << file.name << ": " << n << '\n';
+    for (const std::string& n : file.notes) out << ShownText(file.name + ": " + n) << '\n';
   }
   out << documents << (documents == 1 ? " document" : " documents") << " in " << files
       << (files == 1 ? " file" : " files") << ": ";
@@ -476,7 +479,7 @@ int Verifier::Report(std::ostream& out, std::string_view note) const {
     out << failedDocuments << (failedDocuments == 1 ? " document" : " documents") << " and "
         << failedFiles << (failedFiles == 1 ? " file" : " files") << " failed";
   }
-  if (!note.empty()) out << "; " << note;
+  if (!note.empty()) out << "; " << ShownText(note);
   out << '\n';
   out.flush();
   return Passed() ? 0 : 1;

@@ -185,6 +185,20 @@ TEST(FilesTest, ReportsEachFailingFileAndDocumentOnOneLineAndASummary) {
   EXPECT_EQ(passed.str(), "2 documents in 2 files: all pass\n");
 }
 
+#ifndef _WIN32  // where a file name may hold control characters
+// A name's control characters are shown as escapes: a report line cannot be split, nor a
+// terminal driven, by the name of a file.
+TEST(FilesTest, NamesAreReportedWithTheirControlCharactersEscaped) {
+  test::ScratchFolder folder;
+  const std::string name = folder / "a\x1B[2J\nb.txt";
+  std::ostringstream out;
+  EXPECT_EQ(verify::VerifyFiles({}, {name}, out), 1);
+  EXPECT_EQ(out.str(),
+            folder / "a\\x1B[2J\\x0Ab.txt" +
+                ": no such file\n0 documents in 1 file: 0 documents and 1 file failed\n");
+}
+#endif
+
 TEST(FilesTest, ForeignFilesAreOneFindingEach) {
   test::ScratchFolder folder;
   const std::string picture = folder / "logo.bmp", utf8 = folder / "utf8.txt";
