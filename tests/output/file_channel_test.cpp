@@ -114,10 +114,11 @@ TEST(PortTest, PortThatDoesNotExistIsNotMadeAndAFileStandingForOneIsWrittenLikeA
 }
 
 // Several writers deliver what one writer delivers, batch by batch in the same order: the same
-// files with the same bytes, the same failures, a batch too large to be held for its writer
+// files with the same bytes, the same failures, a batch too large to be held for one write
 // written as it comes, one dropped on the way leaving nothing.
 TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
   const cPRDOC large{std::string(1500000, 'L'), "totals\r\n", ""};  // more than is held
+  const cPRDOC third{std::string(400000, 'M'), "totals\r\n", ""};   // three are more
   struct Step {
     std::string name;  // in the folder; "gone/..." lies in a folder that is not there
     Batch batch;
@@ -133,6 +134,7 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
   steps[12].name = "gone/13.txt";
   steps[15].abandoned = true;
   steps[20].batch = {large};
+  steps[24].batch = {third, kFirst, third, third, kSecond};
 
   // `paced`: every fourth batch comes after a pause long enough for every writer to fall
   // asleep, and is waited for, as a run slower than its writers hands them over; the others come
@@ -195,8 +197,14 @@ TEST(DocumentFileTest, WritersInFlightDeliverInOrderWhatOneWriterDelivers) {
     EXPECT_TRUE(ReadBytes(one / name) == ReadBytes(four / name)) << name;
     EXPECT_TRUE(ReadBytes(one / name) == ReadBytes(paced / name)) << name;
   }
-  EXPECT_EQ(ReadBytes(four / "7.txt"),
-            kFirstText + "\f" + large.body + large.totals + "\f" + kSecondText);
+  const std::string thirdText = third.body + third.totals;
+  for (const fs::path& folder : {one, four}) {
+    SCOPED_TRACE(folder.filename().string());
+    EXPECT_EQ(ReadBytes(folder / "7.txt"),
+              kFirstText + "\f" + large.body + large.totals + "\f" + kSecondText);
+    EXPECT_EQ(ReadBytes(folder / "25.txt"), thirdText + "\f" + kFirstText + "\f" + thirdText +
+                                                "\f" + thirdText + "\f" + kSecondText);
+  }
 }
 
 }  // namespace
