@@ -36,6 +36,17 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--seed", "4294967296"}, "--seed: 4294967296 is out of range (-2147483648 to 4294967295)"},
       {{"--seed", "-2147483649"},
        "--seed: -2147483649 is out of range (-2147483648 to 4294967295)"},
+      {{"--counters", "1,2"},
+       "--counters: expected three whole numbers of 32 bits, DOC,REL,FILE: 1,2"},
+      {{"--counters", "1,2,+3"},
+       "--counters: expected three whole numbers of 32 bits, DOC,REL,FILE: 1,2,+3"},
+      {{"--counters", "1,2,2147483648"},
+       "--counters: expected three whole numbers of 32 bits, DOC,REL,FILE: 1,2,2147483648"},
+      {{"--counters", "1,2,3 "},
+       "--counters: expected three whole numbers of 32 bits, DOC,REL,FILE: 1,2,3 "},
+      {{"--counters", "1,2,3", "--append"},
+       "--counters: its file number and --append both say where the files are numbered on from; "
+       "give one of them"},
       // list indexes inside their lists, codes that the lists hold
       {{"--customer", "24"},
        "--customer: 24 is out of range (0 to 23); halyard-cli list customers lists them"},
@@ -170,6 +181,19 @@ TEST_F(CliTest, NegativeSeedIsItsThirtyTwoBits) {
   ASSERT_EQ(negative.exitCode, 0) << negative.err;
   EXPECT_EQ(SummarySeed(negative.out), "4294967295");
   EXPECT_EQ(Slurp(dir_ / "a" / "2.txt"), Slurp(dir_ / "b" / "2.txt"));
+}
+
+// --counters goes on from the numbers a window's earlier runs left: the documents' numbers after
+// DOC and REL, the files' after FILE; the summary tells how to repeat the run with them.
+TEST_F(CliTest, CountersGoOnFromTheNumbersGiven) {
+  const fs::path out = dir_ / "out";
+  const CliResult r = Run({"--now", "2026-01-02 03:04:05", "--seed", "7", "--count", "2",
+                           "--counters", "5000000,-1,4", "--target", out.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"5.txt", "6.txt"}));
+  EXPECT_NE(Slurp(out / "5.txt").find(" 5000001 "), std::string::npos) << Slurp(out / "5.txt");
+  EXPECT_NE(Slurp(out / "6.txt").find(" 5000002 "), std::string::npos) << Slurp(out / "6.txt");
+  EXPECT_NE(r.out.find("--counters 5000000,-1,4)"), std::string::npos) << r.out;
 }
 
 // The help is what the manual page is made from: a usage line, the options with their
