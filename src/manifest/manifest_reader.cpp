@@ -18,52 +18,168 @@ namespace {
 
 using Json = nlohmann::ordered_json;  // the options in the order written
 
+// One value of a record's top level, as it was written.
+struct Value {
+  enum class Type { kNull, kBoolean, kInteger, kWhole, kFloat, kText, kNested };
+  Type type = Type::kNull;
+  bool boolean = false;
+  std::int64_t integer = 0;  // a negative number
+  std::uint64_t whole = 0;   // one of no sign
+  std::string text;
+  const Json* nested = nullptr;  // an object or array, in the tree the line was read into
+
+  static Value Boolean(bool v) {
+    Value value;
+    value.type = Type::kBoolean, value.boolean = v;
+    return value;
+  }
+  static Value Integer(std::int64_t v) {
+    Value value;
+    value.type = Type::kInteger, value.integer = v;
+    return value;
+  }
+  static Value Whole(std::uint64_t v) {
+    Value value;
+    value.type = Type::kWhole, value.whole = v;
+    return value;
+  }
+  static Value Float() {
+    Value value;
+    value.type = Type::kFloat;
+    return value;
+  }
+  static Value Text(std::string v) {
+    Value value;
+    value.type = Type::kText, value.text = std::move(v);
+    return value;
+  }
+  static Value Nested(const Json& v) {
+    Value value;
+    value.type = Type::kNested, value.nested = &v;
+    return value;
+  }
+};
+// A record's top level: its fields in the order written, a name given twice holding its last
+// value in its first place, as the library's own objects do.
+using Object = std::vector<std::pair<std::string, Value>>;
+
+// Reads a line's top level straight into an Object, without a tree of the library's values:
+// nearly every record holds no object or array. One that does (a run record's options) gives
+// up, and the line is read into a tree instead.
+class FlatReader : public nlohmann::json_sax<Json> {
+ public:
+  explicit FlatReader(Object& object) : object_(object) {}
+
+  bool null() override { return Take({}); }
+  bool boolean(bool v) override { return Take(Value::Boolean(v)); }
+  bool number_integer(number_integer_t v) override { return Take(Value::Integer(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Take(Value::Whole(v)); }
+  bool number_float(number_float_t, const string_t&) override { return Take(Value::Float()); }
+  bool string(string_t& v) override { return Take(Value::Text(std::move(v))); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override {
+    if (depth_++ == 0) return isObject_ = true;
+    nested_ = true;
+    return false;
+  }
+  bool key(string_t& name) override {
+    const auto same = std::find_if(object_.begin(), object_.end(),
+                                   [&](const auto& field) { return field.first == name; });
+    place_ = static_cast<std::size_t>(same - object_.begin());
+    if (same == object_.end()) object_.emplace_back(std::move(name), Value{});
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    nested_ = true;
+    return false;
+  }
+  bool end_array() override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+    return false;
+  }
+
+  // Whether the top level is an object, and whether it holds an object or array.
+  bool IsObject() const { return isObject_; }
+  bool Nested() const { return nested_; }
+
+ private:
+  bool Take(Value value) {
+    if (depth_ == 0) return false;  // a top level that is no object
+    object_[place_].second = std::move(value);
+    return true;
+  }
+
+  Object& object_;
+  int depth_ = 0;
+  std::size_t place_ = 0;
+  bool isObject_ = false, nested_ = false;
+};
+
+// The top level of an object read into a tree.
+Object TopLevel(const Json& tree) {
+  Object object;
+  for (const auto& [name, v] : tree.items()) {
+    Value value;
+    if (v.is_boolean())
+      value = Value::Boolean(v.get<bool>());
+    else if (v.is_number_unsigned())
+      value = Value::Whole(v.get<std::uint64_t>());
+    else if (v.is_number_integer())
+      value = Value::Integer(v.get<std::int64_t>());
+    else if (v.is_number_float())
+      value = Value::Float();
+    else if (v.is_string())
+      value = Value::Text(v.get<std::string>());
+    else if (!v.is_null())
+      value = Value::Nested(v);
+    object.emplace_back(name, std::move(value));
+  }
+  return object;
+}
+
 // A record's fields, each read by its type; the first field missing or of another type is
 // remembered as the record's problem.
 class Fields {
  public:
-  explicit Fields(const Json& object) : object_(object) {}
+  explicit Fields(const Object& object) : object_(object) {}
 
   std::string Text(const char* name) {
-    const Json* v = Find(name, "a text");
-    return v && v->is_string() ? Utf8ToCp1253(v->get_ref<const std::string&>())
-                               : Wrong(name, "a text");
+    const Value* v = Find(name, "a text");
+    return v && v->type == Value::Type::kText ? Utf8ToCp1253(v->text) : Wrong(name, "a text");
   }
   std::optional<std::string> TextOrNull(const char* name) {
-    const Json* v = Find(name, "a text or null");
-    if (!v || v->is_null()) return std::nullopt;
-    if (v->is_string()) return Utf8ToCp1253(v->get_ref<const std::string&>());
+    const Value* v = Find(name, "a text or null");
+    if (!v || v->type == Value::Type::kNull) return std::nullopt;
+    if (v->type == Value::Type::kText) return Utf8ToCp1253(v->text);
     Wrong(name, "a text or null");
     return std::nullopt;
   }
   // A text that a manifest of an earlier version may lack.
   std::optional<std::string> LaterText(const char* name) {
-    if (object_.find(name) == object_.end()) return std::nullopt;
+    if (!Has(name)) return std::nullopt;
     return TextOrNull(name);
   }
   template <typename T>
   T Number(const char* name) {
-    const Json* v = Find(name, "a whole number");
+    const Value* v = Find(name, "a whole number");
     if (!v) return T{};
-    if (v->is_number_integer()) {
-      if (v->is_number_unsigned()) {
-        const auto u = v->get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-          return static_cast<T>(u);
-      } else {
-        const auto s = v->get<std::int64_t>();
-        if (s >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
-            (s < 0 || static_cast<std::uint64_t>(s) <=
-                          static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-          return static_cast<T>(s);
-      }
+    if (v->type == Value::Type::kWhole) {
+      if (v->whole <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+        return static_cast<T>(v->whole);
+    } else if (v->type == Value::Type::kInteger) {
+      if (v->integer >= static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+        return static_cast<T>(v->integer);
     }
     Wrong(name, "a whole number in range");
     return T{};
   }
   bool Boolean(const char* name) {
-    const Json* v = Find(name, "true or false");
-    if (v && v->is_boolean()) return v->get<bool>();
+    const Value* v = Find(name, "true or false");
+    if (v && v->type == Value::Type::kBoolean) return v->boolean;
     Wrong(name, "true or false");
     return false;
   }
@@ -72,15 +188,21 @@ class Fields {
     if (problem_.empty()) problem_ = std::string("\"") + name + "\" is not " + what;
     return {};
   }
-  const Json* Find(const char* name, const char* what) {
-    const auto it = object_.find(name);
-    if (it != object_.end()) return &*it;
+  const Value* Find(const char* name, const char* what) {
+    for (const auto& [given, value] : object_) {
+      if (given == name) return &value;
+    }
     if (problem_.empty()) problem_ = std::string("no \"") + name + "\" (" + what + ")";
     return nullptr;
   }
 
  private:
-  const Json& object_;
+  bool Has(const char* name) const {
+    return std::any_of(object_.begin(), object_.end(),
+                       [&](const auto& field) { return field.first == name; });
+  }
+
+  const Object& object_;
   std::string problem_;
 };
 
@@ -90,13 +212,13 @@ RunRecord ReadRun(Fields& f) {
   r.seed = f.Number<std::uint64_t>("seed");
   r.now = f.TextOrNull("now");
   r.channel = f.Text("channel");
-  const Json* options = f.Find("options", "an object");
+  const Value* options = f.Find("options", "an object");
   if (!options) return r;
-  if (!options->is_object()) {
+  if (options->type != Value::Type::kNested || !options->nested->is_object()) {
     f.Wrong("options", "an object");
     return r;
   }
-  for (const auto& [name, value] : options->items()) {
+  for (const auto& [name, value] : options->nested->items()) {
     ManifestValue v;
     if (value.is_null())
       v = nullptr;
@@ -168,14 +290,24 @@ struct RecordLine {
 
 RecordLine ReadRecordLine(std::string_view text) {
   RecordLine line;
-  const Json record = Json::parse(text, nullptr, false);
-  if (record.is_discarded() || !record.is_object()) return line;
-  const auto kind = record.find("kind");
-  if (kind == record.end() || !kind->is_string()) {
+  Object record;
+  Json tree;  // only for a line that holds an object or array
+  FlatReader reader(record);
+  const bool read = Json::sax_parse(text, &reader);
+  if (reader.Nested()) {
+    tree = Json::parse(text, nullptr, false);
+    if (tree.is_discarded() || !tree.is_object()) return line;
+    record = TopLevel(tree);
+  } else if (!read || !reader.IsObject()) {
+    return line;
+  }
+  const auto kind = std::find_if(record.begin(), record.end(),
+                                 [](const auto& field) { return field.first == "kind"; });
+  if (kind == record.end() || kind->second.type != Value::Type::kText) {
     line.kind = RecordLine::Kind::kNoKind;
     return line;
   }
-  line.name = kind->get_ref<const std::string&>();
+  line.name = kind->second.text;
   Fields f(record);
   if (line.name == "run") {
     line.kind = RecordLine::Kind::kRun;
