@@ -443,7 +443,7 @@ class WholeManifest : public ManifestRecords {
 };
 
 // The lines of a file read a window at a time; each window's lines are parsed on several
-// threads and then told in their order.
+// threads, while the window before is told in its order.
 constexpr std::size_t kWindowLines = 4096;
 constexpr std::size_t kWindowBytes = std::size_t{4} << 20;
 constexpr std::size_t kMostThreads = 8;
@@ -454,22 +454,76 @@ struct Piece {
   std::string text;
 };
 
-void ParseOnThreads(const std::vector<Piece>& pieces, std::size_t count,
-                    std::vector<RecordLine>& lines) {
-  lines.assign(count, {});
+struct Window {
+  std::vector<Piece> pieces = std::vector<Piece>(kWindowLines);
+  std::size_t count = 0;
+  std::vector<RecordLine> lines;  // the pieces' records, once parsed
+};
+
+// The next pieces into `window`; false once the file has no more.
+bool ReadWindow(PieceReader& reader, Window& window) {
+  window.count = 0;
+  std::size_t bytes = 0;
+  bool more = true;
+  while (window.count < kWindowLines && bytes < kWindowBytes &&
+         (more = reader.Next(window.pieces[window.count].text))) {
+    Piece& piece = window.pieces[window.count];
+    if (reader.Last()) {
+      if (piece.text.empty()) continue;
+      piece.kind = Piece::Kind::kCutShort;
+    } else {
+      piece.kind = reader.Cut() ? Piece::Kind::kTooLong : Piece::Kind::kLine;
+    }
+    bytes += piece.text.size();
+    ++window.count;
+  }
+  return more;
+}
+
+void ParseOnThreads(Window& window) {
+  window.lines.assign(window.count, {});
   const std::size_t threads =
       std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t k; (k = next++) < count;) {
-      if (pieces[k].kind == Piece::Kind::kLine) lines[k] = ReadRecordLine(pieces[k].text);
+    for (std::size_t k; (k = next++) < window.count;) {
+      if (window.pieces[k].kind == Piece::Kind::kLine)
+        window.lines[k] = ReadRecordLine(window.pieces[k].text);
     }
   };
   std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < std::min(threads, count / 64 + 1); ++t) helpers.emplace_back(work);
+  for (std::size_t t = 1; t < std::min(threads, window.count / 64 + 1); ++t)
+    helpers.emplace_back(work);
   work();
   for (std::thread& helper : helpers) helper.join();
 }
+
+void Tell(Window& window, ManifestSequence& sequence) {
+  for (std::size_t k = 0; k < window.count; ++k) {
+    switch (window.pieces[k].kind) {
+      case Piece::Kind::kLine:
+        sequence.Line(std::move(window.lines[k]));
+        break;
+      case Piece::Kind::kTooLong:
+        sequence.TooLong();
+        break;
+      case Piece::Kind::kCutShort:
+        sequence.CutShort();
+        break;
+    }
+  }
+}
+
+// A thread joined however its scope is left.
+class Joined {
+ public:
+  template <typename F>
+  explicit Joined(F&& work) : thread_(std::forward<F>(work)) {}
+  ~Joined() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -498,36 +552,25 @@ Outcome ReadManifestFile(const std::string& path, ManifestRecords& records) {
   if (!opened.file) return Failure{Cp1253ToUtf8(NotOpenedReason(opened))};
   ManifestSequence sequence(records);
   PieceReader reader(opened.file.Get(), '\n', kMostManifestLine);
-  std::vector<Piece> pieces(kWindowLines);
-  std::vector<RecordLine> lines;
-  for (bool more = true; more && records.Wanted();) {
-    std::size_t count = 0, bytes = 0;
-    while (count < kWindowLines && bytes < kWindowBytes &&
-           (more = reader.Next(pieces[count].text))) {
-      Piece& piece = pieces[count];
-      if (reader.Last()) {
-        if (piece.text.empty()) continue;
-        piece.kind = Piece::Kind::kCutShort;
-      } else {
-        piece.kind = reader.Cut() ? Piece::Kind::kTooLong : Piece::Kind::kLine;
-      }
-      bytes += piece.text.size();
-      ++count;
+  Window now, next;
+  bool more = ReadWindow(reader, now);
+  ParseOnThreads(now);
+  for (;;) {
+    if (!more) {
+      Tell(now, sequence);
+      break;
     }
-    ParseOnThreads(pieces, count, lines);
-    for (std::size_t k = 0; k < count; ++k) {
-      switch (pieces[k].kind) {
-        case Piece::Kind::kLine:
-          sequence.Line(std::move(lines[k]));
-          break;
-        case Piece::Kind::kTooLong:
-          sequence.TooLong();
-          break;
-        case Piece::Kind::kCutShort:
-          sequence.CutShort();
-          break;
-      }
+    bool after = false;
+    {
+      const Joined parsing([&] {
+        after = ReadWindow(reader, next);
+        ParseOnThreads(next);
+      });
+      Tell(now, sequence);
     }
+    if (!records.Wanted()) break;
+    std::swap(now, next);
+    more = after;
   }
   if (!records.Wanted()) return {};
   if (reader.Error() != 0) sequence.Unreadable(Cp1253ToUtf8(SystemErrorText(reader.Error())));
