@@ -103,6 +103,16 @@ TEST_F(RunsDialogTest, VerifyInTheWindowFindsAByteChangedInADeliveredFile) {
   const QString copied = QApplication::clipboard()->text();
   EXPECT_TRUE(copied.startsWith("File\tDocument\tRule\tReason\r\n")) << copied.toStdString();
   EXPECT_TRUE(copied.contains("\t1\thash\t")) << copied.toStdString();
+
+  // Cancel, live while the verify goes: no verdict, and Verify can be pressed again.
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(In<QPushButton>(&dialog, "VerifyCancel")->isEnabled());
+    In<QPushButton>(&dialog, "VerifyCancel")->click();
+  });
+  In<QPushButton>(&dialog, "VerifyRun")->click();
+  EXPECT_TRUE(In<QLabel>(&dialog, "Verdict")->text().startsWith("Cancelled: "))
+      << In<QLabel>(&dialog, "Verdict")->text().toStdString();
+  EXPECT_TRUE(In<QPushButton>(&dialog, "VerifyRun")->isEnabled());
 }
 
 }  // namespace
