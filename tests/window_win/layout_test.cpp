@@ -1,7 +1,7 @@
 // What the native window offers beyond its pixels, read from outside as a screen reader and the
 // desktop read it: the names of its controls through the system's accessibility interface, the
-// controls of a folded box out of sight, and the window's place and open boxes at the next
-// start.
+// controls of a folded box out of sight, the form scrolling within a window kept on a small
+// screen, and the window's place and open boxes at the next start.
 
 #include <windows.h>
 
@@ -22,8 +22,21 @@ class LayoutTest : public HalyardWindowTest {
   }
   void TearDown() override {
     HalyardWindowTest::TearDown();
+    if (screenChanged_) ChangeDisplaySettingsW(nullptr, 0);
     CoUninitialize();
   }
+
+  // The screen made that size for this case (the desktop's own size comes back after it).
+  bool ScreenOf(int width, int height) {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    screenChanged_ = ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+    return screenChanged_;
+  }
+  bool screenChanged_ = false;
 
   // What a screen reader hears as the control's name and description; "?" when it cannot ask.
   static std::wstring Accessible(HWND control, bool description = false) {
@@ -89,6 +102,51 @@ TEST_F(LayoutTest, TheNextStartOpensWhereTheLastClosedWithItsBoxesOpen) {
   EXPECT_EQ(frame.top, 40);
   EXPECT_EQ(ClientSize(window).cy, 394);
   EXPECT_TRUE(IsWindowVisible(Control("RELDOCTYPE")));
+}
+
+TEST_F(LayoutTest, OnASmallScreenTheUnfoldedFormScrollsInsideTheWindow) {
+  ASSERT_TRUE(ScreenOf(800, 600));
+  const HWND window = Start();
+  ASSERT_NE(window, nullptr);
+  for (const char* fold : {"Button1", "ButtonCan", "ButtonDoc"}) Click(fold);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &screen);
+  const RECT& area = screen.rcWork;
+  RECT frame{};
+  const auto fitted = [&] {
+    GetWindowRect(window, &frame);
+    return (StyleOf(window) & WS_VSCROLL) && frame.top >= area.top && frame.bottom <= area.bottom &&
+           frame.left >= area.left && frame.right <= area.right;
+  };
+  EXPECT_TRUE(WaitUntil(fitted)) << frame.left << "," << frame.top << " "
+                                 << frame.right - frame.left << "x" << frame.bottom - frame.top
+                                 << " on " << area.right << "x" << area.bottom;
+  EXPECT_FALSE(StyleOf(window) & WS_HSCROLL);
+  EXPECT_EQ(ClientSize(window).cx, 628);  // the window wider by the bar: nothing under it
+  EXPECT_EQ(frame.bottom, area.bottom);   // as high as the screen lets it be
+
+  // Scrolled to the top, Create lies below what shows; the focus brings it into view.
+  Ask(window, WM_VSCROLL, SB_TOP);
+  const HWND create = Control("ButtonCreate");
+  EXPECT_GT(PlaceIn(window, create).bottom, ClientSize(window).cy);
+  ASSERT_TRUE(Activate(window));
+  for (int k = 0; k < 60 && FocusOf(window) != create; ++k) {
+    const HWND before = FocusOf(window);
+    PressKeys({VK_TAB});
+    WaitUntil([&] { return FocusOf(window) != before; });
+  }
+  ASSERT_EQ(FocusOf(window), create);
+  EXPECT_LE(PlaceIn(window, create).bottom, ClientSize(window).cy);
+  EXPECT_GE(PlaceIn(window, create).top, 0);
+
+  // Folded again, the whole form fits: no bar, and the controls at their places.
+  for (const char* fold : {"Button1", "ButtonCan", "ButtonDoc"}) Click(fold);
+  EXPECT_TRUE(WaitUntil([&] {
+    return !(StyleOf(window) & WS_VSCROLL) && ClientSize(window).cy == 357 &&
+           PlaceIn(window, Control("GroupBox1")).top == 8;
+  })) << ClientSize(window).cy
+      << ", GroupBox1 at " << PlaceIn(window, Control("GroupBox1")).top;
 }
 
 }  // namespace

@@ -861,8 +861,8 @@ int WinMainWindow::ScrollBarBreadth() const {
   return GetSystemMetrics(SM_CXVSCROLL);
 }
 
-// The scroll bars are outside the client area, so the frame around a view is the frame around
-// a client area of the view's size.
+// The scroll bars stand outside the client area, inside the frame: the client area is the view
+// without them.
 void WinMainWindow::SetView(int width, int height) {
   const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
   bool beside = height < formHeight_, below = width < formWidth_;
@@ -885,11 +885,14 @@ void WinMainWindow::SetView(int width, int height) {
   };
   bar(SB_VERT, beside, formHeight_, shownHeight, scrollY_);
   bar(SB_HORZ, below, formWidth_, shownWidth, scrollX_);
-  RECT frame{0, 0, width, height};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // The frame is what lies around the client area now, the bars shown included.
+  RECT frame{}, client{};
+  GetWindowRect(window_, &frame);
+  GetClientRect(window_, &client);
+  const int around = (frame.right - frame.left) - client.right;
+  const int aboveAndBelow = (frame.bottom - frame.top) - client.bottom;
+  SetWindowPos(window_, nullptr, 0, 0, shownWidth + around, shownHeight + aboveAndBelow,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ScrollTo(scrollX_, scrollY_);  // kept within what can now be scrolled
 }
 
