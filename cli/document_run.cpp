@@ -391,14 +391,15 @@ std::optional<RunServices> DocumentRun::Services() {
   std::optional<RunServices> services;
   spooler_ = options_.spoolerLibrary ? MakeSpoolerLoader(*options_.spoolerLibrary)
                                      : WithStandInHint(MakeSpoolerLoader(kSpoolerLibraryFile));
-  if (options_.channel == Channel::kPrinter) {
+  const bool printing = options_.channel == Channel::kPrinter && !options_.Preview();
+  if (printing) {
     Result<std::unique_ptr<PrinterChannel>> made = MakePrinterChannel();
     if (made.Ok())
       printer_ = std::move(*made);
     else
       cli::Report(made.Message());
   }
-  if (options_.channel != Channel::kPrinter || printer_) {
+  if (!printing || printer_) {
     services.emplace(RunServices{.printer = printer_.get(),
                                  .spooler = spooler_.get(),
                                  .jobs = options_.jobs.value_or(DefaultJobs()),

@@ -62,7 +62,8 @@ TEST_F(CliTest, ShowGivesTheDocumentsForReading) {
     }
   }
   ASSERT_NE(expected.find("\n" + std::string(58, '=') + "\n"), std::string::npos);
-  for (const char* channel : {"ascii", "sap", "virtual"}) {
+  // The printer's module is not even loaded: the documents go nowhere but to the output.
+  for (const char* channel : {"ascii", "sap", "virtual", "printer"}) {
     const CliResult shown =
         Run(With(run, {"--show", "--channel", channel, "--target", (dir_ / "not-made").string()}));
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
