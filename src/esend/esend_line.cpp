@@ -10,6 +10,20 @@ namespace {
 
 namespace f = esend_field;
 
+// An amount with two decimals, and in the general form: from its text when the caller gave it.
+void AddAmount(TextBuilder& out, std::string_view text, double value) {
+  if (text.empty())
+    out.AddFixed(value, 2);
+  else
+    out.Add(text);
+}
+void AddGeneralAmount(TextBuilder& out, std::string_view text, double value, char mark) {
+  if (!text.empty() && text.size() <= 16 && text[0] != '-')  // of at most 13 whole digits
+    out.AddGeneralOfCents(text, mark);
+  else
+    out.AddGeneral(value, mark);
+}
+
 // The civil card field in complex form: civil card, "#date", "?fuel!quantity" and "]licence".
 void AppendComplexCivilCard(TextBuilder& out, const EsendValues& v) {
   out.Add(v.civilCard);
@@ -90,9 +104,9 @@ void AppendEnumerated(TextBuilder& out, const EsendValues& v, bool complex, std:
   AppendCodeField(field(f::kCode), v, complex);
   AppendSeriesField(field(f::kSeries), v, complex);
   field(f::kDocNumber).AddInt(v.docNumber);
-  field(f::kNet).AddFixed(v.net, 2);
-  field(f::kVat).AddFixed(v.vat, 2);
-  field(f::kTotal).AddFixed(v.total, 2);
+  AddAmount(field(f::kNet), v.netText, v.net);
+  AddAmount(field(f::kVat), v.vatText, v.vat);
+  AddAmount(field(f::kTotal), v.totalText, v.total);
   field(f::kCurrency).Add(v.currencyCode);
   if (!complex) {
     if (v.withholding != 0) field(f::kWithholding).AddFixed(v.withholding, 2);
@@ -126,9 +140,9 @@ void AppendPositional(TextBuilder& out, const EsendValues& v, bool complexTicked
   AppendCodeField(at(f::kCode), v, complexTicked);
   AppendSeriesField(at(f::kSeries), v, complexTicked);
   at(f::kDocNumber).AddInt(v.docNumber);
-  at(f::kNet).AddGeneral(v.net, mark);
-  at(f::kVat).AddGeneral(v.vat, mark);
-  at(f::kTotal).AddGeneral(v.total, mark);
+  AddGeneralAmount(at(f::kNet), v.netText, v.net, mark);
+  AddGeneralAmount(at(f::kVat), v.vatText, v.vat, mark);
+  AddGeneralAmount(at(f::kTotal), v.totalText, v.total, mark);
   at(f::kCurrency).Add(v.currencyCode);
   if (count == f::kAllPositions) {
     // The optional data stand at their positions when given; the withholding always does.
@@ -156,9 +170,9 @@ void AppendNineFields(TextBuilder& out, const EsendValues& v) {
   AppendComplexCode(out, v), out.Add(';');
   AppendComplexSeries(out, v), out.Add(';');
   out.AddInt(v.docNumber), out.Add(';');
-  out.AddFixed(v.net, 2), out.Add(';');
-  out.AddFixed(v.vat, 2), out.Add(';');
-  out.AddFixed(v.total, 2), out.Add(';');
+  AddAmount(out, v.netText, v.net), out.Add(';');
+  AddAmount(out, v.vatText, v.vat), out.Add(';');
+  AddAmount(out, v.totalText, v.total), out.Add(';');
   out.Add(v.currencyCode);
 }
 

@@ -83,16 +83,20 @@ struct EsendValues {
   std::string_view series;             // kSeries
   std::int32_t docNumber = 0;          // kDocNumber
   double net = 0, vat = 0, total = 0;  // kNet, kVat, kTotal
-  std::string_view currencyCode;       // kCurrency
-  std::string_view civilCard;          // kCivilCard
-  double withholding = 0;              // kWithholding
-  std::string_view docDate;            // kDocDate, "yyyymmdd" or empty
-  std::int32_t fuelType = 0;           // kFuelType
-  double fuelQuantity = 0;             // kFuelQuantity
-  std::int32_t relDocType = 0;         // kRelDocType
-  std::int32_t relDocNumber = 0;       // kRelDocNumber
-  std::string_view relSeries;          // kRelSeries
-  std::string_view stationLicence;     // kStationLicence
+  // The same three as "%.2lf" writes them, when the caller has written them already: amounts
+  // of whole cents (a document's are), of which the line copies these texts and takes the
+  // general form from them rather than writing the doubles again. Empty: from the doubles.
+  std::string_view netText, vatText, totalText;
+  std::string_view currencyCode;    // kCurrency
+  std::string_view civilCard;       // kCivilCard
+  double withholding = 0;           // kWithholding
+  std::string_view docDate;         // kDocDate, "yyyymmdd" or empty
+  std::int32_t fuelType = 0;        // kFuelType
+  double fuelQuantity = 0;          // kFuelQuantity
+  std::int32_t relDocType = 0;      // kRelDocType
+  std::int32_t relDocNumber = 0;    // kRelDocNumber
+  std::string_view relSeries;       // kRelSeries
+  std::string_view stationLicence;  // kStationLicence
 };
 
 enum EsendLayout : int {

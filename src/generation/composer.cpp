@@ -39,8 +39,8 @@ void AppendItemLine(std::string& out, const Item& item, int quantity, double amo
   line.Flush();
 }
 
-double LineAmount(const Item& item, int quantity) {
-  return cents(quantity * item.price);
+CentsAmount LineAmount(const Item& item, int quantity) {
+  return InCents(quantity * item.price);
 }
 
 // A label filled with blanks to 50 columns, the start of a line of the totals block.
@@ -73,8 +73,9 @@ struct Layout {
       customerBlocks[i] = CustomerBlock(Customers()[i]);
     for (std::size_t i = 0; i < Items().size(); ++i) {
       for (int q = 1; q <= kMaxQuantity; ++q) {
-        AppendItemLine(itemLines[i][static_cast<std::size_t>(q - 1)], Items()[i], q,
-                       LineAmount(Items()[i], q));
+        const auto k = static_cast<std::size_t>(q - 1);
+        lineAmounts[i][k] = LineAmount(Items()[i], q);
+        AppendItemLine(itemLines[i][k], Items()[i], q, lineAmounts[i][k].value);
       }
     }
     const std::string* labels[] = {&netLabel, &vatTotalLabel, &totalLabel};
@@ -87,6 +88,9 @@ struct Layout {
   }
   std::string_view ItemLine(std::int32_t item, int quantity) const {
     return itemLines[static_cast<std::size_t>(item)][static_cast<std::size_t>(quantity - 1)];
+  }
+  CentsAmount ItemAmount(std::int32_t item, int quantity) const {
+    return lineAmounts[static_cast<std::size_t>(item)][static_cast<std::size_t>(quantity - 1)];
   }
 
   std::string tableHead =  // the rule, then the column titles: 58 columns
@@ -102,6 +106,7 @@ struct Layout {
   std::array<std::size_t, 3> amountAt = {};
   std::array<std::string, kCustomerCount> customerBlocks;
   std::array<std::array<std::string, kMaxQuantity>, kItemCount> itemLines;
+  std::array<std::array<CentsAmount, kMaxQuantity>, kItemCount> lineAmounts;
 };
 
 const Layout& SharedLayout() {
@@ -155,18 +160,28 @@ void AddNumberTimeStore(TextBuilder& out, std::int32_t docNumber, const LocalTim
   out.Advance(PutInt(p, storeNumber));
 }
 
-// A label filled to 50 columns and an amount in 8: one line of the totals block.
-void AddTotalLine(TextBuilder& out, std::string_view label, double amount) {
+// A label filled to 50 columns and an amount right-aligned in 8, never cut: one line of the
+// totals block.
+void AddTotalLine(TextBuilder& out, std::string_view label, std::string_view amount) {
   out.Add(label);
-  out.AddFixedRight(amount, 2, static_cast<int>(kAmountWidth));
+  if (amount.size() < kAmountWidth) out.AddRepeated(' ', kAmountWidth - amount.size());
+  out.Add(amount);
   out.Add(kLineEnd);
 }
+
+// An amount of whole cents as "%.2lf" writes it, at hand for the totals and the ESEND line.
+struct AmountText {
+  explicit AmountText(std::int64_t cents)
+      : size(static_cast<std::size_t>(PutCents(bytes, cents) - bytes)) {}
+  std::string_view Text() const { return {bytes, size}; }
+  char bytes[kMostIntBytes + 2];
+  std::size_t size;
+};
 
 }  // namespace
 
 cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   const Layout& l = SharedLayout();
-  const auto& items = Items();
 
   // The customer: "Random" and a list without a selection both draw one.
   const int entry = form_.ItemIndex(Control::CUSTOMER);
@@ -178,12 +193,13 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   std::int32_t b = random_(kItemCount);
   while (b == a) b = random_(kItemCount);
   const int qA = random_(kMaxQuantity) + 1;
-  const double amtA = LineAmount(items[static_cast<std::size_t>(a)], qA);
   const int qB = random_(kMaxQuantity) + 1;
-  const double amtB = LineAmount(items[static_cast<std::size_t>(b)], qB);
 
-  const DocumentAmounts amounts = WorkOutAmounts(amtA, amtB);
+  // The amounts, each written once for the totals and the ESEND line.
+  const DocumentAmounts amounts = WorkOutAmounts(l.ItemAmount(a, qA), l.ItemAmount(b, qB));
   const double net = amounts.net, vat = amounts.vat, total = amounts.total;
+  const std::array<AmountText, 3> amountTexts = {
+      AmountText(amounts.netCents), AmountText(amounts.vatCents), AmountText(amounts.totalCents)};
   state_.withholding = form_.Checked(Control::PARAKRATISI) ? total * 8 * 0.01 : 0;
 
   const int position = form_.ItemIndex(Control::ESLOCATION);
@@ -201,6 +217,9 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     v.series = state_.series;
     v.docNumber = state_.docNumber;
     v.net = net, v.vat = vat, v.total = total;
+    v.netText = amountTexts[0].Text();
+    v.vatText = amountTexts[1].Text();
+    v.totalText = amountTexts[2].Text();
     v.currencyCode = state_.currencyCode;
     v.civilCard = state_.civilCard;
     v.withholding = state_.withholding;
@@ -277,25 +296,21 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
       doc.body += l.ItemLine(item, q);
     }
 
-    // The totals: the amounts written into the block made once, or, when one is wider than its
-    // columns, the block line by line.
-    char amountText[3][kMostNumberBytes];
-    bool fit = true;
-    for (std::size_t k = 0; k < 3; ++k) {
-      const char* end = PutFixedRight(amountText[k], std::array{net, vat, total}[k], 2,
-                                      static_cast<int>(kAmountWidth));
-      fit = fit && end == amountText[k] + kAmountWidth;
-    }
-    if (fit) {
+    // The totals: the amounts written into the block made once, right-aligned in its blanks,
+    // or, when one is wider than its columns, the block line by line.
+    if (std::all_of(amountTexts.begin(), amountTexts.end(),
+                    [](const AmountText& t) { return t.size <= kAmountWidth; })) {
       doc.totals = l.totalsBlock;
-      for (std::size_t k = 0; k < 3; ++k)
-        std::copy_n(amountText[k], kAmountWidth, doc.totals.begin() + l.amountAt[k]);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const AmountText& t = amountTexts[k];
+        std::copy_n(t.bytes, t.size, doc.totals.begin() + l.amountAt[k] + kAmountWidth - t.size);
+      }
     } else {
       TextBuilder totals(doc.totals);
       totals.Add(l.totalsRule);
-      AddTotalLine(totals, l.netLabel, net);
-      AddTotalLine(totals, l.vatTotalLabel, vat);
-      AddTotalLine(totals, l.totalLabel, total);
+      AddTotalLine(totals, l.netLabel, amountTexts[0].Text());
+      AddTotalLine(totals, l.vatTotalLabel, amountTexts[1].Text());
+      AddTotalLine(totals, l.totalLabel, amountTexts[2].Text());
       totals.Flush();
     }
 

@@ -40,15 +40,29 @@ std::string DateText(const CalendarDate& d) {
 }  // namespace
 
 double cents(double x) {
-  return std::floor(x * 100 + 0.5) * 0.01;
+  return InCents(x).value;
+}
+
+CentsAmount InCents(double x) {
+  const double whole = std::floor(x * 100 + 0.5);
+  return {whole * 0.01, std::fabs(whole) < 0x1p62 ? static_cast<std::int64_t>(whole) : 0};
+}
+
+DocumentAmounts WorkOutAmounts(CentsAmount amountA, CentsAmount amountB) {
+  DocumentAmounts a;
+  a.net = amountA.value + amountB.value;
+  a.netCents = amountA.cents + amountB.cents;
+  const CentsAmount vat = InCents(a.net * 0.23);
+  a.vat = vat.value;
+  a.vatCents = vat.cents;
+  a.total = a.net + a.vat;
+  a.totalCents = a.netCents + a.vatCents;
+  return a;
 }
 
 DocumentAmounts WorkOutAmounts(double amountA, double amountB) {
-  DocumentAmounts a;
-  a.net = amountA + amountB;
-  a.vat = cents(a.net * 0.23);
-  a.total = a.net + a.vat;
-  return a;
+  auto nearest = [](double x) { return CentsAmount{x, std::llround(x * 100)}; };
+  return WorkOutAmounts(nearest(amountA), nearest(amountB));
 }
 
 namespace {

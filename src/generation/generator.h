@@ -58,11 +58,23 @@ class Generator {
 // An amount brought to two decimals, halves going up.
 double cents(double x);
 
+// An amount brought to two decimals as cents() brings it, and its cents as a whole number (of
+// an amount within 2^62 cents).
+struct CentsAmount {
+  double value = 0;
+  std::int64_t cents = 0;
+};
+CentsAmount InCents(double x);
+
 // The three amounts a document prints and its ESEND line carries, made from the amounts of
-// its items A and B alone: net value, VAT of 23 per cent brought to cents, total.
+// its items A and B alone: net value, VAT of 23 per cent brought to cents, total; beside each
+// its whole cents, which are what "%.2lf" prints of it (the doubles lie a little off them).
 struct DocumentAmounts {
   double net = 0, vat = 0, total = 0;
+  std::int64_t netCents = 0, vatCents = 0, totalCents = 0;
 };
+DocumentAmounts WorkOutAmounts(CentsAmount amountA, CentsAmount amountB);
+// The same from two amounts in cents, their cents taken as the nearest.
 DocumentAmounts WorkOutAmounts(double amountA, double amountB);
 
 }  // namespace halyard

@@ -9,10 +9,8 @@
 namespace halyard {
 namespace {
 
-// A 64-bit linear congruential generator (Knuth's MMIX constants); every value is taken from
-// the high bits, which are the well-mixed ones.
-constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
-constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
+constexpr std::uint64_t kMultiplier = Random::kMultiplier;
+constexpr std::uint64_t kIncrement = Random::kIncrement;
 
 std::int32_t High31(std::uint64_t state) {
   return static_cast<std::int32_t>(state >> 33);
@@ -122,21 +120,8 @@ void Random::Seed(std::uint64_t seed) {
   state_ = seed ^ 0x5DEECE66DULL;
 }
 
-std::uint64_t Random::Next() {
-  state_ = state_ * kMultiplier + kIncrement;
-  return state_;
-}
-
-std::int32_t Random::Value31() {
-  return High31(Next());
-}
-
 std::int32_t Random::Value15() {
   return static_cast<std::int32_t>(Next() >> 49);
-}
-
-std::int32_t Random::operator()(std::int32_t n) {
-  return n > 0 ? Value31() % n : 0;
 }
 
 // Every draw is accepted or not by itself, whichever value it ends, so the state after `count`

@@ -26,16 +26,6 @@ constexpr std::array<std::uint64_t, 20> kPow10Whole = [] {
   return powers;
 }();
 
-// "00" to "99": two digits written at a time halve the divisions.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
 template <typename Unsigned>
 char* PairBefore(char* end, Unsigned pair) {
   end -= 2;
@@ -95,6 +85,16 @@ int DigitCount(std::uint64_t n) {
   // From the count of its bits: log10(2) is about 1233 / 4096, a guess that is right or one low.
   const auto guess = static_cast<std::size_t>(std::bit_width(n | 1) * 1233 >> 12);
   return std::max(1, static_cast<int>(guess) + (n >= kPow10Whole[guess] ? 1 : 0));
+}
+
+// `cents` hundredths with two decimals at `at`.
+char* PutCentsMagnitude(char* at, std::uint64_t cents) {
+  const std::uint64_t whole = cents / 100;
+  char* const end = at + DigitCount(whole) + 3;
+  char* p = PairBefore(end, cents % 100);
+  *--p = '.';
+  NumberBefore(p, whole);
+  return end;
 }
 
 // magnitude × 10^power rounded to an integer the way printf rounds: from the exact binary
@@ -258,15 +258,10 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
   std::uint64_t scaled = 0;
   if (decimals >= 0 && decimals <= 9 && RoundScaled(std::fabs(value), decimals, scaled)) {
     const bool negative = std::signbit(value);
-    if (decimals == 2 && !negative && scaled <= UINT32_MAX) {  // an amount in cents
-      const auto whole = static_cast<std::uint32_t>(scaled / 100);
-      const int size = DigitCount(whole) + 3;
+    if (decimals == 2 && !negative) {  // an amount in cents
+      const int size = DigitCount(scaled / 100) + 3;
       if (width > size) at = Blanks(at, width - size);
-      char* const end = at + size;
-      char* p = PairBefore(end, static_cast<std::uint32_t>(scaled % 100));
-      *--p = '.';
-      NumberBefore(p, whole);
-      return end;
+      return PutCentsMagnitude(at, scaled);
     }
     const int size = negative +
                      DigitCount(scaled / kPow10Whole[static_cast<std::size_t>(decimals)]) +
@@ -291,9 +286,10 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
   return std::copy_n(text, size, at);
 }
 
-char* PutTwoDigits(char* at, int value) {
-  PairBefore(at + 2, static_cast<unsigned>(value) % 100);
-  return at + 2;
+char* PutCents(char* at, std::int64_t cents) {
+  if (cents < 0) *at++ = '-';
+  return PutCentsMagnitude(
+      at, cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents));
 }
 
 char* PutGeneral(char* at, double value, char decimalMark) {

@@ -21,8 +21,22 @@ char* PutFixed(char* at, double value, int decimals);
 // Right-aligned in `width`: room for kMostNumberBytes and the width.
 char* PutFixedRight(char* at, double value, int decimals, int width);
 char* PutGeneral(char* at, double value, char decimalMark);
+// "%.2lf" of a whole number of cents: the cents with a full stop before their last two digits.
+char* PutCents(char* at, std::int64_t cents);
+
+// "00" to "99", two digits written at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The last two decimal digits of a value of 0 or more, "00" to "99".
-char* PutTwoDigits(char* at, int value);
+inline char* PutTwoDigits(char* at, int value) {
+  const auto pair = 2 * (static_cast<unsigned>(value) % 100);
+  at[0] = kDigitPairs[pair];
+  at[1] = kDigitPairs[pair + 1];
+  return at + 2;
+}
 
 // %d: signed decimal.
 void AppendInt(std::string& out, std::int64_t value);
@@ -76,6 +90,16 @@ class TextBuilder {
   void AddLeft(std::string_view text, int width);
   void AddGeneral(double value, char decimalMark) {
     at_ = PutGeneral(Room(kMostNumberBytes), value, decimalMark);
+  }
+  // The general form of a whole number of cents of at most 13 whole digits, from its "%.2lf"
+  // text (at most 16 bytes, no sign): all of its 15 significant digits are shown, so it is the
+  // text without the trailing zeros of its decimals, and without the mark when both are zeros.
+  void AddGeneralOfCents(std::string_view fixed, char decimalMark) {
+    char* p = Room(kShortRun);
+    CopyIn(p, fixed.data(), fixed.size());
+    const std::size_t whole = fixed.size() - 3;
+    p[whole] = decimalMark;
+    at_ = p + (fixed[whole + 2] != '0' ? whole + 3 : fixed[whole + 1] != '0' ? whole + 2 : whole);
   }
 
   // Where `bytes` bytes (at most kCapacity) may be written straight in now, and the end of what

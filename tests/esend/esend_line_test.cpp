@@ -138,6 +138,38 @@ TEST_F(EsendLineTest, NineFieldsIgnoreComplexTickAndIssuer) {
   EXPECT_EQ(Line(kNineFieldsComplex, false), "123456789;;161;ΚΛ;7;10.05;2.31;12.36;EUR");
 }
 
+// Amounts the caller has written already give the line it would write from their doubles, in
+// every layout, with either mark; an amount too long for its cents to show in the general form
+// is written from its double.
+TEST_F(EsendLineTest, AmountsGivenAsTextsWriteTheSameLine) {
+  struct Amounts {
+    double net, vat, total;
+    const char *netText, *vatText, *totalText;
+  };
+  const Amounts cases[] = {
+      {10.05, 2.31, 12.36, "10.05", "2.31", "12.36"},
+      {100, 23, 123, "100.00", "23.00", "123.00"},
+      {12.5, 2.88, 15.38, "12.50", "2.88", "15.38"},
+      {0.1 + 0.2, 0.07, 0.37, "0.30", "0.07", "0.37"},
+      {12345678901234.5, 0, 12345678901234.5, "12345678901234.50", "0.00", "12345678901234.50"},
+  };
+  SetAllOptions();
+  for (const Amounts& c : cases) {
+    v_.net = c.net, v_.vat = c.vat, v_.total = c.total;
+    for (int layout = kEnumeratedPerLine; layout <= kNineFieldsComplex; ++layout) {
+      for (const bool complexTicked : {false, true}) {
+        for (const char mark : {'.', ','}) {
+          v_.netText = v_.vatText = v_.totalText = {};
+          const std::string fromDoubles = Line(layout, complexTicked, mark);
+          v_.netText = c.netText, v_.vatText = c.vatText, v_.totalText = c.totalText;
+          EXPECT_EQ(Line(layout, complexTicked, mark), fromDoubles)
+              << c.netText << " layout " << layout << " " << complexTicked << mark;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(EsendLineTest, TextsGoInUnchangedAndNoLayoutGivesNothing) {
   v_.civilCard = "a;b=c\r\n";
   EXPECT_NE(Line(kEnumeratedSingleLine, false).find(";4=a;b=c\r\n;9="), std::string::npos);

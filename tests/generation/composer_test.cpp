@@ -154,6 +154,44 @@ TEST(ComposerAmountsTest, VatIsTwentyThreePerCentBroughtToCents) {
   EXPECT_EQ(Fixed2(cents(3 * 23.12)), "69.36");
 }
 
+// A document writes its amounts from their whole cents: for every pair of items and quantities
+// it can hold, the cents print as its doubles print, with two decimals and in the general form.
+TEST(ComposerAmountsTest, CentsPrintAsTheDoublesForEveryPairOfItems) {
+  auto fixed = [](std::int64_t cents) {
+    char text[32];
+    return std::string(text, PutCents(text, cents));
+  };
+  auto generalOfCents = [&](std::int64_t cents) {
+    std::string out;
+    TextBuilder builder(out);
+    builder.AddGeneralOfCents(fixed(cents), ',');
+    builder.Flush();
+    return out;
+  };
+  for (const Item& a : Items()) {
+    for (const Item& b : Items()) {
+      for (int qa = 1; qa <= 20; ++qa) {
+        for (int qb = 1; qb <= 20; ++qb) {
+          const CentsAmount lineA = InCents(qa * a.price), lineB = InCents(qb * b.price);
+          ASSERT_EQ(lineA.value, cents(qa * a.price));
+          ASSERT_EQ(fixed(lineA.cents), Fixed2(lineA.value));
+          const DocumentAmounts d = WorkOutAmounts(lineA, lineB);
+          const DocumentAmounts fromDoubles = WorkOutAmounts(lineA.value, lineB.value);
+          ASSERT_EQ(d.total, fromDoubles.total);
+          const std::pair<double, std::int64_t> amounts[] = {
+              {d.net, d.netCents}, {d.vat, d.vatCents}, {d.total, d.totalCents}};
+          for (const auto& [value, inCents] : amounts) {
+            ASSERT_EQ(fixed(inCents), Fixed2(value))
+                << qa << " x " << a.code << " + " << qb << " x " << b.code;
+            ASSERT_EQ(generalOfCents(inCents), GeneralForm(value, ','))
+                << qa << " x " << a.code << " + " << qb << " x " << b.code;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Seed 2211 draws 6 × 11.50 and 5 × 6.20: a net value of exactly 100.00.
 TEST(ComposerAmountsTest, ANetValueOfOneHundredPrintsVatAndTotalAndCarriesThemToEsend) {
   Composer c(2211);

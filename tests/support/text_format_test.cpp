@@ -123,6 +123,29 @@ TEST(TextFormat, FixedAndGeneralFormsAgreeWithTheStandardLibrary) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Whole cents as "%.2lf" writes them and in the general form, up to 13 whole digits, where the
+// general form's 15 significant digits still hold every cent.
+TEST(TextFormat, CentsWithTwoDecimalsAndInTheGeneralForm) {
+  std::vector<std::int64_t> amounts = {999'999'999'999'999, 100'000'000'000'000,
+                                       123'456'789'012'345};
+  for (std::int64_t k = 0; k <= 20000; ++k) amounts.push_back(k);
+  for (std::int64_t k = 1; k < 999'999'999'999'999; k = k * 7 + 3) amounts.push_back(k);
+  for (const std::int64_t cents : amounts) {
+    const double value = static_cast<double>(cents) / 100;
+    char text[32];
+    const std::string fixed(text, PutCents(text, cents));
+    ASSERT_EQ(fixed, Fixed(value, 2)) << cents;
+    std::string general;
+    TextBuilder builder(general);
+    builder.AddGeneralOfCents(fixed, ',');
+    builder.Flush();
+    ASSERT_EQ(general, GeneralForm(value, ',')) << cents;
+  }
+  char text[32];
+  EXPECT_EQ(std::string(text, PutCents(text, -5)), "-0.05");
+  EXPECT_EQ(std::string(text, PutCents(text, -123456)), "-1234.56");
+}
+
 // A text gathered in pieces arrives whole and in order, across the builder's buffer and with
 // pieces longer than it, numbers among them.
 TEST(TextBuilder, PiecesArriveWholeAndInOrderAcrossItsBuffer) {
