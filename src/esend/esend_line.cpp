@@ -10,6 +10,14 @@ namespace {
 
 namespace f = esend_field;
 
+// The document number, from its text when the caller gave it.
+void AddDocNumber(TextBuilder& out, const EsendValues& v) {
+  if (v.docNumberText.empty())
+    out.AddInt(v.docNumber);
+  else
+    out.Add(v.docNumberText);
+}
+
 // An amount with two decimals, and in the general form: from its text when the caller gave it.
 void AddAmount(TextBuilder& out, std::string_view text, double value) {
   if (text.empty())
@@ -103,7 +111,7 @@ void AppendEnumerated(TextBuilder& out, const EsendValues& v, bool complex, std:
   AppendCivilCardField(field(f::kCivilCard), v, complex);
   AppendCodeField(field(f::kCode), v, complex);
   AppendSeriesField(field(f::kSeries), v, complex);
-  field(f::kDocNumber).AddInt(v.docNumber);
+  AddDocNumber(field(f::kDocNumber), v);
   AddAmount(field(f::kNet), v.netText, v.net);
   AddAmount(field(f::kVat), v.vatText, v.vat);
   AddAmount(field(f::kTotal), v.totalText, v.total);
@@ -139,7 +147,7 @@ void AppendPositional(TextBuilder& out, const EsendValues& v, bool complexTicked
   AppendCivilCardField(at(f::kCivilCard), v, complexTicked);
   AppendCodeField(at(f::kCode), v, complexTicked);
   AppendSeriesField(at(f::kSeries), v, complexTicked);
-  at(f::kDocNumber).AddInt(v.docNumber);
+  AddDocNumber(at(f::kDocNumber), v);
   AddGeneralAmount(at(f::kNet), v.netText, v.net, mark);
   AddGeneralAmount(at(f::kVat), v.vatText, v.vat, mark);
   AddGeneralAmount(at(f::kTotal), v.totalText, v.total, mark);
@@ -169,7 +177,7 @@ void AppendNineFields(TextBuilder& out, const EsendValues& v) {
   AppendComplexCivilCard(out, v), out.Add(';');
   AppendComplexCode(out, v), out.Add(';');
   AppendComplexSeries(out, v), out.Add(';');
-  out.AddInt(v.docNumber), out.Add(';');
+  AddDocNumber(out, v), out.Add(';');
   AddAmount(out, v.netText, v.net), out.Add(';');
   AddAmount(out, v.vatText, v.vat), out.Add(';');
   AddAmount(out, v.totalText, v.total), out.Add(';');

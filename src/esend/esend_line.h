@@ -82,6 +82,7 @@ struct EsendValues {
   std::int32_t code = 0;               // kCode
   std::string_view series;             // kSeries
   std::int32_t docNumber = 0;          // kDocNumber
+  std::string_view docNumberText;      // the same as "%d" writes it, when written already
   double net = 0, vat = 0, total = 0;  // kNet, kVat, kTotal
   // The same three as "%.2lf" writes them, when the caller has written them already: amounts
   // of whole cents (a document's are), of which the line copies these texts and takes the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -97,6 +98,8 @@ struct Layout {
       std::string(kRule) + std::string(kLineEnd) +
       Utf8ToCp1253("ΚΩΔ    ΠΕΡΙΓΡΑΦΗ                  ΠΟΣΟΤΗΤΑ   ΤΙΜΗ     ΑΞΙΑ") +
       std::string(kLineEnd);
+  // The same after the end of the customer block's last line.
+  std::string lineEndAndTableHead = std::string(kLineEnd) + tableHead;
   std::string totalsRule = std::string(kRule) + std::string(kLineEnd);
   std::string netLabel = TotalsLabel("Καθαρη αξια");
   std::string vatTotalLabel = TotalsLabel("ΦΠΑ");
@@ -104,6 +107,7 @@ struct Layout {
   // The totals block with blanks in the 8 columns of each amount, and where each amount goes.
   std::string totalsBlock = totalsRule;
   std::array<std::size_t, 3> amountAt = {};
+  const std::array<Customer, kCustomerCount>& customers = Customers();
   std::array<std::string, kCustomerCount> customerBlocks;
   std::array<std::array<std::string, kMaxQuantity>, kItemCount> itemLines;
   std::array<std::array<CentsAmount, kMaxQuantity>, kItemCount> lineAmounts;
@@ -129,6 +133,7 @@ char* Put(char* at, std::string_view text) {
 }
 
 // dd-mm-yyyy hh:nn:ss
+constexpr std::size_t kTimestampSize = 19;
 char* PutTimestamp(char* at, const LocalTime& t) {
   at = PutTwoDigits(at, t.day);
   *at++ = '-';
@@ -149,13 +154,13 @@ constexpr std::string_view kStoreWord = "  \xCA\xC1\xD4\xC1\xD3\xD4\xC7\xCC\xC1 
 
 // "  %d   %s  ΚΑΤΑΣΤΗΜΑ %d", the second line after the series: the document number, the date
 // and time, and the store number.
-void AddNumberTimeStore(TextBuilder& out, std::int32_t docNumber, const LocalTime& now,
+void AddNumberTimeStore(TextBuilder& out, std::string_view docNumber, std::string_view timestamp,
                         std::int32_t storeNumber) {
-  char* p = out.Room(2 + kMostIntBytes + 3 + 19 + kStoreWord.size() + kMostIntBytes);
+  char* p = out.Room(2 + kMostIntBytes + 3 + kTimestampSize + kStoreWord.size() + kMostIntBytes);
   p = Put(p, "  ");
-  p = PutInt(p, docNumber);
+  p = Put(p, docNumber);
   p = Put(p, "   ");
-  p = PutTimestamp(p, now);
+  p = Put(p, timestamp);
   p = Put(p, kStoreWord);
   out.Advance(PutInt(p, storeNumber));
 }
@@ -169,16 +174,39 @@ void AddTotalLine(TextBuilder& out, std::string_view label, std::string_view amo
   out.Add(kLineEnd);
 }
 
-// An amount of whole cents as "%.2lf" writes it, at hand for the totals and the ESEND line.
+// An amount of whole cents as "%.2lf" writes it, at hand for the totals and the ESEND line. It
+// ends its bytes, blanks before it, so that their last 8 are its column of the totals.
 struct AmountText {
-  explicit AmountText(std::int64_t cents)
-      : size(static_cast<std::size_t>(PutCents(bytes, cents) - bytes)) {}
+  explicit AmountText(std::int64_t cents) {
+    std::memset(bytes, ' ', sizeof bytes);
+    size = static_cast<std::size_t>(bytes + sizeof bytes -
+                                    PutCentsBefore(bytes + sizeof bytes, cents));
+  }
+  std::string_view Text() const { return {bytes + sizeof bytes - size, size}; }
+  const char* Column() const { return bytes + sizeof bytes - kAmountWidth; }
+  char bytes[kMostIntBytes + 4];
+  std::size_t size;
+};
+
+// A number as "%d" writes it.
+struct IntText {
+  explicit IntText(std::int64_t value)
+      : size(static_cast<std::size_t>(PutInt(bytes, value) - bytes)) {}
   std::string_view Text() const { return {bytes, size}; }
-  char bytes[kMostIntBytes + 2];
+  char bytes[kMostIntBytes];
   std::size_t size;
 };
 
 }  // namespace
+
+std::string_view Generator::Timestamp(const LocalTime& now) {
+  if (!stamped_ || now != stampTime_) {
+    PutTimestamp(stamp_.data(), now);
+    stampTime_ = now;
+    stamped_ = true;
+  }
+  return {stamp_.data(), stamp_.size()};
+}
 
 cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   const Layout& l = SharedLayout();
@@ -187,7 +215,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   const int entry = form_.ItemIndex(Control::CUSTOMER);
   const std::size_t customerIndex = static_cast<std::size_t>(
       entry >= 1 && entry <= kCustomerCount ? entry - 1 : random_(kCustomerCount));
-  const Customer& customer = Customers()[customerIndex];
+  const Customer& customer = l.customers[customerIndex];
 
   const std::int32_t a = random_(kItemCount);
   std::int32_t b = random_(kItemCount);
@@ -198,6 +226,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
   // The amounts, each written once for the totals and the ESEND line.
   const DocumentAmounts amounts = WorkOutAmounts(l.ItemAmount(a, qA), l.ItemAmount(b, qB));
   const double net = amounts.net, vat = amounts.vat, total = amounts.total;
+  const IntText docNumberText(state_.docNumber);
   const std::array<AmountText, 3> amountTexts = {
       AmountText(amounts.netCents), AmountText(amounts.vatCents), AmountText(amounts.totalCents)};
   state_.withholding = form_.Checked(Control::PARAKRATISI) ? total * 8 * 0.01 : 0;
@@ -216,6 +245,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     v.code = code;
     v.series = state_.series;
     v.docNumber = state_.docNumber;
+    v.docNumberText = docNumberText.Text();
     v.net = net, v.vat = vat, v.total = total;
     v.netText = amountTexts[0].Text();
     v.vatText = amountTexts[1].Text();
@@ -266,7 +296,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     body.Add(copyDetect);
     body.Add(kLineEnd);
     body.Add(state_.series);
-    AddNumberTimeStore(body, state_.docNumber, clock_.Now(), storeNumber);
+    AddNumberTimeStore(body, docNumberText.Text(), Timestamp(clock_.Now()), storeNumber);
     if (form_.Checked(Control::COPIES)) body.Add(" #copy#");
     body.Add("\r\n\r\n");  // the end of the second line and an empty third line
 
@@ -276,16 +306,16 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
       body.Add(" Email: ");
       body.Add(email);
     }
-    body.Add(kLineEnd);
 
     if (position == kMiddle) {
+      body.Add(kLineEnd);
       body.Add(separator), body.Add(kLineEnd);
       addEsend(body);
       body.Add(kLineEnd), body.Add(separator), body.Add(kLineEnd);
     }
 
     // Item table: items A and B make the amounts; further lines are printed only.
-    body.Add(l.tableHead);
+    body.Add(position == kMiddle ? l.tableHead : l.lineEndAndTableHead);
     body.Add(l.ItemLine(a, qA));
     if (lines >= 2) body.Add(l.ItemLine(b, qB));
     body.Flush();
@@ -301,10 +331,8 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     if (std::all_of(amountTexts.begin(), amountTexts.end(),
                     [](const AmountText& t) { return t.size <= kAmountWidth; })) {
       doc.totals = l.totalsBlock;
-      for (std::size_t k = 0; k < 3; ++k) {
-        const AmountText& t = amountTexts[k];
-        std::copy_n(t.bytes, t.size, doc.totals.begin() + l.amountAt[k] + kAmountWidth - t.size);
-      }
+      for (std::size_t k = 0; k < 3; ++k)
+        std::memcpy(doc.totals.data() + l.amountAt[k], amountTexts[k].Column(), kAmountWidth);
     } else {
       TextBuilder totals(doc.totals);
       totals.Add(l.totalsRule);

@@ -2,7 +2,9 @@
 // The generator behind the main form: the counters and run-wide values, the reference data,
 // and the composition of one document. It reads the form through the seam at the moment of use.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "output/document.h"
 #include "generation/form_view.h"
@@ -47,12 +49,17 @@ class Generator {
 
  private:
   void FillLists();
+  // "dd-mm-yyyy hh:nn:ss" of `now`: written when the time differs from the last document's.
+  std::string_view Timestamp(const LocalTime& now);
 
   FormView& form_;
   Random& random_;
   Clock& clock_;
   GenerationState state_;
   char decimalMark_ = '.';
+  bool stamped_ = false;
+  LocalTime stampTime_;
+  std::array<char, 19> stamp_{};
 };
 
 // An amount brought to two decimals, halves going up.

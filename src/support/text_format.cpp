@@ -87,16 +87,6 @@ int DigitCount(std::uint64_t n) {
   return std::max(1, static_cast<int>(guess) + (n >= kPow10Whole[guess] ? 1 : 0));
 }
 
-// `cents` hundredths with two decimals at `at`.
-char* PutCentsMagnitude(char* at, std::uint64_t cents) {
-  const std::uint64_t whole = cents / 100;
-  char* const end = at + DigitCount(whole) + 3;
-  char* p = PairBefore(end, cents % 100);
-  *--p = '.';
-  NumberBefore(p, whole);
-  return end;
-}
-
 // magnitude × 10^power rounded to an integer the way printf rounds: from the exact binary
 // value, halves to even. The product's rounding error comes exactly from a fused multiply-add,
 // so a value just below a half is never taken for one. Handles only products below 2^52, where
@@ -261,7 +251,8 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
     if (decimals == 2 && !negative) {  // an amount in cents
       const int size = DigitCount(scaled / 100) + 3;
       if (width > size) at = Blanks(at, width - size);
-      return PutCentsMagnitude(at, scaled);
+      PutCentsBefore(at + size, static_cast<std::int64_t>(scaled));  // scaled is below 2^52
+      return at + size;
     }
     const int size = negative +
                      DigitCount(scaled / kPow10Whole[static_cast<std::size_t>(decimals)]) +
@@ -286,10 +277,14 @@ char* PutFixedRight(char* at, double value, int decimals, int width) {
   return std::copy_n(text, size, at);
 }
 
-char* PutCents(char* at, std::int64_t cents) {
-  if (cents < 0) *at++ = '-';
-  return PutCentsMagnitude(
-      at, cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents));
+char* PutCentsBefore(char* end, std::int64_t cents) {
+  const std::uint64_t magnitude =
+      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  char* p = PairBefore(end, magnitude % 100);
+  *--p = '.';
+  p = NumberBefore(p, magnitude / 100);
+  if (cents < 0) *--p = '-';
+  return p;
 }
 
 char* PutGeneral(char* at, double value, char decimalMark) {

@@ -21,8 +21,9 @@ char* PutFixed(char* at, double value, int decimals);
 // Right-aligned in `width`: room for kMostNumberBytes and the width.
 char* PutFixedRight(char* at, double value, int decimals, int width);
 char* PutGeneral(char* at, double value, char decimalMark);
-// "%.2lf" of a whole number of cents: the cents with a full stop before their last two digits.
-char* PutCents(char* at, std::int64_t cents);
+// "%.2lf" of a whole number of cents, the cents with a full stop before their last two digits,
+// written so that it ends at `end` (with room for kMostIntBytes + 1 before it); returns its start.
+char* PutCentsBefore(char* end, std::int64_t cents);
 
 // "00" to "99", two digits written at a time.
 inline constexpr char kDigitPairs[] =

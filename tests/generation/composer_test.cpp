@@ -159,7 +159,7 @@ TEST(ComposerAmountsTest, VatIsTwentyThreePerCentBroughtToCents) {
 TEST(ComposerAmountsTest, CentsPrintAsTheDoublesForEveryPairOfItems) {
   auto fixed = [](std::int64_t cents) {
     char text[32];
-    return std::string(text, PutCents(text, cents));
+    return std::string(PutCentsBefore(text + sizeof text, cents), text + sizeof text);
   };
   auto generalOfCents = [&](std::int64_t cents) {
     std::string out;

@@ -133,7 +133,7 @@ TEST(TextFormat, CentsWithTwoDecimalsAndInTheGeneralForm) {
   for (const std::int64_t cents : amounts) {
     const double value = static_cast<double>(cents) / 100;
     char text[32];
-    const std::string fixed(text, PutCents(text, cents));
+    const std::string fixed(PutCentsBefore(text + sizeof text, cents), text + sizeof text);
     ASSERT_EQ(fixed, Fixed(value, 2)) << cents;
     std::string general;
     TextBuilder builder(general);
@@ -142,8 +142,9 @@ TEST(TextFormat, CentsWithTwoDecimalsAndInTheGeneralForm) {
     ASSERT_EQ(general, GeneralForm(value, ',')) << cents;
   }
   char text[32];
-  EXPECT_EQ(std::string(text, PutCents(text, -5)), "-0.05");
-  EXPECT_EQ(std::string(text, PutCents(text, -123456)), "-1234.56");
+  char* const end = text + sizeof text;
+  EXPECT_EQ(std::string(PutCentsBefore(end, -5), end), "-0.05");
+  EXPECT_EQ(std::string(PutCentsBefore(end, -123456), end), "-1234.56");
 }
 
 // A text gathered in pieces arrives whole and in order, across the builder's buffer and with
