@@ -1,5 +1,6 @@
 #include "support/integers.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace halyard {
@@ -43,6 +44,13 @@ Parsed Parse(std::string_view text) {
 }  // namespace
 
 std::int32_t WholeInteger(std::string_view text) {
+  // Up to nine plain digits, as a typed count mostly is, cannot overflow: read at once.
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int32_t value = 0;
+    for (const char c : text) value = value * 10 + (c - '0');
+    return value;
+  }
   const Parsed p = Parse(text);
   return p.valid && p.end == text.size() ? p.value : 0;
 }

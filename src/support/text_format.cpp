@@ -29,8 +29,7 @@ constexpr std::array<std::uint64_t, 20> kPow10Whole = [] {
 template <typename Unsigned>
 char* PairBefore(char* end, Unsigned pair) {
   end -= 2;
-  end[0] = kDigitPairs[2 * static_cast<std::size_t>(pair)];
-  end[1] = kDigitPairs[2 * static_cast<std::size_t>(pair) + 1];
+  std::memcpy(end, &kDigitPairs[2 * static_cast<std::size_t>(pair)], 2);
   return end;
 }
 

@@ -33,9 +33,7 @@ inline constexpr char kDigitPairs[] =
 
 // The last two decimal digits of a value of 0 or more, "00" to "99".
 inline char* PutTwoDigits(char* at, int value) {
-  const auto pair = 2 * (static_cast<unsigned>(value) % 100);
-  at[0] = kDigitPairs[pair];
-  at[1] = kDigitPairs[pair + 1];
+  std::memcpy(at, &kDigitPairs[2 * (static_cast<unsigned>(value) % 100)], 2);
   return at + 2;
 }
 
@@ -119,10 +117,18 @@ class TextBuilder {
  private:
   static constexpr std::size_t kShortRun = 16;
 
-  // Copies `size` bytes to `to`; a short piece, most of a document's, by two overlapping moves
-  // of a fixed size rather than through a call.
+  // Copies `size` bytes to `to`; a piece of up to 64 bytes, most of a document's, by
+  // overlapping moves of a fixed size rather than through a call.
   static char* CopyIn(char* to, const char* from, std::size_t size) {
-    if (size >= 8 && size <= 16) {
+    if (size > 16 && size <= 64) {
+      if (size > 32) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + size - 32, from + size - 32, 32);
+      } else {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+      }
+    } else if (size >= 8 && size <= 16) {
       std::memcpy(to, from, 8);
       std::memcpy(to + size - 8, from + size - 8, 8);
     } else if (size >= 4 && size < 8) {
