@@ -70,13 +70,14 @@ void SelectIndex(FormView& form, const FormOption& o, const std::string& option,
   }
 }
 
-// Selects the item of a coded list whose leading integer is the code given.
+// Selects the item of a coded list whose leading integer is the code given. A list with an
+// empty item (the fuel types: none) takes 0 for it, the code a run record holds for it.
 void SelectNumberCode(FormView& form, const FormOption& o, const std::string& option,
                       const std::string& value) {
   const auto code = WholeNumber(option, value, kInt32Min, kInt32Max);
   const auto items = form.Items(o.control);
   for (std::size_t k = 0; k < items.size(); ++k) {
-    if (!items[k].empty() && LeadingInteger(items[k]) == code) {
+    if (items[k].empty() ? code == 0 : LeadingInteger(items[k]) == code) {
       form.SetItemIndex(o.control, static_cast<int>(k));
       return;
     }

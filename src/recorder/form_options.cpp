@@ -160,7 +160,7 @@ std::vector<FormOption> MakeFormOptions() {
        .control = Control::FUELTYPE,
        .group = kEsendLine,
        .valueName = "CODE",
-       .help = "fuel type code, 10 to 50 (default none)",
+       .help = "fuel type code, 10 to 50, or 0 for none (the default)",
        .item = "fuel type",
        .listedIn = "fuels"},
       {.name = "station-licence",

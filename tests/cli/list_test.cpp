@@ -136,6 +136,9 @@ TEST_F(ListTest, ListedValuesAreTheOptionsValues) {
                            [](const Json& t) { return t["code"] == 215; }));
   EXPECT_TRUE(accepted("--type", "215"));
   EXPECT_FALSE(accepted("--rel-type", "215"));
+  // No fuel type is 0, as a run record holds it, so that a recorded run can be given back.
+  EXPECT_TRUE(accepted("--fuel", "0"));
+  EXPECT_FALSE(accepted("--rel-type", "0"));
 }
 
 // A table that is not there, or none, is a bad argument.
