@@ -1,6 +1,7 @@
 // Verify against a run's manifest: the files it delivered, each document's bytes as recorded.
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "generation/channel.h"
@@ -9,6 +10,8 @@
 #include "support/cp1253.h"
 #include "verify/run_ending.h"
 #include "support/outcome.h"
+#include "support/piece_reader.h"
+#include "support/regular_file.h"
 #include "verify/verify.h"
 
 namespace halyard::verify {
@@ -37,6 +40,23 @@ bool FileChannel(const std::string& channel) {
   return named && WritesFiles(*named);
 }
 
+// The delivered batches a manifest records, counted from its text without reading its records:
+// the lines that begin as a batch record and tell it delivered, as the run writes them. For a
+// progress to tell how many files are to be read; no verdict rests on it.
+std::uint64_t DeliveredBatchesWritten(const std::string& path) {
+  const OpenedFile opened =
+      OpenRegularFile(std::filesystem::path(std::u8string(path.begin(), path.end())));
+  if (!opened.file) return 0;
+  PieceReader lines(opened.file.Get(), '\n', kMostManifestLine);
+  std::uint64_t delivered = 0;
+  for (std::string line; lines.Next(line);) {
+    if (line.starts_with(R"({"kind":"batch",)") &&
+        line.find(R"("delivered":true)") != std::string::npos)
+      ++delivered;
+  }
+  return delivered;
+}
+
 // The files of a window of delivered batches are read and checked together, on the verifier's
 // threads: as many as make its threads' work and no more documents than these in all.
 constexpr std::size_t kWindowFiles = 128;
@@ -62,7 +82,13 @@ class ManifestCheck {
     run_ = run;
     runOptions_ = WithRunOptions(options_, run);
     verifier_.emplace(runOptions_);
-    verifier_->Follow(progress_);
+    verifier_->Follow(progress_, Verifier::FilesToRead::kToldByTheCaller);
+    if (progress_) {
+      // Told from the first: the delivered batches that the manifest's text shows.
+      const std::uint64_t delivered = DeliveredBatchesWritten(manifestPath_);
+      progress_->files =
+          files_.empty() ? delivered : std::min<std::uint64_t>(delivered, files_.size());
+    }
     record_ = &verifier_->AddOtherFile(manifestPath_);
   }
   void Document() { ++counts_.documents; }
@@ -155,6 +181,7 @@ void ManifestCheck::CheckWindow() {
   if (window_.empty()) return;
   checkedAny_ = true;
   filesDue_ += window_.size();
+  if (progress_ && progress_->files < filesDue_) progress_->files = filesDue_;
   if (verifier_->Cancelled()) {
     // Counted, not read.
     window_.clear();
@@ -218,6 +245,7 @@ int ManifestCheck::Report(std::ostream& out, const ManifestReview& review) {
     return verifier.Report(out);
   }
   CheckWindow();
+  if (progress_) progress_->files = filesDue_;
   Verifier& verifier = *verifier_;
   if (verifier.Cancelled()) {
     out << "cancelled after " << progress_->filesRead.load() << " of " << filesDue_

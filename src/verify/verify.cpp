@@ -136,7 +136,7 @@ std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& pa
   const std::size_t window = threads * 16;
   std::vector<FileResult*> results;
   results.reserve(paths.size());
-  if (progress_) progress_->files += paths.size();
+  if (progress_ && filesToRead_ == FilesToRead::kAddedByEachCheck) progress_->files += paths.size();
   for (std::size_t start = 0; start < paths.size() && !Cancelled(); start += window) {
     const std::size_t end = std::min(paths.size(), start + window);
     std::vector<CheckedFile> checked(end - start);

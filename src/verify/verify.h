@@ -69,9 +69,15 @@ class Verifier {
  public:
   explicit Verifier(VerifyOptions options) : options_(std::move(options)) {}
 
+  // Who tells `progress` the files to be read: each CheckFiles adds those it is given, or the
+  // caller, who knows them beforehand.
+  enum class FilesToRead { kAddedByEachCheck, kToldByTheCaller };
   // Tells `progress` how far the files of CheckFile and CheckFiles have been read, and stops
   // reading when it is cancelled. It outlives the verifier's checks.
-  void Follow(VerifyProgress* progress) { progress_ = progress; }
+  void Follow(VerifyProgress* progress, FilesToRead files = FilesToRead::kAddedByEachCheck) {
+    progress_ = progress;
+    filesToRead_ = files;
+  }
   // Whether the followed progress was cancelled: what was not read then is not checked.
   bool Cancelled() const { return progress_ && progress_->cancel.load(); }
 
@@ -145,6 +151,7 @@ class Verifier {
 
   VerifyOptions options_;
   VerifyProgress* progress_ = nullptr;
+  FilesToRead filesToRead_ = FilesToRead::kAddedByEachCheck;
   std::deque<FileResult> files_;  // a deque, so that a file's result stays where it is
   std::unordered_map<std::int32_t, Place> numbers_;  // where each number was first seen
 };
@@ -182,10 +189,10 @@ struct ManifestAllowances {
 // records. The files of an ASCII or SAP run's folders named as its files but not recorded are
 // told as notes. The run's layout options come from the manifest where `options` leaves them
 // unset. `review`, when given, sees the verdict before the report. `progress`, when given, is
-// told how far the files are read, its files to be read growing as the manifest's batches are
-// read; cancelled, no further file is read, and once the manifest is read to its end (M is all
-// its files) the verify ends with the line "cancelled after N of M files" and 1, without a
-// review.
+// told how far the files are read (the files to be read, from the start, those of the delivered
+// batches the manifest's text shows, and at the end those read); cancelled, no further file is
+// read, and once the manifest is read to its end (M is all its files) the verify ends with the line
+// "cancelled after N of M files" and 1, without a review.
 int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath,
                    const std::vector<std::string>& files, std::ostream& out,
                    const ManifestReview& review = {}, const ManifestAllowances& allowances = {},
