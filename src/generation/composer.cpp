@@ -108,6 +108,7 @@ struct Layout {
   std::string totalsBlock = totalsRule;
   std::array<std::size_t, 3> amountAt = {};
   const std::array<Customer, kCustomerCount>& customers = Customers();
+  const DocTypeTable& docTypes = DocTypeTable::Instance();
   std::array<std::string, kCustomerCount> customerBlocks;
   std::array<std::array<std::string, kMaxQuantity>, kItemCount> itemLines;
   std::array<std::array<CentsAmount, kMaxQuantity>, kItemCount> lineAmounts;
@@ -239,27 +240,30 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     const std::string issuerVat = form_.Text(Control::ISSUERVATNR);
     const std::string relText =
         code == kSpecialCancelCode ? form_.Text(Control::RELDOCTYPE) : std::string();
-    EsendValues v;
-    v.issuerVat = issuerVat;
-    v.customerVat = customer.vatNumber;
-    v.code = code;
-    v.series = state_.series;
-    v.docNumber = state_.docNumber;
-    v.docNumberText = docNumberText.Text();
-    v.net = net, v.vat = vat, v.total = total;
-    v.netText = amountTexts[0].Text();
-    v.vatText = amountTexts[1].Text();
-    v.totalText = amountTexts[2].Text();
-    v.currencyCode = state_.currencyCode;
-    v.civilCard = state_.civilCard;
-    v.withholding = state_.withholding;
-    v.docDate = state_.docDate;
-    v.fuelType = state_.fuelType;
-    v.fuelQuantity = state_.fuelQuantity;
-    v.relDocType = RelDocType(code, relText);
-    v.relDocNumber = state_.relDocNumber;
-    v.relSeries = state_.relSeries;
-    v.stationLicence = state_.stationLicence;
+    const EsendValues v = {
+        .issuerVat = issuerVat,
+        .customerVat = customer.vatNumber,
+        .code = code,
+        .series = state_.series,
+        .docNumber = state_.docNumber,
+        .docNumberText = docNumberText.Text(),
+        .net = net,
+        .vat = vat,
+        .total = total,
+        .netText = amountTexts[0].Text(),
+        .vatText = amountTexts[1].Text(),
+        .totalText = amountTexts[2].Text(),
+        .currencyCode = state_.currencyCode,
+        .civilCard = state_.civilCard,
+        .withholding = state_.withholding,
+        .docDate = state_.docDate,
+        .fuelType = state_.fuelType,
+        .fuelQuantity = state_.fuelQuantity,
+        .relDocType = RelDocType(code, relText),
+        .relDocNumber = state_.relDocNumber,
+        .relSeries = state_.relSeries,
+        .stationLicence = state_.stationLicence,
+    };
     EsendOptions options;
     options.layout = form_.ItemIndex(Control::ORGANOSIS);
     options.complexTicked = form_.Checked(Control::COMPLEX);
@@ -291,7 +295,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
     }
 
     // Heading.
-    if (const std::string* name = DocTypeTable::Instance().Name(code)) body.Add(*name);
+    if (const std::string* name = l.docTypes.Name(code)) body.Add(*name);
     body.Add(' ');
     body.Add(copyDetect);
     body.Add(kLineEnd);
