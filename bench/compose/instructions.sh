@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Instructions per default document, in all and by phase, counted by callgrind: the loop of
 # BM_Compose/lines:2 without its set-up, divided by the documents it composed.
-#   bench/compose/instructions.sh [compose_bench] [lines]      (needs Debian's valgrind)
+#   bench/compose/instructions.sh [compose_bench] [lines] [seconds]   (needs Debian's valgrind)
+# The layout's tables, made at the first document, are shared out over the documents of the
+# run: a longer run (seconds of the benchmark's own time) brings the figure closer to the loop's.
 set -euo pipefail
 bench=${1:-build/test/bench/compose/compose_bench}
 lines=${2:-2}
+seconds=${3:-0.5}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 valgrind --tool=callgrind --callgrind-out-file="$out" \
   --toggle-collect='*BM_Compose*' --toggle-collect='*Desk::Desk*' \
-  "$bench" --benchmark_filter="BM_Compose/lines:$lines\$" --benchmark_min_time=0.5 >/dev/null 2>&1
+  "$bench" --benchmark_filter="BM_Compose/lines:$lines\$" --benchmark_min_time="$seconds" >/dev/null 2>&1
 
 # The documents: the calls of ComposeDocument, summed over its callers.
 documents=$(awk '

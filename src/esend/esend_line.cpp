@@ -26,7 +26,7 @@ void AddAmount(TextBuilder& out, std::string_view text, double value) {
     out.Add(text);
 }
 void AddGeneralAmount(TextBuilder& out, std::string_view text, double value, char mark) {
-  if (!text.empty() && text.size() <= 16 && text[0] != '-')  // of at most 13 whole digits
+  if (text.size() - 4 <= 12 && text[0] != '-')  // "0.00" to 13 whole digits; not empty
     out.AddGeneralOfCents(text, mark);
   else
     out.AddGeneral(value, mark);

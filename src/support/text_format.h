@@ -98,7 +98,9 @@ class TextBuilder {
     CopyIn(p, fixed.data(), fixed.size());
     const std::size_t whole = fixed.size() - 3;
     p[whole] = decimalMark;
-    at_ = p + (fixed[whole + 2] != '0' ? whole + 3 : fixed[whole + 1] != '0' ? whole + 2 : whole);
+    const std::size_t lastZero = fixed[whole + 2] == '0';
+    const std::size_t bothZero = lastZero & (fixed[whole + 1] == '0');
+    at_ = p + whole + 3 - lastZero - 2 * bothZero;
   }
 
   // Where `bytes` bytes (at most kCapacity) may be written straight in now, and the end of what
