@@ -13,6 +13,8 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
 tmp=${TMPDIR:-/tmp}
 
+folder=
+trap 'if [ -n "$folder" ]; then rm -rf "$folder"; fi' EXIT
 for documents in "${sizes[@]}"; do
   folder=$(mktemp -d "$tmp/halyard-manifest-XXXXXX")
   mkdir "$folder/run"
@@ -22,4 +24,5 @@ for documents in "${sizes[@]}"; do
   echo "$(date -u '+%Y-%m-%d %H:%M') UTC, load $(cut -d' ' -f1-3 /proc/loadavg), $(df -T "$folder" | awk 'NR == 2 { print $2 }') at $tmp"
   "$bench" --manifest-paired "$pairs" "$folder/run" "$folder/run.jsonl"
   rm -rf "$folder"
+  folder=
 done
