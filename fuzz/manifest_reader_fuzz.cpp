@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   halyard::fuzz::EmptyFolder();
   const auto file = halyard::fuzz::Folder() / "run.jsonl";
   std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-  Manifest read;
-  std::string reason;
-  if (!halyard::ReadManifestFile(file.string(), read, reason)) std::abort();
-  if (Told(read) != Told(parsed)) std::abort();
+  const halyard::Result<Manifest> read = halyard::ReadWholeManifestFile(file.string());
+  if (!read.Ok()) std::abort();
+  if (Told(*read) != Told(parsed)) std::abort();
 
   if (parsed.problems.empty()) {
     const std::string again = Written(parsed);

@@ -578,15 +578,11 @@ Outcome ReadManifestFile(const std::string& path, ManifestRecords& records) {
   return {};
 }
 
-bool ReadManifestFile(const std::string& path, Manifest& manifest, std::string& reason) {
+Result<Manifest> ReadWholeManifestFile(const std::string& path) {
   WholeManifest whole;
-  const Outcome read = ReadManifestFile(path, whole);
-  if (!read.Ok()) {
-    reason = read.Message();
-    return false;
-  }
-  manifest = whole.Take();
-  return true;
+  Outcome read = ReadManifestFile(path, whole);
+  if (!read.Ok()) return Result<Manifest>(std::move(read));
+  return whole.Take();
 }
 
 }  // namespace halyard

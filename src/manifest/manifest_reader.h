@@ -53,7 +53,7 @@ Manifest ParseManifest(std::string_view text);
 // of the manifest.
 Outcome ReadManifestFile(const std::string& path, ManifestRecords& records);
 
-// The same, gathered whole: false, with the reason, where the other fails.
-bool ReadManifestFile(const std::string& path, Manifest& manifest, std::string& reason);
+// The same, gathered whole; failed, with the same reason, where the other fails.
+Result<Manifest> ReadWholeManifestFile(const std::string& path);
 
 }  // namespace halyard

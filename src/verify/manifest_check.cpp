@@ -399,12 +399,10 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
     progress->files = 0, progress->filesRead = 0;
     progress->documents = 0, progress->bytes = 0;
   }
-  Manifest manifest;
-  std::string reason;
-  if (!ReadManifestFile(manifestPath, manifest, reason))
-    return Unreadable(options, manifestPath, reason, out);
+  const Result<Manifest> manifest = ReadWholeManifestFile(manifestPath);
+  if (!manifest.Ok()) return Unreadable(options, manifestPath, manifest.Message(), out);
   ManifestCheck check(options, manifestPath, files, allowances, progress);
-  CheckWhole(manifest, check);
+  CheckWhole(*manifest, check);
   return check.Report(out, review);
 }
 

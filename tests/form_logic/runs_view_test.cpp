@@ -126,14 +126,13 @@ TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromWhatItsManifestRecor
   form_->SetChecked(Control::COPIES, true);  // another choice, recorded as the run reads it
   AsciiRun(out, "4", "2");
   ASSERT_EQ(Said(), "");
-  Manifest m;
-  std::string reason;
-  ASSERT_TRUE(ReadManifestFile(Cp1253ToUtf8(LastManifest()), m, reason)) << reason;
-  ASSERT_TRUE(m.run);
-  EXPECT_NE(m.run->seed, kSeed);
+  const Result<Manifest> m = ReadWholeManifestFile(Cp1253ToUtf8(LastManifest()));
+  ASSERT_TRUE(m.Ok()) << m.Message();
+  ASSERT_TRUE(m->run);
+  EXPECT_NE(m->run->seed, kSeed);
 
   const fs::path again = home_.Path() / "again";
-  const ProgramResult repeated = RunProgram(HALYARD_CLI, RepeatArguments(*m.run, again.string()));
+  const ProgramResult repeated = RunProgram(HALYARD_CLI, RepeatArguments(*m->run, again.string()));
   ASSERT_EQ(repeated.exitCode, 0) << repeated.err;
   // The second run's four files, after the first's three, byte for byte.
   EXPECT_EQ(FileNamesIn(again), (std::vector<std::string>{"4.txt", "5.txt", "6.txt", "7.txt"}));

@@ -279,21 +279,23 @@ TEST(ManifestReaderTest, AFileIsReadALineAtATimeAndALineTooLongIsAProblem) {
   const std::string run = ManifestLine(SampleRun());
   test::WriteBytes(
       path, run + std::string(kMostManifestLine + 1, ' ') + "\n" + ManifestLine(SummaryRecord{}));
-  Manifest m;
-  std::string reason;
-  ASSERT_TRUE(ReadManifestFile(path, m, reason)) << reason;
-  EXPECT_TRUE(m.run && m.summary);
-  EXPECT_EQ(m.problems, (std::vector<std::string>{"line 2: longer than 16 MiB: not a record"}));
+  Result<Manifest> m = ReadWholeManifestFile(path);
+  ASSERT_TRUE(m.Ok()) << m.Message();
+  EXPECT_TRUE(m->run && m->summary);
+  EXPECT_EQ(m->problems, (std::vector<std::string>{"line 2: longer than 16 MiB: not a record"}));
 
   test::WriteBytes(path, run + "{\"kind\":");
-  ASSERT_TRUE(ReadManifestFile(path, m, reason));
-  EXPECT_EQ(m.problems,
+  m = ReadWholeManifestFile(path);
+  ASSERT_TRUE(m.Ok());
+  EXPECT_EQ(m->problems,
             (std::vector<std::string>{"line 2: cut short: the last line has no line end"}));
 
-  EXPECT_FALSE(ReadManifestFile(folder / "none", m, reason));
-  EXPECT_EQ(reason, "no such file");
-  EXPECT_FALSE(ReadManifestFile(folder.Text(), m, reason));
-  EXPECT_EQ(reason, "is a folder, not a file");
+  m = ReadWholeManifestFile(folder / "none");
+  EXPECT_FALSE(m.Ok());
+  EXPECT_EQ(m.Message(), "no such file");
+  m = ReadWholeManifestFile(folder.Text());
+  EXPECT_FALSE(m.Ok());
+  EXPECT_EQ(m.Message(), "is a folder, not a file");
 }
 
 TEST(ManifestReaderTest, TellsEveryLineThatIsNoRecordInItsPlace) {
