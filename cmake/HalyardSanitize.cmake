@@ -1,4 +1,5 @@
-# Sanitizers and fuzzing, for a clang build of everything (the presets "sanitize" and "fuzz").
+# Sanitizers and fuzzing, for a clang build of everything (the preset "sanitize", whose fuzz
+# targets the test preset "fuzz" runs).
 #
 # HALYARD_SANITIZE lists the sanitizers as -fsanitize takes them ("address,undefined"): every
 # target is compiled and linked with them, keeps its frame pointers for the reports, and stops at
