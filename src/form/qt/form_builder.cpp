@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -130,10 +131,16 @@ void ApplyDesignFont(QWidget& form) {
 
 void BuildMainForm(QWidget& form) {
   ApplyDesignFont(form);
+  // An edit box lays its text out once in the application's font before it takes its own, which
+  // would load the desktop's face (and its fallbacks) for nothing: while the controls are made,
+  // the application's font is the form's, and the desktop's again afterwards, for the dialogs.
+  const QFont desktopFont = QApplication::font();
+  QApplication::setFont(form.font());
   for (const ControlDescription& c : MainFormControls()) {
     QWidget* widget = Make(form, Find(form, c.parent), c);
     Apply(widget, c);
   }
+  QApplication::setFont(desktopFont);
 }
 
 }  // namespace halyard
