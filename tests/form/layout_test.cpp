@@ -4,8 +4,11 @@
 #include <map>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -229,6 +232,9 @@ TEST_F(LayoutTest, FontAndHintsFollowTheDesign) {
   EXPECT_EQ(form_->font().pixelSize(), 11);
   EXPECT_TRUE(W("ButtonFind")->font().bold());
   EXPECT_FALSE(W("ButtonCreate")->font().bold());
+  EXPECT_EQ(QFontInfo(W("OFLINES")->font()).family(), "Liberation Sans");
+  // The dialogs keep the desktop's face: the form's is the application's only while it is built.
+  EXPECT_EQ(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 
   const std::map<QString, QString> hints = {
       {"OUT_WINPRINT", "Windows GDI printer"},

@@ -124,8 +124,19 @@ void ApplyDesignFont(QWidget& form) {
   // A face with the widths the design was laid out in, where one is installed, so that no
   // caption is cut; otherwise the desktop's own sans face.
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), font.family()});
   font.setPixelSize(MainWindowDescription().fontPixelSize);
+  for (const QString& family : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}) {
+    // The writing systems of an installed face; none for a face that is not installed.
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    if (systems.isEmpty()) continue;
+    font.setFamily(family);
+    // Everything the window shows is Windows-1253 text, Latin and Greek: a face that has both
+    // draws it alone, without a search of the other faces for characters it might lack (a list
+    // made per face, style and script the first time each is drawn).
+    if (systems.contains(QFontDatabase::Latin) && systems.contains(QFontDatabase::Greek))
+      font.setStyleStrategy(QFont::NoFontMerging);
+    break;
+  }
   form.setFont(font);
 }
 
