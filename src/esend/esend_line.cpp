@@ -25,7 +25,7 @@ void AddAmount(TextBuilder& out, std::string_view text, double value) {
   else
     out.Add(text);
 }
-void AddGeneralAmount(TextBuilder& out, std::string_view text, double value, char mark) {
+inline void AddGeneralAmount(TextBuilder& out, std::string_view text, double value, char mark) {
   if (text.size() - 4 <= 12 && text[0] != '-')  // "0.00" to 13 whole digits; not empty
     out.AddGeneralOfCents(text, mark);
   else
