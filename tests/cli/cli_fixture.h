@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/run_program.h"
 #include "common/scratch_folder.h"
+#include "manifest/manifest_reader.h"
 
 namespace halyard::test {
 
@@ -49,6 +51,17 @@ class CliTest : public testing::Test {
     r.err = TextLines(r.err);
     return r;
   }
+  // Runs the command line in the scratch folder, so that the names it records are relative.
+  // `timeout`, when given, ends a run that waits longer (exit code -1).
+  CliResult RunHere(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                    std::chrono::milliseconds timeout = {}) {
+    CliResult r = RunProgram(HALYARD_CLI, args, {.env = env, .folder = dir_, .timeout = timeout});
+    r.out = TextLines(r.out);
+    r.err = TextLines(r.err);
+    return r;
+  }
+  // The manifest the scratch folder holds as `name`.
+  Manifest Read(const std::string& name) { return ParseManifest(Slurp(dir_ / name)); }
 
   ScratchFolder folder_{"cli"};
   const fs::path dir_ = folder_.Path();

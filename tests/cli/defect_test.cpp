@@ -16,12 +16,6 @@ const char* const kKinds[] = {"esend-total",    "vat-rounding", "missing-field",
 
 class DefectTest : public CliTest {
  protected:
-  CliResult RunHere(const std::vector<std::string>& args) {
-    CliResult r = RunProgram(HALYARD_CLI, args, {.folder = dir_});
-    r.out = TextLines(r.out);
-    r.err = TextLines(r.err);
-    return r;
-  }
   // A run of three batches of four to `folder`, its manifest `folder`.jsonl, with `more`.
   CliResult MakeRun(const std::string& folder, std::vector<std::string> more) {
     std::vector<std::string> args = {
@@ -30,7 +24,6 @@ class DefectTest : public CliTest {
     args.insert(args.end(), more.begin(), more.end());
     return RunHere(args);
   }
-  Manifest Read(const std::string& name) { return ParseManifest(Slurp(dir_ / name)); }
 
   // Each recorded document's bytes as its batch's file holds them, by batch and place.
   std::map<std::pair<std::int64_t, std::int64_t>, std::string> Documents(const Manifest& m) {

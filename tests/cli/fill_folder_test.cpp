@@ -8,13 +8,6 @@ namespace {
 
 class FillFolderTest : public CliTest {
  protected:
-  CliResult RunHere(const std::vector<std::string>& args) {
-    CliResult r = RunProgram(HALYARD_CLI, args, {.folder = dir_});
-    r.out = TextLines(r.out);
-    r.err = TextLines(r.err);
-    return r;
-  }
-  Manifest Read(const std::string& name) { return ParseManifest(Slurp(dir_ / name)); }
   // The manifest with the first `from` in it replaced by `to`, written as `name`.
   void Altered(const std::string& manifest, const std::string& from, const std::string& to,
                const std::string& name) {

@@ -32,19 +32,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
-class ManifestTest : public CliTest {
- protected:
-  // Runs the command line in the scratch folder, so that the names it records are relative.
-  // `timeout`, when given, ends a run that waits longer (exit code -1).
-  CliResult RunHere(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                    std::chrono::milliseconds timeout = {}) {
-    CliResult r = RunProgram(HALYARD_CLI, args, {.env = env, .folder = dir_, .timeout = timeout});
-    r.out = TextLines(r.out);
-    r.err = TextLines(r.err);
-    return r;
-  }
-  Manifest Read(const std::string& name) { return ParseManifest(Slurp(dir_ / name)); }
-};
+using ManifestTest = CliTest;
 
 // A seeded run at a pinned time, its decimal mark fixed whatever the locale.
 const std::vector<std::string> kPinned = {

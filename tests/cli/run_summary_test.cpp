@@ -11,16 +11,7 @@
 namespace halyard::test {
 namespace {
 
-class RunSummaryTest : public CliTest {
- protected:
-  CliResult RunHere(const std::vector<std::string>& args) {
-    CliResult r = RunProgram(HALYARD_CLI, args, {.folder = dir_});
-    r.out = TextLines(r.out);
-    r.err = TextLines(r.err);
-    return r;
-  }
-  Manifest Read(const std::string& name) { return ParseManifest(Slurp(dir_ / name)); }
-};
+using RunSummaryTest = CliTest;
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
