@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -104,6 +105,30 @@ bool WaitFor(const fs::path& file) {
   return fs::exists(file);
 }
 
+// A long run into `dir`/out with its manifest `dir`/m.jsonl, started on a console of its own
+// and shown to be writing its first batch's file, still under its part name.
+std::unique_ptr<ConsoleRun> WritingItsFirstFile(const fs::path& dir) {
+  auto run = std::make_unique<ConsoleRun>(
+      std::vector<std::string>{"--count", "3", "--batch", "40", "--lines", "999999", "--target",
+                               (dir / "out").string(), "--manifest", (dir / "m.jsonl").string()},
+      dir / "stdout", dir / "stderr");
+  if (!run->Started()) {
+    ADD_FAILURE() << "the run did not start";
+    return nullptr;
+  }
+  const auto writing = [&] {
+    for (const std::string& name : FileNamesIn(dir / "out"))
+      if (name.ends_with(".part")) return true;
+    return false;
+  };
+  for (int k = 0; k < 1000 && !writing(); ++k) std::this_thread::sleep_for(10ms);
+  if (!writing()) {
+    ADD_FAILURE() << "no part file: " << testing::PrintToString(FileNamesIn(dir / "out"));
+    return nullptr;
+  }
+  return run;
+}
+
 // A slow random run: a pause after each batch, so that Ctrl-C lands between batches.
 std::vector<std::string> SlowRun(const fs::path& target) {
   return {"--seed",     "31",  "--now",    "2026-12-18 09:05:07", "--count", "200", "--batch", "3",
@@ -171,17 +196,9 @@ TEST_F(CliTest, CtrlCCtrlBreakAndTheConsolesCloseStopAfterTheBatchUnderWay) {
 // manifest ended with a summary of what it holds.
 TEST_F(CliTest, AConsolesCloseDuringABatchTooLongForItsGraceEndsAsASecondSignalDoes) {
   const fs::path manifest = dir_ / "m.jsonl";
-  ConsoleRun run({"--count", "3", "--batch", "40", "--lines", "999999", "--target",
-                  (dir_ / "out").string(), "--manifest", manifest.string()},
-                 dir_ / "stdout", dir_ / "stderr");
-  ASSERT_TRUE(run.Started());
-  const auto writing = [&] {
-    for (const std::string& name : FileNamesIn(dir_ / "out"))
-      if (name.ends_with(".part")) return true;
-    return false;
-  };
-  for (int k = 0; k < 1000 && !writing(); ++k) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(writing()) << testing::PrintToString(FileNamesIn(dir_ / "out"));
+  const auto started = WritingItsFirstFile(dir_);
+  ASSERT_TRUE(started);
+  ConsoleRun& run = *started;
   ASSERT_TRUE(run.Deliver(CTRL_CLOSE_EVENT));
   EXPECT_EQ(run.Wait(), 143u);
   EXPECT_EQ(Slurp(dir_ / "stdout"), "");
@@ -196,18 +213,9 @@ TEST_F(CliTest, AConsolesCloseDuringABatchTooLongForItsGraceEndsAsASecondSignalD
 // writing goes with it, and the manifest ends with a summary of what it holds.
 TEST_F(CliTest, ASecondCtrlCEndsAtOnceAndLeavesNoFileBehind) {
   const fs::path manifest = dir_ / "m.jsonl";
-  ConsoleRun run({"--count", "3", "--batch", "40", "--lines", "999999", "--target",
-                  (dir_ / "out").string(), "--manifest", manifest.string()},
-                 dir_ / "stdout", dir_ / "stderr");
-  ASSERT_TRUE(run.Started());
-  // The first batch's file on its way, under its dot name.
-  const auto writing = [&] {
-    for (const std::string& name : FileNamesIn(dir_ / "out"))
-      if (name.ends_with(".part")) return true;
-    return false;
-  };
-  for (int k = 0; k < 1000 && !writing(); ++k) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(writing()) << testing::PrintToString(FileNamesIn(dir_ / "out"));
+  const auto started = WritingItsFirstFile(dir_);
+  ASSERT_TRUE(started);
+  ConsoleRun& run = *started;
   ASSERT_TRUE(run.CtrlC());
   std::this_thread::sleep_for(200ms);
   ASSERT_TRUE(run.Running());  // the first waits for the batch under way
