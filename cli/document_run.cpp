@@ -219,14 +219,15 @@ class DocumentRun {
   int Report(const RunSummary& summary);
   // A run that ended without its summary: the JSON one all the same, for a script that reads
   // it; `status` passed on.
-  int Summed(const RunSummary& summary, RunFigures::Ended ended, int status);
+  int EndedEarly(const RunSummary& summary, RunFigures::Ended ended, int status);
   // The summary on standard output, as one line or as JSON.
   void PrintSummary(const RunSummary& summary, RunFigures::Ended ended, int status);
   // The manifest's summary with the run's exit status; a manifest that could not be written
   // whole fails a run that would have passed.
   int Finish(int status);
 
-  void Tell(const std::string& utf8) {
+  // One line of the run's messages, the progress line cleared first.
+  void ReportLine(const std::string& utf8) {
     progress_.Clear();
     cli::Report(utf8);
   }
@@ -252,10 +253,10 @@ class DocumentRun {
   std::unique_ptr<PrinterChannel> printer_;
   std::optional<PreviewSink> preview_;  // the documents on standard output instead
   std::int64_t handedOver_ = 0;
-  RepeatedFailures failures_{[this](const std::string& utf8) { Tell(utf8); }};
+  RepeatedFailures failures_{[this](const std::string& utf8) { ReportLine(utf8); }};
   bool endedAtFailure_ = false;       // --stop-on-failure asked the run to stop
   std::string firstFile_, lastFile_;  // UTF-8: the first and last file a batch was delivered to
-  RunSummary told_;                   // the batches told so far
+  RunSummary known_;                  // the batches whose delivery is known so far
   RunCounters counters_;              // where the run's counters start
 };
 
@@ -302,30 +303,29 @@ DocumentRun::DocumentRun(const Options& options)
 }
 
 int DocumentRun::Go() {
-  if (Unwritable() || Refused()) return Summed(RunSummary{}, RunFigures::Ended::kNotStarted, 3);
+  if (Unwritable() || Refused()) return EndedEarly(RunSummary{}, RunFigures::Ended::kNotStarted, 3);
   SetLastWords(SummaryOnSecondSignal);
-  form_.OnMessage([this](std::string_view message) { Tell(Cp1253ToUtf8(message)); });
+  form_.OnMessage([this](std::string_view message) { ReportLine(Cp1253ToUtf8(message)); });
   std::optional<RunServices> services = Services();
-  if (!services) return Summed(RunSummary{}, RunFigures::Ended::kNotStarted, Finish(3));
+  if (!services) return EndedEarly(RunSummary{}, RunFigures::Ended::kNotStarted, Finish(3));
   const std::optional<RunSummary> summary = Run(std::move(*services));
   // An error that ended the run leaves the batches told so far.
   if (!summary)
-    return Summed(told_,
-                  handedOver_ > 0 ? RunFigures::Ended::kStopped : RunFigures::Ended::kNotStarted,
-                  Finish(handedOver_ > 0 ? 1 : 3));
+    return EndedEarly(
+        known_, handedOver_ > 0 ? RunFigures::Ended::kStopped : RunFigures::Ended::kNotStarted,
+        Finish(handedOver_ > 0 ? 1 : 3));
   return Report(*summary);
 }
 
-int DocumentRun::Summed(const RunSummary& summary, RunFigures::Ended ended, int status) {
+int DocumentRun::EndedEarly(const RunSummary& summary, RunFigures::Ended ended, int status) {
   if (options_.summary == Options::Summary::kJson) PrintSummary(summary, ended, status);
   return status;
 }
 
 bool DocumentRun::Unwritable() const {
   const std::string folder = form_.Text(Control::OUTPRINTER);
-  const bool files = options_.channel == Channel::kAscii || options_.channel == Channel::kSap;
-  if (files && !options_.Preview() && !folder.empty()) {
-    if (const auto cannot = CannotMakeIn(NativePath(folder), true)) {
+  if (WritesFiles(options_.channel) && !options_.Preview() && !folder.empty()) {
+    if (const auto cannot = CannotMakeIn(NativePath(folder), MissingFolder::kMade)) {
       const std::string shown = Cp1253ToUtf8(folder);
       cli::Report(cannot->missing
                       ? "Could not create " + shown + ": " + cannot->reason
@@ -334,7 +334,8 @@ bool DocumentRun::Unwritable() const {
     }
   }
   if (options_.manifest) {
-    if (const auto cannot = CannotMakeIn(NativePath(manifestPath_).parent_path(), false)) {
+    if (const auto cannot =
+            CannotMakeIn(NativePath(manifestPath_).parent_path(), MissingFolder::kRefused)) {
       cli::Report("Cannot create manifest \"" + *options_.manifest + "\": " + cannot->reason);
       return true;
     }
@@ -378,10 +379,10 @@ void DocumentRun::OpenManifest() {
     manifest_.emplace(std::move(*writer),
                       ManifestRunRecord(options_, seed_, now_, form_, generator_.DecimalMark(),
                                         fileNumbersAfter_, counters_),
-                      [this](const std::string& message) { Tell(Cp1253ToUtf8(message)); });
+                      [this](const std::string& message) { ReportLine(Cp1253ToUtf8(message)); });
     recordedRun.store(&*manifest_);
   } else {
-    Tell(Cp1253ToUtf8(writer.Message()));
+    ReportLine(Cp1253ToUtf8(writer.Message()));
     manifestRefused_ = true;
     generator_.State().stopRequested = true;  // before the first batch
   }
@@ -423,11 +424,11 @@ std::optional<RunServices> DocumentRun::Services() {
     const bool files = options_.channel == Channel::kAscii || options_.channel == Channel::kSap;
     services->observer.delivered = [this, files](const DeliveredBatch& b) {
       if (manifest_) manifest_->Delivered(b);
-      ++told_.batches;
-      told_.documents += b.documents;
-      if (!b.delivery.Ok()) ++told_.failedBatches;
+      ++known_.batches;
+      known_.documents += b.documents;
+      if (!b.delivery.Ok()) ++known_.failedBatches;
       if (!b.delivery.Ok()) return;
-      told_.bytes += b.delivery.bytes;
+      known_.bytes += b.delivery.bytes;
       failures_.RowOver();
       if (!files) return;
       lastFile_ = Cp1253ToUtf8(b.target);
@@ -471,7 +472,7 @@ std::optional<RunSummary> DocumentRun::Run(RunServices services) {
     RunOver();
   } catch (const std::exception& error) {
     RunOver();
-    Tell(Cp1253ToUtf8(error.what()));
+    ReportLine(Cp1253ToUtf8(error.what()));
   }
   failures_.RowOver();
   progress_.Clear();

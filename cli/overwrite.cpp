@@ -77,13 +77,14 @@ std::int64_t HighestAsciiNumber(const std::filesystem::path& folder) {
   return highest;
 }
 
-std::optional<Unwritable> CannotMakeIn(const std::filesystem::path& folder, bool made) {
+std::optional<Unwritable> CannotMakeIn(const std::filesystem::path& folder,
+                                       MissingFolder missingFolder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path there = folder.empty() ? fs::path(".") : folder;
   bool missing = false;
   while (!fs::exists(fs::symlink_status(there, ec))) {
-    if (!made) return Unwritable{true, SystemErrorText(ENOENT)};
+    if (missingFolder == MissingFolder::kRefused) return Unwritable{true, SystemErrorText(ENOENT)};
     missing = true;
     const fs::path up = there.parent_path();
     if (up.empty()) {

@@ -27,15 +27,18 @@ std::optional<Clash> AsciiNamesTaken(const std::filesystem::path& folder, std::i
 // holds none (or is not there yet).
 std::int64_t HighestAsciiNumber(const std::filesystem::path& folder);
 
+// Whether the run makes a missing folder (the output folder) or needs it there (a manifest's).
+enum class MissingFolder { kMade, kRefused };
+
 // Why files cannot be made in `folder`, in the system's words ("Permission denied"), as far as
-// can be told before the run: the folder is not a folder or cannot be written in, or, with
-// `made` (the folder is made when missing), the nearest one above it that is there; without
-// `made` a missing folder is the reason. Nothing when they can be. Told before any question of
-// replacing what is there, which would be asked in vain.
+// can be told before the run: the folder is not a folder or cannot be written in, or, when a
+// missing folder is made, the nearest one above it that is there; when it is refused, a missing
+// folder is the reason. Nothing when they can be. Told before any question of replacing what is
+// there, which would be asked in vain.
 struct Unwritable {
   bool missing = false;  // the folder is not there: it cannot be made
   std::string reason;
 };
-std::optional<Unwritable> CannotMakeIn(const std::filesystem::path& folder, bool made);
+std::optional<Unwritable> CannotMakeIn(const std::filesystem::path& folder, MissingFolder missing);
 
 }  // namespace halyard::cli
