@@ -108,7 +108,12 @@ TEST_F(LayoutTest, OnASmallScreenTheUnfoldedFormScrollsInsideTheWindow) {
   ASSERT_TRUE(ScreenOf(800, 600));
   const HWND window = Start();
   ASSERT_NE(window, nullptr);
-  for (const char* fold : {"Button1", "ButtonCan", "ButtonDoc"}) Click(fold);
+  // Each box open before the next fold is clicked: the window moves as it grows.
+  for (const auto& [fold, inside] :
+       {std::pair{"Button1", "SEPARAT"}, {"ButtonCan", "RELDOCTYPE"}, {"ButtonDoc", "CUSTOMER"}}) {
+    Click(fold);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(Control(inside)) != FALSE; })) << fold;
+  }
   MONITORINFO screen{};
   screen.cbSize = sizeof screen;
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &screen);
