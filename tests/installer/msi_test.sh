@@ -77,6 +77,16 @@ make_msi "$major.$minor.$((patch + 1)).0"
 nextMsi=$scratch/halyard-$major.$minor.$((patch + 1)).0-win64.msi nextCode=$code
 uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 is_installed() { wine_run reg query "$uninstallKey\\$1" >/dev/null 2>&1; }
+# log_says LOG PATTERN: whether the installer's log holds PATTERN, given a few seconds, since
+# the log may reach the disk after msiexec has ended. Wine writes it in the ANSI code page,
+# Windows in UTF-16: the text either way.
+log_says() {
+  for _ in $(seq 50); do
+    [ -e "$1" ] && tr -d '\0\r' <"$1" | grep -q "$2" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 
 # Installing.
 wine_run msiexec /i "$(win "$msi")" /qn /l*v "$(win "$scratch/install.log")"
@@ -131,9 +141,7 @@ wine_run "$(win "$probe")" "$installed\\halyard.exe" msiexec /i "$(win "$laterMs
   /l*v "$(win "$scratch/running.log")" >"$scratch/probe.out" 2>&1
 grep -q '^command exit 1603' "$scratch/probe.out" ||
   fail "an installation over the running window: $(cat "$scratch/probe.out")"
-# Wine writes the log in the ANSI code page, Windows in UTF-16: the text either way.
-tr -d '\0\r' <"$scratch/running.log" |
-  grep -q 'Halyard is running from C:\\Program Files\\Halyard\\: halyard.exe (process' ||
+log_says "$scratch/running.log" 'Halyard is running from C:\\Program Files\\Halyard\\: halyard.exe (process' ||
   fail "the log of the refused installation does not say a copy is running"
 is_installed "$productCode" || fail "the refused installation removed the installed version"
 
@@ -150,6 +158,7 @@ done
 [ -e "$scratch/long/1.txt" ] || fail "the installed halyard-cli.exe does not start its long run"
 wine_run msiexec /i "$(win "$laterMsi")" /qn /l*v "$(win "$scratch/running-cli.log")"
 status=$?
+log_says "$scratch/running-cli.log" 'halyard-cli.exe (process'
 said=$(tr -d '\0\r' <"$scratch/running-cli.log" |
   grep -o 'Halyard is running from C:\\Program Files\\Halyard\\: halyard-cli.exe (process [0-9]*')
 windowsPid=${said##* }
