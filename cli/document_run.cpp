@@ -421,7 +421,7 @@ std::optional<RunServices> DocumentRun::Services() {
         if (manifest_) manifest_->Composed(d, defect_);
       };
     }
-    const bool files = options_.channel == Channel::kAscii || options_.channel == Channel::kSap;
+    const bool files = WritesFiles(options_.channel);
     services->observer.delivered = [this, files](const DeliveredBatch& b) {
       if (manifest_) manifest_->Delivered(b);
       ++known_.batches;
@@ -521,8 +521,7 @@ void DocumentRun::PrintSummary(const RunSummary& summary, RunFigures::Ended ende
   }
   figures.channel = ChannelName(options_.channel);
   figures.target = Cp1253ToUtf8(form_.Text(Control::OUTPRINTER));
-  if (options_.channel == Channel::kAscii || options_.channel == Channel::kSap)
-    figures.folder = figures.target;
+  if (WritesFiles(options_.channel)) figures.folder = figures.target;
   figures.firstFile = firstFile_;
   figures.lastFile = lastFile_;
   figures.firstFailure = failures_.First();

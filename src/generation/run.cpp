@@ -336,8 +336,7 @@ void GenerationRun::Delivered(const HandedBatch& batch, const Delivery& delivery
   ++summary.failedBatches;
   // The label names the batch's file or port while its message is shown, also when later
   // batches were handed over meanwhile.
-  const bool labelled =
-      channel_ == Channel::kAscii || channel_ == Channel::kSap || channel_ == Channel::kPort;
+  const bool labelled = WritesFiles(channel_) || channel_ == Channel::kPort;
   if (labelled && !batch.target.empty()) ShowTarget(batch.target);
   if (services_.failed) {
     services_.failed(told);

@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "generation/channel.h"
 #include "generation/generator.h"
 #include "output/delivery.h"
-#include "generation/channel.h"
 #include "output/gdi_printer.h"
 #include "output/output_folder.h"
 #include "output/virtual_printer.h"

@@ -139,7 +139,7 @@ RunEnding CheckRunEnding(const RunRecord& run, const RecordCounts& counts,
 std::optional<std::string> MisnumberedBatch(const RunRecord& run, const BatchRecord& b) {
   // An ASCII run numbers its files on from its first one, batch by batch.
   const auto firstFile = RunOption<std::int64_t>(run, kFirstFileOption);
-  if (run.channel != "ascii" || !firstFile) return std::nullopt;
+  if (ChannelNamed(run.channel) != Channel::kAscii || !firstFile) return std::nullopt;
   const std::string name = Cp1253ToUtf8(std::string(NameIn(b.target)));
   if (AsciiNumber(name) == *firstFile + b.batch - 1) return std::nullopt;
   return "batch " + std::to_string(b.batch) + " went to " + name +
