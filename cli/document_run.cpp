@@ -25,6 +25,7 @@
 #include "recorder/manifest_recorder.h"
 #include "recorder/recorded_options.h"
 #include "repeated_failures.h"
+#include "run_options.h"
 #include "report.h"
 #include "stand_in.h"
 #include "support/cp1253.h"
@@ -117,8 +118,8 @@ void Report(const std::string& utf8) {
   std::cerr << "halyard-cli: " << ShownText(utf8) << '\n';
 }
 
-// The run record of the manifest: the form's choices as the run starts with them, and the
-// command line's own options.
+// The run record of the manifest: the form's choices as the run starts with them, the command
+// line's own options, and the number of the run's first file.
 RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const std::string& now,
                             const FormView& form, char decimalMark, std::int64_t fileNumbersAfter,
                             const RunCounters& counters) {
@@ -128,28 +129,14 @@ RunRecord ManifestRunRecord(const Options& options, std::uint32_t seed, const st
   run.now = now;
   run.channel = std::string(ChannelName(options.channel));
   run.options = RecordedOptions(form, decimalMark);
-  const auto utf8 = [](const std::optional<std::string>& text) {
-    return text ? ManifestValue(Utf8ToCp1253(*text)) : ManifestValue(nullptr);
-  };
-  run.options.emplace_back("overwrite", options.overwrite);
-  run.options.emplace_back("spooler-library", utf8(options.spoolerLibrary));
-  run.options.emplace_back("manifest", utf8(options.manifest));
-  run.options.emplace_back("defect", utf8(options.defectKinds));
-  run.options.emplace_back(
-      "defect-rate", utf8(options.defects ? options.defectRate.value_or("1") : options.defectRate));
-  run.options.emplace_back(
-      "jobs", options.jobs ? ManifestValue(std::int64_t{*options.jobs}) : ManifestValue(nullptr));
-  run.options.emplace_back("quiet", options.quiet);
-  run.options.emplace_back("show", options.show);
-  run.options.emplace_back(kRoundsOption, options.rounds.value_or(1));
-  run.options.emplace_back(kAppendOption, options.append);
-  run.options.emplace_back(kStopOnFailureOption, options.stopOnFailure);
-  run.options.emplace_back(
-      "summary", std::string(options.summary == Options::Summary::kJson ? "json" : "text"));
+  const RunStart start{fileNumbersAfter, counters};
+  for (const RunOption& option : RunOptions())
+    if (option.recorded)
+      run.options.emplace_back(RecordedName(option), option.recorded(options, start));
+  // No option: the number the run's first file took.
   run.options.emplace_back(kFirstFileOption, options.channel == Channel::kAscii
                                                  ? ManifestValue(fileNumbersAfter + 1)
                                                  : ManifestValue(nullptr));
-  run.options.emplace_back(kCountersOption, CountersText(counters));
   return run;
 }
 

@@ -12,6 +12,7 @@
 #include "generation/channel_defaults.h"
 #include "listing.h"
 #include "recorder/form_options.h"
+#include "run_options.h"
 #include "support/integers.h"
 #include "support/text_format.h"
 #include "values.h"
@@ -19,8 +20,6 @@
 namespace halyard::cli {
 namespace {
 
-constexpr std::int64_t kInt32Max = 2147483647;
-constexpr std::int64_t kInt32Min = -kInt32Max - 1;
 constexpr std::size_t kHelpWidth = 80;
 constexpr std::size_t kHelpColumn = 30;
 
@@ -144,12 +143,6 @@ void SetFromOption(FormView& form, const FormOption& o, const std::string& optio
   }
 }
 
-Channel ChannelValue(const std::string& option, const std::string& v) {
-  const auto channel = ChannelNamed(v);
-  if (!channel) Bad(option + ": expected " + ChannelNameList() + ": " + v);
-  return *channel;
-}
-
 // Breaks `text` into lines of at most `width` columns at blanks.
 std::string Wrapped(const std::string& text, std::size_t width) {
   std::istringstream words(text);
@@ -259,16 +252,6 @@ Examples:
   $ halyard-cli --type 173 --show
   $ halyard-cli --count 3 --target - > three-batches.txt)";
 
-std::string TargetHelp() {
-  namespace c = channel_defaults;
-  return "the folder of ascii and sap (default " + std::string(c::kFolder) +
-         "), the port (default " + std::string(c::kPort) +
-         "), the virtual printer address (default " + std::string(c::kVirtualPrinter) +
-         ") or the print queue, printed to without a dialog (default the first installed, in "
-         "alphabetical order); - writes the ascii channel's batches to standard output, byte "
-         "for byte as its files would hold them";
-}
-
 // "types, rel-types, customers, currencies, fuels or layouts".
 std::string TableNames() {
   std::string names;
@@ -359,105 +342,13 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
             [&o, name](const std::string& v) { o.formSettings.emplace_back(name, v); });
     }
   }
-  value("--rounds", "What to make", "N",
-        "make the list of --mode all (or the one type of --mode specific) N times over in one "
-        "run, 1 to 1000000, the documents and files numbered on (default 1)",
-        [&o](const std::string& v) { o.rounds = WholeNumber("--rounds", v, 1, 1000000); });
-  constexpr const char* kWhere = "Where they go";
-  value("--channel", kWhere, ChannelNameList("|", "|"), "the output channel (default ascii)",
-        [&o](const std::string& v) { o.channel = ChannelValue("--channel", v); });
-  value("--target", kWhere, "TEXT", TargetHelp(),
-        [&o](const std::string& v) { o.target = PlainText("--target", v); });
-  flag("--overwrite", kWhere,
-       "replace files of the names this run writes when the folder holds them already, and "
-       "the manifest (without it a SAP name that a file has already is drawn again)",
-       [&o] { o.overwrite = true; });
-  flag("--append", kWhere,
-       "number the ascii files on after the highest N.txt the folder holds already, instead of "
-       "from 1.txt (the documents' own numbers are the run's, as always)",
-       [&o] { o.append = true; });
-  flag("--show", kWhere,
-       "show the documents on standard output for reading (UTF-8, line feeds, a rule between "
-       "two documents) instead of delivering them",
-       [&o] { o.show = true; });
-  value("--spooler-library", kWhere, "FILE",
-        "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
-        "system's library path)",
-        [&o](const std::string& v) { o.spoolerLibrary = PlainText("--spooler-library", v); });
-
-  constexpr const char* kRun = "Run";
-  value("--seed", kRun, "N",
-        "seed of the random source, -2147483648 to 4294967295, a negative N the same 32 bits as "
-        "N + 4294967296 (default drawn afresh; the summary names it)",
-        [&o](const std::string& v) {
-          o.seed = static_cast<std::uint32_t>(WholeNumber("--seed", v, kInt32Min, 4294967295));
-        });
-  value("--now", kRun, "\"YYYY-MM-DD hh:mm:ss\"",
-        "fixed local time printed on the documents (default the clock)",
-        [&o](const std::string& v) { o.now = TimeValue("--now", v); });
-  value("--counters", kRun, "DOC,REL,FILE",
-        "the document number, the relative document number and the ASCII file number the run "
-        "goes on from, as a window's run after its first does (default: the numbers drawn for a "
-        "new program, and 0)",
-        [&o](const std::string& v) {
-          o.counters = ParseCounters(v);
-          if (!o.counters)
-            Bad("--counters: expected three whole numbers of 32 bits, DOC,REL,FILE: " + v);
-        });
-  value("--decimal-separator", kRun, "C",
-        "decimal mark of the positional layout, one character (default the locale's)",
-        [&o](const std::string& v) {
-          const std::string mark = DocumentText("--decimal-separator", v);
-          if (mark.size() != 1) Bad("--decimal-separator: expected one character: " + v);
-          o.decimalMark = mark[0];
-        });
-  value("--manifest", kRun, "FILE",
-        "write a record of the run, of each document and of each batch to FILE (JSON Lines) as "
-        "the run goes, for halyard-cli verify --manifest",
-        [&o](const std::string& v) { o.manifest = PlainText("--manifest", v); });
-  value("--defect", kRun, "KIND[,KIND...]",
-        "put one of these faults into each document, at random, and mark it in the manifest, "
-        "for testing that a signing chain refuses it (--list-defects names the kinds)",
-        [&o](const std::string& v) {
-          const auto kinds = defects::ParseDefectKinds(v);
-          if (!kinds.Ok()) Bad("--defect: " + kinds.Message());
-          o.defectKinds = v;
-          if (!o.defects) o.defects.emplace();
-          o.defects->kinds = *kinds;
-        });
-  value("--defect-rate", kRun, "R",
-        "the share of the documents that get a fault of --defect, 0 to 1 (default 1)",
-        [&o](const std::string& v) {
-          const auto rate = defects::ParseDefectRate(v);
-          if (!rate.Ok()) Bad("--defect-rate: " + rate.Message());
-          o.defectRate = v;
-          if (!o.defects) o.defects.emplace();
-          o.defects->rate = *rate;
-        });
-  flag("--list-defects", kRun, "list the kinds of fault of --defect and exit",
-       [&o] { o.listDefects = true; });
-  value("--jobs", kRun, "N",
-        "batch files written at once, 1 to 64; 1 writes each batch as it is made (default one "
-        "for each processor, at most 4)",
-        [&o](const std::string& v) { o.jobs = static_cast<int>(WholeNumber("--jobs", v, 1, 64)); });
-  flag("--stop-on-failure", kRun,
-       "end the run at its first failed batch (default go on with the next batch)",
-       [&o] { o.stopOnFailure = true; });
-  value("--summary", kRun, "text|json",
-        "the summary on standard output: one line (default), or one JSON object on one line for "
-        "scripts, printed with --quiet too",
-        [&o](const std::string& v) {
-          if (v == "text")
-            o.summary = Options::Summary::kText;
-          else if (v == "json")
-            o.summary = Options::Summary::kJson;
-          else
-            Bad("--summary: expected text or json: " + v);
-        });
-  flag("--quiet", kRun, "no progress and no summary but that of --summary json",
-       [&o] { o.quiet = true; });
-  flag("-h,--help", kRun, "show this help and exit", [&o] { o.help = true; });
-  flag("--version", kRun, "show the version and exit", [&o] { o.version = true; });
+  for (const RunOption& r : RunOptions()) {
+    const auto take = r.take;
+    if (r.valueName.empty())
+      flag(r.name, r.group, r.help, [&o, take] { take(o, ""); });
+    else
+      value(r.name, r.group, r.valueName, r.help, [&o, take](const std::string& v) { take(o, v); });
+  }
   AddVerifyCommand(*app, o.verify);
   AddListCommand(*app, o.list);
   return app;

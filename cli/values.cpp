@@ -7,7 +7,6 @@
 #include "options.h"
 #include "support/cp1253.h"
 #include "support/text_format.h"
-#include "support/cp1253.h"
 
 namespace halyard::cli {
 namespace {

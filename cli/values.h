@@ -11,6 +11,10 @@
 
 namespace halyard::cli {
 
+// The range of a signed 32-bit value, as the form's numbers and codes take them.
+inline constexpr std::int64_t kInt32Max = 2147483647;
+inline constexpr std::int64_t kInt32Min = -kInt32Max - 1;
+
 // A whole number: an optional minus sign and decimal digits, nothing else, from `least` to
 // `most`. Throws BadArgument naming `option` and the reason.
 std::int64_t WholeNumber(std::string_view option, std::string_view value, std::int64_t least,

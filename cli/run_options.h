@@ -1,0 +1,41 @@
+#pragma once
+// The command line's own options, those that set no control of the form, each written once:
+// where --help lists it and what it says of it, how it sets the options, and how the manifest's
+// run record holds it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generation/run_counters.h"
+#include "manifest/manifest_record.h"
+#include "options.h"
+
+namespace halyard::cli {
+
+// What the run record holds of the run's start beside the options as typed.
+struct RunStart {
+  std::int64_t fileNumbersAfter = 0;  // the highest ASCII file number before the run's first
+  RunCounters counters;               // the counters the run goes on from
+};
+
+struct RunOption {
+  std::string name;        // as typed: "--jobs"; "-h,--help" with its short form
+  std::string_view group;  // the heading --help lists it under
+  std::string valueName;   // what --help shows for its value; empty for a flag
+  std::string help;
+  void (*take)(Options& options, const std::string& value);  // a flag's value is empty
+  // How the run record holds it; null where the record holds it elsewhere (the channel, the
+  // seed and the clock in fields of their own, the target and the decimal mark with the form's
+  // choices) or where it names no run (help, version, the list of defects).
+  ManifestValue (*recorded)(const Options& options, const RunStart& start);
+};
+
+// In the order --help lists them, the run record following the same order.
+const std::vector<RunOption>& RunOptions();
+
+// The run record's name of an option: "jobs" for "--jobs".
+std::string RecordedName(const RunOption& option);
+
+}  // namespace halyard::cli
