@@ -4,6 +4,7 @@
 
 #include "common/command_line_win.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
@@ -70,16 +71,25 @@ int RunProgramTo(const std::string& program, const std::vector<std::string>& arg
       DWORD code = 0;
       const DWORD wait =
           options.timeout.count() > 0 ? static_cast<DWORD>(options.timeout.count()) : INFINITE;
-      if (WaitForSingleObject(process.hProcess, wait) == WAIT_OBJECT_0 &&
-          GetExitCodeProcess(process.hProcess, &code)) {
+      const DWORD waited = WaitForSingleObject(process.hProcess, wait);
+      if (waited == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code)) {
         exitCode = static_cast<int>(code);
       } else {
+        if (waited != WAIT_TIMEOUT)
+          std::fprintf(stderr, "the end of %s could not be told: wait %lu, error %lu\n",
+                       program.c_str(), waited, GetLastError());
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
       }
       CloseHandle(process.hThread);
       CloseHandle(process.hProcess);
+    } else {
+      std::fprintf(stderr, "%s could not be started: CreateProcessW error %lu\n", program.c_str(),
+                   GetLastError());
     }
+  } else {
+    std::fprintf(stderr, "the streams of %s could not be opened: CreateFileW error %lu\n",
+                 program.c_str(), GetLastError());
   }
   for (HANDLE h : {input, output, errors}) {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
