@@ -25,11 +25,19 @@ struct Desk {
     s.relSeries = "\xC1\xC2";  // ΑΒ
     s.currencyCode = "EUR";
   }
+  // The next document, into `doc` as a run composes it.
+  void Compose(cPRDOC& doc) {
+    NextNumbers();
+    generator.ComposeDocument(161, 123, doc);
+  }
   cPRDOC Compose() {
+    NextNumbers();
+    return generator.ComposeDocument(161, 123);
+  }
+  void NextNumbers() {
     GenerationState& s = generator.State();
     s.docNumber = NextCounter(s.docNumber);
     s.relDocNumber = NextCounter(s.relDocNumber);
-    return generator.ComposeDocument(161, 123);
   }
 
   MemoryForm form;
@@ -42,7 +50,28 @@ std::size_t SizeOf(const cPRDOC& doc) {
   return doc.body.size() + doc.totals.size() + doc.tail.size();
 }
 
+void Count(benchmark::State& state, std::uint64_t bytes) {
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["bytes_per_doc"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+// As a run composes: every document into the same one, whose strings keep their room.
 void BM_Compose(benchmark::State& state) {
+  Desk desk(state.range(0));
+  cPRDOC doc;
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    desk.Compose(doc);
+    bytes += SizeOf(doc);
+    benchmark::DoNotOptimize(doc);
+  }
+  Count(state, bytes);
+}
+
+// A new document every time, its three strings made and released with it.
+void BM_ComposeNew(benchmark::State& state) {
   Desk desk(state.range(0));
   std::uint64_t bytes = 0;
   for (auto _ : state) {
@@ -50,10 +79,7 @@ void BM_Compose(benchmark::State& state) {
     bytes += SizeOf(doc);
     benchmark::DoNotOptimize(doc);
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["bytes_per_doc"] =
-      static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  Count(state, bytes);
 }
 
 // The floor: a memcpy of as many bytes as one document of that many lines holds.
@@ -105,6 +131,8 @@ void LongDocument(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Compose)->Apply(Lines);
 BENCHMARK(BM_Compose)->Apply(LongDocument);
+BENCHMARK(BM_ComposeNew)->Apply(Lines);
+BENCHMARK(BM_ComposeNew)->Apply(LongDocument);
 BENCHMARK(BM_CopyFloor)->Apply(Lines);
 BENCHMARK(BM_CopyFloor)->Apply(LongDocument);
 BENCHMARK(BM_AllocateAndCopyFloor)->Apply(Lines);

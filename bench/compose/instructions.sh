@@ -14,15 +14,18 @@ valgrind --tool=callgrind --callgrind-out-file="$out" \
   --toggle-collect='*BM_Compose*' --toggle-collect='*Desk::Desk*' \
   "$bench" --benchmark_filter="BM_Compose/lines:$lines\$" --benchmark_min_time="$seconds" >/dev/null 2>&1
 
-# The documents: the calls of ComposeDocument, summed over its callers.
+# The documents: the calls of ComposeDocument, summed over its callers (of the form that
+# composes into a document the caller holds, where the program has it).
 documents=$(awk '
   /^c?fn=\([0-9]+\) / { id = $1; sub(/^c?fn=/, "", id); name[id] = $0 }
   /^cfn=/ { id = $1; sub(/^cfn=/, "", id); callee = id; next_calls = 1; next }
   next_calls && /^calls=/ {
-    if (name[callee] ~ /Generator::ComposeDocument\(int, int\)$/) { split($1, c, "="); n += c[2] }
+    split($1, c, "=")
+    if (name[callee] ~ /Generator::ComposeDocument\(int, int, halyard::cPRDOC&\)$/) into += c[2]
+    if (name[callee] ~ /Generator::ComposeDocument\(int, int\)$/) made += c[2]
   }
   { next_calls = 0 }
-  END { print n }' "$out")
+  END { print (into > 0 ? into : made) }' "$out")
 total=$(awk '/^(summary|totals):/ { print $2; exit }' "$out")
 echo "documents $documents, instructions per document $((total / documents))"
 

@@ -210,6 +210,12 @@ std::string_view Generator::Timestamp(const LocalTime& now) {
 }
 
 cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
+  cPRDOC doc;
+  ComposeDocument(code, storeNumber, doc);
+  return doc;
+}
+
+void Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber, cPRDOC& doc) {
   const Layout& l = SharedLayout();
 
   // The customer: "Random" and a list without a selection both draw one.
@@ -277,10 +283,12 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
 
   // A line count beyond what memory holds is told in words, the count named.
   try {
-    cPRDOC doc;
     // Each text is gathered and goes to its string in one piece, into room made beforehand: so
     // that it never grows as it is made, and so that every document of a form asks the
-    // allocator for blocks of the same sizes, which it hands back the quickest.
+    // allocator for blocks of the same sizes, which it hands back the quickest (a document
+    // composed into again already has them).
+    doc.body.clear();
+    doc.tail.clear();
     const bool esendInBody = position == kBeginning || position == kMiddle;
     const std::size_t bodyRoom =
         kHeadingRoom + copyDetect.size() + email.size() + l.tableHead.size() +
@@ -338,6 +346,7 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
       for (std::size_t k = 0; k < 3; ++k)
         std::memcpy(doc.totals.data() + l.amountAt[k], amountTexts[k].Column(), kAmountWidth);
     } else {
+      doc.totals.clear();
       TextBuilder totals(doc.totals);
       totals.Add(l.totalsRule);
       AddTotalLine(totals, l.netLabel, amountTexts[0].Text());
@@ -353,7 +362,6 @@ cPRDOC Generator::ComposeDocument(std::int32_t code, std::int32_t storeNumber) {
       addEsend(tail);
       tail.Flush();
     }
-    return doc;
   } catch (const std::bad_alloc&) {
     std::string message = "Not enough memory for a document of ";
     AppendInt(message, lines);

@@ -36,6 +36,12 @@ class Generator {
 
   // One document of type `code` for the batch's store number. Sets the state's withholding.
   cPRDOC ComposeDocument(std::int32_t code, std::int32_t storeNumber);
+  // The same, composed into `doc` in place of what it held. Its strings keep the room they
+  // have, so that a caller composing document after document into one (as a run does) asks
+  // the allocator for nothing once a document of the form's size is made; it then holds the
+  // room of the largest document so far. The bytes are those of a new document; after an
+  // error raised on the way `doc` holds part of one.
+  void ComposeDocument(std::int32_t code, std::int32_t storeNumber, cPRDOC& doc);
 
   GenerationState& State() { return state_; }
   const GenerationState& State() const { return state_; }

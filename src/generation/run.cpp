@@ -268,6 +268,9 @@ RunSummary GenerationRun::RunGeneration() {
     Delivered(batch, delivery, summary);
   });
 
+  // Every document of the run is composed into this one, which keeps its strings' room from
+  // one to the next: a sink and the observer take what they keep of it before the next.
+  cPRDOC document;
   for (std::int32_t code = 0; list.Next(code);) {
     if (state.stopRequested) {
       summary.stopped = true;
@@ -287,9 +290,8 @@ RunSummary GenerationRun::RunGeneration() {
       state.relDocNumber = NextCounter(state.relDocNumber);
       // A document that cannot be made (no memory for its lines) ends the run: every later one
       // would fail alike.
-      cPRDOC document;
       try {
-        document = gen_.ComposeDocument(code, storeNumber);
+        gen_.ComposeDocument(code, storeNumber, document);
       } catch (const std::exception& error) {
         batch.Abandon();
         // The count shown before this batch, again after the messages of the ones before it.

@@ -486,5 +486,38 @@ TEST(ComposerEsendTest, OnlyThePositionalLayoutTakesTheRegionalDecimalMark) {
   EXPECT_NE(lines.back().find(','), std::string::npos) << lines.back();
 }
 
+// A run composes every document into the one before it: whatever that one held (a longer
+// document, its ESEND line elsewhere, a tail, bytes a defect put in), the bytes are a new
+// document's.
+TEST(ComposerReuseTest, ADocumentComposedIntoAnotherIsANewOnesBytes) {
+  struct Step {
+    const char* lines;
+    int position;
+    const char* email;
+  };
+  const Step steps[] = {
+      {"100", 2, ""},  {"2", 0, ""},     {"1", 1, "a@b.gr"}, {"3", 3, ""},
+      {"2", 2, "x@y"}, {"50", 0, "x@y"}, {"2", -1, ""},      {"2", 2, ""},
+  };
+  Composer fresh, reused;
+  cPRDOC doc;
+  doc.body = "left from before";
+  doc.totals = std::string(400, 'T');
+  for (const Step& k : steps) {
+    SCOPED_TRACE(std::string("lines ") + k.lines + " position " + std::to_string(k.position));
+    for (Composer* c : {&fresh, &reused}) {
+      c->form.SetText(Control::OFLINES, k.lines);
+      c->form.SetItemIndex(Control::ESLOCATION, k.position);
+      c->form.SetText(Control::EMAIL, k.email);
+    }
+    const cPRDOC made = fresh.Compose();
+    reused.generator.ComposeDocument(161, 123, doc);
+    EXPECT_EQ(doc.body, made.body);
+    EXPECT_EQ(doc.totals, made.totals);
+    EXPECT_EQ(doc.tail, made.tail);
+    doc.tail += "a defect's bytes";
+  }
+}
+
 }  // namespace
 }  // namespace halyard
