@@ -16,13 +16,22 @@ std::string TimeText(const LocalTime& t) {
 
 LocalTime SystemClock::Now() const {
   const std::time_t t = std::time(nullptr);
+  // The local time of the last second asked for on this thread: a run asks at every document,
+  // and turning the calendar time into the local one goes through the time zone's rules.
+  thread_local bool known = false;
+  thread_local std::time_t lastSecond = 0;
+  thread_local LocalTime last;
+  if (known && t == lastSecond) return last;
   std::tm tm{};
 #ifdef _WIN32
   localtime_s(&tm, &t);
 #else
   localtime_r(&t, &tm);
 #endif
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  last = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  lastSecond = t;
+  known = true;
+  return last;
 }
 
 std::int64_t SystemClock::EpochSeconds() const {

@@ -1,0 +1,39 @@
+#include "support/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace halyard {
+namespace {
+
+LocalTime LocalTimeOf(std::time_t t) {
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
+  localtime_r(&t, &tm);
+#endif
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+// Asked again and again, the clock gives the local time of the second it is asked in, also
+// once the second has moved on (about a second of asking).
+TEST(SystemClockTest, NowIsTheLocalTimeOfTheSecondItIsAskedIn) {
+  const SystemClock clock;
+  const std::time_t first = std::time(nullptr);
+  int moves = 0, checked = 0;
+  for (std::time_t seen = first; moves < 1 && std::time(nullptr) < first + 3;) {
+    const std::time_t before = std::time(nullptr);
+    const LocalTime now = clock.Now();
+    if (std::time(nullptr) != before) continue;  // the second moved while asking
+    ASSERT_EQ(now, LocalTimeOf(before)) << "at " << before;
+    ++checked;
+    if (before != seen) ++moves, seen = before;
+  }
+  EXPECT_EQ(moves, 1);
+  EXPECT_GT(checked, 2);
+}
+
+}  // namespace
+}  // namespace halyard
