@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 
 #include <string>
 
 #include "app/halyard_application.h"
 #include "form/application_title.h"
+#include "form/qt/app_icon.h"
 #include "form_fixture.h"
 
 namespace halyard::test {
@@ -54,6 +58,39 @@ TEST_F(StartupTest, AnErrorEscapingAnEventIsReportedWithItsMessageAndTheProgramG
   StartForm();  // and the program goes on
   Click("ButtonAbout");
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kMessage).size(), 1u);
+}
+
+// The icon is drawn only when asked for, and then is the same picture, at every size and in every
+// mode, as the icon that holds the picture drawn at its seven sizes.
+TEST(ApplicationIconTest, AnswersAsTheIconOfItsSevenDrawnSizes) {
+  QIcon drawn;
+  QList<QSize> sizes;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    drawn.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
+    sizes.append(QSize(size, size));
+  }
+  const QIcon icon = ApplicationIcon();
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes(), sizes);
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
+    for (const int size : {16, 20, 32, 100, 256, 300}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", size " << size);
+      EXPECT_EQ(icon.actualSize(QSize(size, size), mode),
+                drawn.actualSize(QSize(size, size), mode));
+      EXPECT_EQ(icon.pixmap(size, mode).toImage(), drawn.pixmap(size, mode).toImage());
+    }
+  }
+  QImage painted(40, 40, QImage::Format_ARGB32_Premultiplied);
+  QImage expected = painted;
+  painted.fill(Qt::white);
+  expected.fill(Qt::white);
+  {
+    QPainter p(&painted);
+    icon.paint(&p, QRect(2, 4, 36, 30));
+    QPainter q(&expected);
+    drawn.paint(&q, QRect(2, 4, 36, 30));
+  }
+  EXPECT_EQ(painted, expected);
 }
 
 }  // namespace

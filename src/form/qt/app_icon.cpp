@@ -1,9 +1,12 @@
 #include "form/qt/app_icon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+
+#include <utility>
 
 namespace halyard {
 
@@ -64,11 +67,58 @@ QImage ApplicationIconImage(int size) {
   return image;
 }
 
-QIcon ApplicationIcon() {
+namespace {
+
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+QIcon DrawnIcon() {
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256})
-    icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
+  for (const int size : kIconSizes) icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
   return icon;
+}
+
+// The icon drawn at its seven sizes the first time anything is asked of it, and then answered
+// as that icon answers: a window that is never given an icon by its platform (offscreen) never
+// draws it, and none of it is drawn before the window's first paint unless the platform asks.
+class IconDrawnWhenAsked final : public QIconEngine {
+ public:
+  IconDrawnWhenAsked() = default;
+  explicit IconDrawnWhenAsked(QIcon drawn) : drawn_(std::move(drawn)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Drawn().pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Drawn().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    if (mode == QIcon::Normal && state == QIcon::Off && drawn_.isNull()) {
+      QList<QSize> sizes;
+      for (const int size : kIconSizes) sizes.append(QSize(size, size));
+      return sizes;
+    }
+    return Drawn().availableSizes(mode, state);
+  }
+  QIconEngine* clone() const override { return new IconDrawnWhenAsked(drawn_); }
+  QString key() const override { return QStringLiteral("IconDrawnWhenAsked"); }
+  bool isNull() override { return false; }
+
+ private:
+  const QIcon& Drawn() {
+    if (drawn_.isNull()) drawn_ = DrawnIcon();
+    return drawn_;
+  }
+
+  QIcon drawn_;
+};
+
+}  // namespace
+
+QIcon ApplicationIcon() {
+  return QIcon(new IconDrawnWhenAsked);
 }
 
 }  // namespace halyard

@@ -10,11 +10,13 @@
 
 namespace halyard {
 
+// Both ways through UTF-16, the widgets' own form, without a UTF-8 text between.
 inline QString Decode(std::string_view bytes) {
-  return QString::fromStdString(Cp1253ToUtf8(bytes));
+  return QString::fromStdU16String(Cp1253ToUtf16(bytes));
 }
 inline std::string Encode(const QString& text) {
-  return Utf8ToCp1253(text.toStdString());
+  return Utf16ToCp1253(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                           static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace halyard
