@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -162,6 +163,17 @@ TEST_F(LayoutTest, UnfoldingAllInAnyOrderGivesTheDesignLayout) {
     for (const auto& button : order) Click(button.c_str());
     EXPECT_EQ(Snapshot(), folded);
   } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// A label is as wide as its text needs, wider than the design where the face is wider, so that
+// no caption is cut.
+TEST_F(LayoutTest, EveryLabelIsWideEnoughForItsWholeText) {
+  StartForm();
+  for (const ControlDescription& c : MainFormControls()) {
+    if (c.kind != WidgetKind::kLabel || c.name == "LabelStatus") continue;
+    const auto* label = W<QLabel>(std::string(c.name).c_str());
+    EXPECT_EQ(label->width(), std::max(c.width, label->sizeHint().width())) << c.name;
+  }
 }
 
 TEST_F(LayoutTest, UpDownsStepWithinOneToHundredAndTypingIsLimitedNotRangeTested) {

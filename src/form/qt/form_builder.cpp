@@ -103,8 +103,12 @@ void Apply(QWidget* widget, const ControlDescription& c) {
   widget->setObjectName(Q(c.name));
   widget->setGeometry(c.left, c.top, c.width, c.height);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
-    // A label sizes itself to its text, from its left edge.
-    label->resize(std::max(c.width, label->sizeHint().width()), c.height);
+    // A label sizes itself to its text, from its left edge: the width of its size hint, the
+    // text's bounds laid out once (the hint lays it out three times, for heights too).
+    const int textWidth = label->fontMetrics()
+                              .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, label->text())
+                              .width();
+    label->resize(std::max(c.width, textWidth), c.height);
   }
   if (!c.hint.empty()) widget->setToolTip(Q(c.hint));
   if (c.flags & kTicked) {
