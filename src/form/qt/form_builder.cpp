@@ -40,9 +40,9 @@ class MaxLength final : public QValidator {
   int length_;
 };
 
-QWidget* Find(QWidget& form, std::string_view name) {
+QWidget* Find(QWidget& form, const NamedControls& made, std::string_view name) {
   if (name.empty()) return &form;
-  return form.findChild<QWidget*>(Q(name));
+  return made.at(name);
 }
 
 const UpDownDescription& UpDownOf(std::string_view name) {
@@ -51,7 +51,8 @@ const UpDownDescription& UpDownOf(std::string_view name) {
                        [&](const UpDownDescription& u) { return u.name == name; });
 }
 
-QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
+QWidget* Make(QWidget& form, const NamedControls& made, QWidget* parent,
+              const ControlDescription& c) {
   const QString caption = Q(c.caption);
   switch (c.kind) {
     case WidgetKind::kLabel:
@@ -90,7 +91,7 @@ QWidget* Make(QWidget& form, QWidget* parent, const ControlDescription& c) {
     }
     case WidgetKind::kUpDown: {
       const UpDownDescription& u = UpDownOf(c.name);
-      auto* associate = qobject_cast<QLineEdit*>(Find(form, u.associate));
+      auto* associate = qobject_cast<QLineEdit*>(Find(form, made, u.associate));
       return new UpDown(parent, associate, u.minimum, u.maximum, u.position);
     }
     case WidgetKind::kDatePicker:
@@ -144,18 +145,21 @@ void ApplyDesignFont(QWidget& form) {
   form.setFont(font);
 }
 
-void BuildMainForm(QWidget& form) {
+NamedControls BuildMainForm(QWidget& form) {
   ApplyDesignFont(form);
   // An edit box lays its text out once in the application's font before it takes its own, which
   // would load the desktop's face (and its fallbacks) for nothing: while the controls are made,
   // the application's font is the form's, and the desktop's again afterwards, for the dialogs.
   const QFont desktopFont = QApplication::font();
   QApplication::setFont(form.font());
+  NamedControls made;
   for (const ControlDescription& c : MainFormControls()) {
-    QWidget* widget = Make(form, Find(form, c.parent), c);
+    QWidget* widget = Make(form, made, Find(form, made, c.parent), c);
     Apply(widget, c);
+    made.emplace(c.name, widget);
   }
   QApplication::setFont(desktopFont);
+  return made;
 }
 
 }  // namespace halyard

@@ -61,13 +61,13 @@ QtMainWindow::QtMainWindow(FormServices services, PrintSetupDialog printDialog, 
   scroll_->viewport()->setAutoFillBackground(false);
   canvas_ = new QWidget;
   canvas_->setObjectName(QStringLiteral("FormCanvas"));
-  BuildMainForm(*canvas_);
+  controls_ = BuildMainForm(*canvas_);
   scroll_->setWidget(canvas_);
   // What the focus comes to, by the keys or otherwise, is scrolled into view.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now && canvas_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 4, 4);
   });
-  BindWidgets();
+  BindWidgets(controls_);
   // A field is labelled by its label for assistive tools too (the relation that names a list
   // box on this desktop, where a list box's name is its text).
   for (const AccessibleName& named : AccessibleNames()) {
@@ -110,6 +110,7 @@ QtMainWindow::~QtMainWindow() {
 }
 
 QWidget* QtMainWindow::Named(std::string_view name) const {
+  if (const auto found = controls_.find(name); found != controls_.end()) return found->second;
   return findChild<QWidget*>(Q(name));
 }
 

@@ -70,6 +70,7 @@ class QtMainWindow final : public QWidget, public WidgetView, public FormWindow 
   QtGdiPrinter printer_;
   QScrollArea* scroll_;
   QWidget* canvas_;
+  NamedControls controls_;  // the design's controls by name; they live as long as the window
   std::unique_ptr<TForm5> form_;
 };
 

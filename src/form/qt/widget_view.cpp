@@ -57,13 +57,13 @@ WidgetView::WidgetView(QWidget& form, Dialogs& dialogs) : form_(form), dialogs_(
 
 WidgetView::~WidgetView() = default;
 
-void WidgetView::BindWidgets() {
+void WidgetView::BindWidgets(const NamedControls& controls) {
   for (int k = 0; k < kControlCount; ++k) {
     const auto control = static_cast<Control>(k);
-    widgets_[static_cast<std::size_t>(k)] =
-        form_.findChild<QWidget*>(QString::fromLatin1(ControlName(control)));
-    QWidget* w = widgets_[static_cast<std::size_t>(k)];
-    if (!w) qFatal("The form has no control %s", ControlName(control));
+    const auto found = controls.find(ControlName(control));
+    if (found == controls.end()) qFatal("The form has no control %s", ControlName(control));
+    QWidget* w = found->second;
+    widgets_[static_cast<std::size_t>(k)] = w;
     Kind kind = Kind::kOther;
     if (qobject_cast<QLineEdit*>(w)) {
       kind = Kind::kLineEdit;

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "form/qt/form_builder.h"
 #include "form/qt/status_label.h"
 #include "generation/form_view.h"
 
@@ -23,8 +24,8 @@ class WidgetView : public FormView {
   // Messages go to `dialogs` under the application title, owned by `form`.
   WidgetView(QWidget& form, Dialogs& dialogs);
   ~WidgetView() override;
-  // Finds every control by name among the form's children, once they exist.
-  void BindWidgets();
+  // Takes every control from those made, by its name.
+  void BindWidgets(const NamedControls& controls);
 
   std::string Text(Control control) const override;
   void SetText(Control control, std::string_view text) override;
