@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -91,6 +93,26 @@ TEST_F(EventsTest, AGreekFolderChosenOrTypedIsTheSameFolderAcrossTheSeam) {
   Click("BitBtn1");
   ASSERT_EQ(dialogs_.RequestsOf(Kind::kOpenAddress).size(), 1u);
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kOpenAddress)[0].text, Utf8ToCp1253(greek.toStdString()));
+}
+
+// A list's items come back across the seam as the bytes they were added with, also those that
+// hold bytes the code page leaves undefined, which look alike on the screen.
+TEST_F(EventsTest, AListsItemsAreTheBytesTheyWereAddedWithAndAreChosenByThem) {
+  const std::vector<std::string> items = {
+      "EUR Euro", "\xD6\xDC\xEA\xE5\xEB\xEF\xF2", "x\x81y", "x\x88y", "x?y", "\xFF"};
+  form_->ClearItems(Control::CURRENCY);
+  for (const std::string& item : items) form_->AddItem(Control::CURRENCY, item);
+  EXPECT_EQ(form_->Items(Control::CURRENCY), items);
+  EXPECT_EQ(W<QComboBox>("CURRENCY")->itemText(1), QString::fromUtf8("Φάκελος"));
+  EXPECT_EQ(W<QComboBox>("CURRENCY")->itemText(2), W<QComboBox>("CURRENCY")->itemText(3));
+  for (std::size_t k = items.size(); k-- > 0;) {
+    SCOPED_TRACE(k);
+    form_->SetText(Control::CURRENCY, items[k]);
+    EXPECT_EQ(form_->ItemIndex(Control::CURRENCY), static_cast<int>(k));
+    EXPECT_EQ(form_->Text(Control::CURRENCY), items[k]);
+  }
+  form_->SetText(Control::CURRENCY, "x\x8Ay");  // shown as the two above, but not in the list
+  EXPECT_EQ(form_->ItemIndex(Control::CURRENCY), -1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "form/qt/widget_view.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,12 +14,22 @@
 #include "form/qt/date_picker.h"
 #include "platform/dialogs/dialogs.h"
 #include "form/qt/form_text.h"
+#include "support/cp1253.h"
 #include "support/text_compare.h"
 
 namespace halyard {
 namespace {
 
-// The bytes an item was added with; its display text encoded for an item from elsewhere.
+// Whether the text shown for `bytes` gives the same bytes back: it holds none of the bytes the
+// code page leaves undefined, which are all shown as one replacement character.
+bool ShownAsItIs(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    return Cp1253ToUnicode(static_cast<unsigned char>(c)) == kReplacementCharacter;
+  });
+}
+
+// An item's bytes: its display text encoded, or the bytes kept beside an item whose display
+// text does not give them back.
 std::string ItemBytes(const QComboBox& combo, int index) {
   const QVariant bytes = combo.itemData(index);
   if (bytes.isValid()) return bytes.toByteArray().toStdString();
@@ -26,6 +38,10 @@ std::string ItemBytes(const QComboBox& combo, int index) {
 
 QByteArray Bytes(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int IndexOfItem(const QComboBox& combo, std::string_view bytes) {
+  return ShownAsItIs(bytes) ? combo.findText(Decode(bytes)) : combo.findData(Bytes(bytes));
 }
 
 // Changes a combo box's items without the side effects the widget adds on its own: the edit
@@ -124,7 +140,7 @@ void WidgetView::SetText(Control control, std::string_view text) {
         combo->setEditText(Decode(text));
       } else {
         const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(combo->findData(Bytes(text)));
+        combo->setCurrentIndex(IndexOfItem(*combo, text));
       }
       break;
     }
@@ -205,7 +221,7 @@ void WidgetView::AddItem(Control control, std::string_view text) {
     at = 0;
     while (at < combo->count() && !TextLess(text, ItemBytes(*combo, at))) ++at;
   }
-  combo->insertItem(at, Decode(text), Bytes(text));
+  combo->insertItem(at, Decode(text), ShownAsItIs(text) ? QVariant() : QVariant(Bytes(text)));
 }
 
 CalendarDate WidgetView::Date(Control control) const {
