@@ -27,7 +27,7 @@ struct ComposedDocument {
   std::int64_t index = 0;  // the document's place in its batch, from 1
   std::int32_t type = 0;   // the document type code
   std::int32_t store = 0;
-  const cPRDOC& document;
+  const cPRDOC& document;        // until the next document is composed into it
   const GenerationState& state;  // its series and number
   // The target when the channel has one before the hand-over (the port, the virtual printer's
   // address, the printer); empty for the file channels, whose file is named at the batch's end.

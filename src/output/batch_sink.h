@@ -21,6 +21,8 @@ class BatchSink {
   // `target` is the target text of the moment: the output folder, the port, the virtual
   // printer's address; a channel without one (the printer) ignores it.
   virtual void Begin(const std::string& target) = 0;
+  // Takes what the sink keeps of `document` before it returns: the run composes the next
+  // document into the same one.
   virtual void Add(const cPRDOC& document) = 0;
   virtual Delivery Finish() = 0;
   // Drops the batch under way without delivering anything of it: no document file appears, a
