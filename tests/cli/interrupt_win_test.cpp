@@ -14,6 +14,7 @@
 
 #include "cli_fixture.h"
 #include "common/command_line_win.h"
+#include "common/start_process_win.h"
 #include "manifest/manifest_reader.h"
 
 namespace halyard::test {
@@ -38,8 +39,8 @@ class ConsoleRun {
     start.hStdError = errors;
     std::wstring command = CommandLine(HALYARD_CLI, args);
     PROCESS_INFORMATION started{};
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
-                       nullptr, &start, &started)) {
+    if (test::StartProcess(nullptr, command.data(), TRUE, CREATE_NEW_CONSOLE, nullptr, nullptr,
+                           &start, &started)) {
       CloseHandle(started.hThread);
       process_ = started.hProcess;
       id_ = started.dwProcessId;

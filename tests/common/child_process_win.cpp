@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/command_line_win.h"
+#include "common/start_process_win.h"
 
 namespace halyard::test {
 
@@ -52,8 +53,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, int fd3, int us
   const std::wstring program = Wide(argv[0]);
   std::wstring line = CommandLine(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                     &startup, &info)) {
+  if (StartProcess(program.c_str(), line.data(), TRUE, 0, nullptr, nullptr, &startup, &info)) {
     CloseHandle(info.hThread);
     process_->process = info.hProcess;
   }

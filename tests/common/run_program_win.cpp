@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/command_line_win.h"
+#include "common/start_process_win.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -65,9 +66,9 @@ int RunProgramTo(const std::string& program, const std::vector<std::string>& arg
     PROCESS_INFORMATION process{};
     std::wstring environment = Environment(options.env);
     const std::wstring folder = options.folder.wstring();
-    if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                       CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    if (StartProcess(path.c_str(), line.data(), TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup,
+                     &process)) {
       DWORD code = 0;
       const DWORD wait =
           options.timeout.count() > 0 ? static_cast<DWORD>(options.timeout.count()) : INFINITE;
@@ -83,9 +84,6 @@ int RunProgramTo(const std::string& program, const std::vector<std::string>& arg
       }
       CloseHandle(process.hThread);
       CloseHandle(process.hProcess);
-    } else {
-      std::fprintf(stderr, "%s could not be started: CreateProcessW error %lu\n", program.c_str(),
-                   GetLastError());
     }
   } else {
     std::fprintf(stderr, "the streams of %s could not be opened: CreateFileW error %lu\n",

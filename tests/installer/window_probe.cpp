@@ -12,6 +12,7 @@
 #include <string>
 
 #include "window_win/window_driver.h"
+#include "common/start_process_win.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ long RunCommand(std::wstring commandLine) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!halyard::test::StartProcess(nullptr, commandLine.data(), FALSE, 0, nullptr, nullptr,
+                                   &startup, &process)) {
     return -1;
   }
   CloseHandle(process.hThread);

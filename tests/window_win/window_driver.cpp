@@ -3,6 +3,7 @@
 #include <array>
 
 #include "form/form_description.h"
+#include "common/start_process_win.h"
 
 namespace halyard::test {
 namespace {
@@ -80,8 +81,8 @@ WindowProgram::WindowProgram(const std::wstring& program, const std::wstring& ar
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info))
+  if (!test::StartProcess(program.c_str(), line.data(), FALSE, 0, nullptr, nullptr, &startup,
+                          &info))
     return;
   CloseHandle(info.hThread);
   process_ = info.hProcess;
