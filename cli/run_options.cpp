@@ -1,5 +1,7 @@
 #include "run_options.h"
 
+#include <utility>
+
 #include "defects/defect_maker.h"
 #include "generation/channel.h"
 #include "generation/channel_defaults.h"
@@ -35,6 +37,23 @@ std::string Long(const char* recordedName) {
   return "--" + std::string(recordedName);
 }
 
+// Whether the run record holds a flag: a flag that names no run (help, version) is not held.
+enum class Held { kInRecord, kNot };
+
+// A flag: given, it sets its member of the options, which the record holds as it stands.
+template <bool Options::*kMember>
+RunOption Flag(std::string name, std::string_view group, std::string help, Held held) {
+  RunOption flag{std::move(name),
+                 group,
+                 "",
+                 std::move(help),
+                 [](Options& o, const std::string&) { o.*kMember = true; },
+                 nullptr};
+  if (held == Held::kInRecord)
+    flag.recorded = [](const Options& o, const RunStart&) { return ManifestValue(o.*kMember); };
+  return flag;
+}
+
 std::vector<RunOption> MakeRunOptions() {
   constexpr std::string_view kWhat = "What to make";
   constexpr std::string_view kWhere = "Where they go";
@@ -54,21 +73,21 @@ std::vector<RunOption> MakeRunOptions() {
        nullptr},
       {"--target", kWhere, "TEXT", TargetHelp(),
        [](Options& o, const std::string& v) { o.target = PlainText("--target", v); }, nullptr},
-      {"--overwrite", kWhere, "",
-       "replace files of the names this run writes when the folder holds them already, and "
-       "the manifest (without it a SAP name that a file has already is drawn again)",
-       [](Options& o, const std::string&) { o.overwrite = true; },
-       [](const Options& o, const RunStart&) { return ManifestValue(o.overwrite); }},
-      {Long(kAppendOption), kWhere, "",
-       "number the ascii files on after the highest N.txt the folder holds already, instead of "
-       "from 1.txt (the documents' own numbers are the run's, as always)",
-       [](Options& o, const std::string&) { o.append = true; },
-       [](const Options& o, const RunStart&) { return ManifestValue(o.append); }},
-      {"--show", kWhere, "",
-       "show the documents on standard output for reading (UTF-8, line feeds, a rule between "
-       "two documents) instead of delivering them",
-       [](Options& o, const std::string&) { o.show = true; },
-       [](const Options& o, const RunStart&) { return ManifestValue(o.show); }},
+      Flag<&Options::overwrite>(
+          "--overwrite", kWhere,
+          "replace files of the names this run writes when the folder holds them already, and "
+          "the manifest (without it a SAP name that a file has already is drawn again)",
+          Held::kInRecord),
+      Flag<&Options::append>(
+          Long(kAppendOption), kWhere,
+          "number the ascii files on after the highest N.txt the folder holds already, instead of "
+          "from 1.txt (the documents' own numbers are the run's, as always)",
+          Held::kInRecord),
+      Flag<&Options::show>(
+          "--show", kWhere,
+          "show the documents on standard output for reading (UTF-8, line feeds, a rule between "
+          "two documents) instead of delivering them",
+          Held::kInRecord),
       {"--spooler-library", kWhere, "FILE",
        "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
        "system's library path)",
@@ -137,8 +156,8 @@ std::vector<RunOption> MakeRunOptions() {
        [](const Options& o, const RunStart&) {
          return RecordedText(o.defects ? o.defectRate.value_or("1") : o.defectRate);
        }},
-      {"--list-defects", kRun, "", "list the kinds of fault of --defect and exit",
-       [](Options& o, const std::string&) { o.listDefects = true; }, nullptr},
+      Flag<&Options::listDefects>("--list-defects", kRun,
+                                  "list the kinds of fault of --defect and exit", Held::kNot),
       {"--jobs", kRun, "N",
        "batch files written at once, 1 to 64; 1 writes each batch as it is made (default one "
        "for each processor, at most 4)",
@@ -148,10 +167,10 @@ std::vector<RunOption> MakeRunOptions() {
        [](const Options& o, const RunStart&) {
          return o.jobs ? ManifestValue(std::int64_t{*o.jobs}) : ManifestValue(nullptr);
        }},
-      {Long(kStopOnFailureOption), kRun, "",
-       "end the run at its first failed batch (default go on with the next batch)",
-       [](Options& o, const std::string&) { o.stopOnFailure = true; },
-       [](const Options& o, const RunStart&) { return ManifestValue(o.stopOnFailure); }},
+      Flag<&Options::stopOnFailure>(
+          Long(kStopOnFailureOption), kRun,
+          "end the run at its first failed batch (default go on with the next batch)",
+          Held::kInRecord),
       {"--summary", kRun, "text|json",
        "the summary on standard output: one line (default), or one JSON object on one line for "
        "scripts, printed with --quiet too",
@@ -166,13 +185,11 @@ std::vector<RunOption> MakeRunOptions() {
        [](const Options& o, const RunStart&) {
          return ManifestValue(std::string(o.summary == Options::Summary::kJson ? "json" : "text"));
        }},
-      {"--quiet", kRun, "", "no progress and no summary but that of --summary json",
-       [](Options& o, const std::string&) { o.quiet = true; },
-       [](const Options& o, const RunStart&) { return ManifestValue(o.quiet); }},
-      {"-h,--help", kRun, "", "show this help and exit",
-       [](Options& o, const std::string&) { o.help = true; }, nullptr},
-      {"--version", kRun, "", "show the version and exit",
-       [](Options& o, const std::string&) { o.version = true; }, nullptr},
+      Flag<&Options::quiet>("--quiet", kRun,
+                            "no progress and no summary but that of --summary json",
+                            Held::kInRecord),
+      Flag<&Options::help>("-h,--help", kRun, "show this help and exit", Held::kNot),
+      Flag<&Options::version>("--version", kRun, "show the version and exit", Held::kNot),
   };
 }
 

@@ -14,6 +14,16 @@ std::string TimeText(const LocalTime& t) {
   return text;
 }
 
+LocalTime LocalTimeOf(std::time_t t) {
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
+  localtime_r(&t, &tm);
+#endif
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 LocalTime SystemClock::Now() const {
   const std::time_t t = std::time(nullptr);
   // The local time of the last second asked for on this thread: a run asks at every document,
@@ -22,13 +32,7 @@ LocalTime SystemClock::Now() const {
   thread_local std::time_t lastSecond = 0;
   thread_local LocalTime last;
   if (known && t == lastSecond) return last;
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
-  last = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  last = LocalTimeOf(t);
   lastSecond = t;
   known = true;
   return last;

@@ -2,6 +2,7 @@
 // The seam for "now" and for waiting, so tests and scripted runs can pin time.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace halyard {
@@ -14,6 +15,9 @@ struct LocalTime {
 
 // "yyyy-mm-dd hh:mm:ss", as the command line's --now takes a time and the manifest records it.
 std::string TimeText(const LocalTime& time);
+
+// The local time of a calendar time, by the time zone's rules.
+LocalTime LocalTimeOf(std::time_t time);
 
 class Clock {
  public:

@@ -7,16 +7,6 @@
 namespace halyard {
 namespace {
 
-LocalTime LocalTimeOf(std::time_t t) {
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
 // Asked again and again, the clock gives the local time of the second it is asked in, also
 // once the second has moved on (about a second of asking).
 TEST(SystemClockTest, NowIsTheLocalTimeOfTheSecondItIsAskedIn) {
