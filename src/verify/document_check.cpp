@@ -331,6 +331,18 @@ class DocumentChecker {
         Add(Rule::kEsendPlace, "separator line " + LineNumber(s) + " " + Quoted(lines()[s].text) +
                                    " is not " + Quoted(separator));
     }
+    // The line's lines joined by CR LF: as the document holds them when CR LF ends each.
+    bool crLf = true;
+    for (std::size_t i = place.first; i + 1 < place.last; ++i)
+      crLf = crLf && lines()[i].end == LineEnd::kCrLf;
+    if (crLf) {
+      const std::size_t begin = place.last > place.first ? lines()[place.first].offset : 0;
+      const std::size_t end = place.last > place.first ? lines()[place.last - 1].offset +
+                                                             lines()[place.last - 1].text.size()
+                                                       : 0;
+      CheckEsendText(doc_.substr(begin, end - begin), place.first);
+      return;
+    }
     std::string text;
     for (std::size_t i = place.first; i < place.last; ++i) {
       if (i > place.first) text += "\r\n";
@@ -350,15 +362,17 @@ class DocumentChecker {
       Add(Rule::kLineEnd, "the last line " + LineNumber(lines().size() - 1) + " has no line end");
   }
 
-  void CheckEsendText(const std::string& text, std::size_t firstLine) {
-    const std::string where = "the ESEND line (line " + LineNumber(firstLine) + ")";
+  void CheckEsendText(std::string_view text, std::size_t firstLine) {
+    const auto where = [firstLine] {
+      return "the ESEND line (line " + LineNumber(firstLine) + ")";
+    };
     if (text.empty()) {
       if (options_.layout && *options_.layout != kNoLayout)
-        Add(Rule::kEsendLayout, where + " is empty");
+        Add(Rule::kEsendLayout, where() + " is empty");
       return;
     }
     if (options_.layout && *options_.layout == kNoLayout) {
-      Add(Rule::kEsendLayout, where + " is not empty");
+      Add(Rule::kEsendLayout, where() + " is not empty");
       return;
     }
     const auto f = ReadEsend(text, options_.layout, findings_,

@@ -141,11 +141,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
   return value;
 }
 
-void AppendCents(std::string& out, std::int64_t cents) {
-  char digits[24];
+namespace {
+
+// Cents as "%.2lf" prints them, written backwards to end at `end`; where they begin.
+char* CentsBefore(char* end, std::int64_t cents) {
   std::uint64_t magnitude =
       cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-  char* p = digits + sizeof digits;
+  char* p = end;
   *--p = static_cast<char>('0' + magnitude % 10);
   *--p = static_cast<char>('0' + magnitude / 10 % 10);
   *--p = '.';
@@ -155,6 +157,14 @@ void AppendCents(std::string& out, std::int64_t cents) {
     magnitude /= 10;
   } while (magnitude > 0);
   if (cents < 0) *--p = '-';
+  return p;
+}
+
+}  // namespace
+
+void AppendCents(std::string& out, std::int64_t cents) {
+  char digits[24];
+  const char* p = CentsBefore(digits + sizeof digits, cents);
   out.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
 }
 
@@ -168,10 +178,11 @@ namespace {
 
 // An amount right-aligned in `width` columns, never cut.
 void AppendCentsRight(std::string& out, std::int64_t cents, std::size_t width) {
-  const std::size_t start = out.size();
-  AppendCents(out, cents);
-  const std::size_t length = out.size() - start;
-  if (length < width) out.insert(start, width - length, ' ');
+  char digits[24];
+  const char* p = CentsBefore(digits + sizeof digits, cents);
+  const auto length = static_cast<std::size_t>(digits + sizeof digits - p);
+  if (length < width) out.append(width - length, ' ');
+  out.append(p, length);
 }
 
 }  // namespace

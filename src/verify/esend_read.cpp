@@ -101,6 +101,11 @@ void TakePlain(EsendFields& f) {
   f.relSeries = f.field[n::kRelSeries];
 }
 
+// Where `delimiter` stands in `text` from `from`; a delimiter of one byte looked for as that byte.
+std::size_t Find(std::string_view text, std::string_view delimiter, std::size_t from) {
+  return delimiter.size() == 1 ? text.find(delimiter[0], from) : text.find(delimiter, from);
+}
+
 // The length of the key "n=" of field `number` when `part` begins with it, else 0.
 std::size_t KeyLength(std::string_view part, int number) {
   const std::string key = std::to_string(number) + '=';
@@ -113,7 +118,7 @@ std::size_t PartEnd(std::string_view text, std::size_t start, std::string_view d
                     const std::optional<std::string>& known) {
   std::size_t from = start;
   if (known && !known->empty() && text.substr(start).starts_with(*known)) from += known->size();
-  return text.find(delimiter, from);
+  return Find(text, delimiter, from);
 }
 
 // Layouts 0 and 1 split into their "number=value" fields, the issuer's VAT number and the civil
@@ -127,7 +132,7 @@ std::vector<std::string_view> SplitEnumerated(std::string_view text, std::string
     const std::optional<std::string>* value = &known.issuerVat;
     if (key == 0) key = KeyLength(rest, n::kCivilCard), value = &known.civilCard;
     const std::size_t at =
-        key > 0 ? PartEnd(text, start + key, delimiter, *value) : text.find(delimiter, start);
+        key > 0 ? PartEnd(text, start + key, delimiter, *value) : Find(text, delimiter, start);
     if (at == std::string_view::npos) {
       parts.push_back(rest);
       return parts;
@@ -374,7 +379,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view deli
   std::vector<std::string_view> parts;
   parts.reserve(40);  // the longest layout has 37 parts
   std::size_t start = 0;
-  for (std::size_t at; (at = text.find(delimiter, start)) != std::string_view::npos;
+  for (std::size_t at; (at = Find(text, delimiter, start)) != std::string_view::npos;
        start = at + delimiter.size()) {
     parts.push_back(text.substr(start, at - start));
   }

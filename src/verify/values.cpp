@@ -5,6 +5,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 
 #include "support/cp1253.h"
 #include "verify/document_text.h"
@@ -91,14 +92,10 @@ const std::array<bool, 256>& UndefinedBytes() {
 }
 
 // Whether any byte is undefined. All of them but 0xD2 and 0xFF lie in 0x80 to 0xBF, bytes that
-// documents seldom hold, so eight bytes at a time are tested for those three kinds at once, and
-// only a word that has one is looked at byte by byte: this is the one pass over every byte.
+// documents seldom hold, so sixteen bytes at a time are tested for those three kinds at once,
+// and only a block that has one is looked at byte by byte: this is the one pass over every byte.
 bool HasUndefinedByte(std::string_view bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  auto hasByte = [](std::uint64_t word, std::uint64_t value) {
-    const std::uint64_t x = word ^ (kOnes * value);
-    return ((x - kOnes) & ~x & kHigh) != 0;
-  };
+  using Block = unsigned char __attribute__((vector_size(16)));
   const auto& undefined = UndefinedBytes();
   auto anyIn = [&](std::string_view part) {
     for (const char c : part) {
@@ -107,28 +104,45 @@ bool HasUndefinedByte(std::string_view bytes) {
     return false;
   };
   std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    const bool suspect = (word & ~(word << 1) & kHigh) != 0 || hasByte(word, 0xD2) ||
-                         hasByte(word, 0xFF);  // 10xxxxxx, 0xD2, 0xFF
-    if (suspect && anyIn(bytes.substr(i, 8))) return true;
+  for (; i + sizeof(Block) <= bytes.size(); i += sizeof(Block)) {
+    Block block;
+    std::memcpy(&block, bytes.data() + i, sizeof block);
+    const auto suspect = ((block & 0xC0) == 0x80) | (block == 0xD2) | (block == 0xFF);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &suspect, sizeof halves);
+    if ((halves[0] | halves[1]) != 0 && anyIn(bytes.substr(i, sizeof(Block)))) return true;
   }
   return anyIn(bytes.substr(i));
 }
 
+namespace {
+
+// A table's entries by a text of theirs, the first of equals kept.
+template <typename Entry, typename Entries>
+std::unordered_map<std::string_view, const Entry*> IndexBy(const Entries& entries,
+                                                           std::string Entry::*key) {
+  std::unordered_map<std::string_view, const Entry*> index;
+  for (const Entry& e : entries) index.try_emplace(e.*key, &e);
+  return index;
+}
+
+template <typename Entry>
+const Entry* Find(const std::unordered_map<std::string_view, const Entry*>& index,
+                  std::string_view key) {
+  const auto found = index.find(key);
+  return found == index.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
 const Customer* CustomerByVat(std::string_view vat) {
-  for (const Customer& c : Customers()) {
-    if (c.vatNumber == vat) return &c;
-  }
-  return nullptr;
+  static const auto index = IndexBy<Customer>(Customers(), &Customer::vatNumber);
+  return Find(index, vat);
 }
 
 const Item* ItemByCode(std::string_view code) {
-  for (const Item& item : Items()) {
-    if (item.code == code) return &item;
-  }
-  return nullptr;
+  static const auto index = IndexBy<Item>(Items(), &Item::code);
+  return Find(index, code);
 }
 
 std::int64_t PriceCents(const Item& item) {
@@ -162,12 +176,20 @@ bool IsFuelType(std::int32_t code) {
 }
 
 // The document type whose name, followed by a blank, begins the line: the longest such name.
+// The names are looked up by the text before each blank of the line, as far as the longest
+// name reaches.
 const DocType* TypeNamedIn(std::string_view line) {
+  static const auto names = IndexBy<DocType>(DocTypeTable::Instance().Entries(), &DocType::name);
+  static const std::size_t longest = [] {
+    std::size_t most = 0;
+    for (const DocType& t : DocTypeTable::Instance().Entries())
+      most = std::max(most, t.name.size());
+    return most;
+  }();
   const DocType* found = nullptr;
-  for (const DocType& t : DocTypeTable::Instance().Entries()) {
-    if (line.size() > t.name.size() && line.starts_with(t.name) && line[t.name.size()] == ' ' &&
-        (!found || t.name.size() > found->name.size()))
-      found = &t;
+  const std::size_t end = std::min(line.size(), longest + 1);
+  for (std::size_t blank = 0; (blank = line.find(' ', blank)) < end; ++blank) {
+    if (const DocType* t = Find(names, line.substr(0, blank))) found = t;
   }
   return found;
 }
