@@ -30,11 +30,11 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
 }  // namespace
 
 PieceReader::PieceReader(int fd, char delimiter, std::size_t most)
-    : fd_(fd), delimiter_(delimiter), most_(most), chunk_(kChunk) {}
+    : fd_(fd), delimiter_(delimiter), most_(most), chunk_(new char[kChunk]) {}
 
 bool PieceReader::ReadMore() {
   if (begin_ == end_) begin_ = end_ = 0;
-  const auto n = RetryInterrupted(ReadSome, fd_, chunk_.data() + end_, chunk_.size() - end_);
+  const auto n = RetryInterrupted(ReadSome, fd_, chunk_.get() + end_, kChunk - end_);
   if (n < 0) error_ = errno;
   if (n <= 0) return false;
   end_ += static_cast<std::size_t>(n);
@@ -59,7 +59,7 @@ bool PieceReader::Next(std::string& piece) {
       done_ = true;  // the file ends the piece
       return true;
     }
-    const char* from = chunk_.data() + begin_;
+    const char* from = chunk_.get() + begin_;
     const auto* found = static_cast<const char*>(std::memchr(from, delimiter_, end_ - begin_));
     const std::size_t length = found ? static_cast<std::size_t>(found - from) : end_ - begin_;
     const std::size_t kept = std::min(length, most_ - std::min(most_, piece.size()));

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace halyard {
 
@@ -35,7 +35,7 @@ class PieceReader {
   int fd_;
   char delimiter_;
   std::size_t most_;
-  std::vector<char> chunk_;
+  std::unique_ptr<char[]> chunk_;    // room for the reads, left unset until read into
   std::size_t begin_ = 0, end_ = 0;  // the bytes of `chunk_` not yet taken
   bool started_ = false, done_ = false, cut_ = false;
   int error_ = 0;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -60,6 +62,15 @@ std::string PlaceText(const std::string& file, int document) {
 // The value most of the documents share, the first seen among equals.
 template <typename T>
 std::optional<T> MostCommon(const std::vector<std::optional<T>>& values) {
+  // Mostly every document shows the same: then that is it, without counting.
+  const std::optional<T>* shown = nullptr;
+  bool same = true;
+  for (const auto& v : values) {
+    if (!v) continue;
+    if (!shown) shown = &v;
+    same = same && *v == **shown;
+  }
+  if (same) return shown ? *shown : std::nullopt;
   std::map<T, int> counts;
   std::optional<T> best;
   int bestCount = 0;
@@ -83,13 +94,16 @@ template <typename T>
 std::optional<Common<T>> CommonValue(const std::vector<std::optional<T>>& values) {
   const std::optional<T> best = MostCommon(values);
   if (!best) return std::nullopt;
+  const auto first = std::find(values.begin(), values.end(), best) - values.begin();
+  const bool alone = std::all_of(values.begin(), values.end(),
+                                 [&](const std::optional<T>& v) { return !v || *v == *best; });
+  if (alone) return Common<T>{*best, true, static_cast<std::size_t>(first)};
   std::map<T, int> counts;
   for (const auto& v : values)
     if (v) ++counts[*v];
   const int bestCount = counts[*best];
   const bool most = std::count_if(counts.begin(), counts.end(),
                                   [&](const auto& c) { return c.second == bestCount; }) == 1;
-  const auto first = std::find(values.begin(), values.end(), best) - values.begin();
   return Common<T>{*best, most, static_cast<std::size_t>(first)};
 }
 
@@ -130,35 +144,67 @@ FileResult& Verifier::CheckBytes(const std::string& name, std::string_view bytes
 
 std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& paths,
                                               const FilesHook& eachDocument) {
-  // Files are read and checked a window at a time on the threads, then added in their order.
-  const std::size_t threads =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
-  const std::size_t window = threads * 16;
+  // The threads take the files in their order, each reading and checking one at a time, at
+  // most a window of files ahead of the one to be added; this thread adds each once it is
+  // ready, in their order, while the threads go on with the files after it.
+  const std::size_t threads = std::min(
+      paths.size(), std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads));
   std::vector<FileResult*> results;
   results.reserve(paths.size());
   if (progress_ && filesToRead_ == FilesToRead::kAddedByEachCheck) progress_->files += paths.size();
-  for (std::size_t start = 0; start < paths.size() && !Cancelled(); start += window) {
-    const std::size_t end = std::min(paths.size(), start + window);
-    std::vector<CheckedFile> checked(end - start);
-    std::atomic<std::size_t> next{start};
-    auto work = [&] {
-      for (std::size_t k; (k = next++) < end;) {
-        DocumentHook hook;
-        if (eachDocument) {
-          hook = [&eachDocument, k](int place, std::string_view bytes, const DocumentFacts& facts,
-                                    FindingList& findings) {
-            eachDocument(k, place, bytes, facts, findings);
-          };
-        }
-        checked[k - start] = Read(paths[k], hook);
-      }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < std::min(threads, end - start); ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    for (CheckedFile& file : checked) results.push_back(&Add(std::move(file)));
+  const auto hookOf = [&eachDocument](std::size_t k) {
+    DocumentHook hook;
+    if (eachDocument) {
+      hook = [&eachDocument, k](int place, std::string_view bytes, const DocumentFacts& facts,
+                                FindingList& findings) {
+        eachDocument(k, place, bytes, facts, findings);
+      };
+    }
+    return hook;
+  };
+  if (threads <= 1) {  // one file, or one processor: each file read and added here
+    for (std::size_t k = 0; k < paths.size() && !Cancelled(); ++k)
+      results.push_back(&Add(Read(paths[k], hookOf(k))));
+    return results;
   }
+  std::vector<std::optional<CheckedFile>> window(std::min(paths.size(), threads * 16));
+  std::mutex mutex;
+  std::condition_variable ready, room;
+  std::size_t taken = 0, added = 0, working = threads;
+  auto work = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      room.wait(lock, [&] { return taken >= paths.size() || taken < added + window.size(); });
+      if (taken >= paths.size() || Cancelled()) break;
+      const std::size_t k = taken++;
+      lock.unlock();
+      CheckedFile file = Read(paths[k], hookOf(k));
+      lock.lock();
+      window[k % window.size()] = std::move(file);
+      if (k == added) ready.notify_one();
+    }
+    --working;
+    ready.notify_one();
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  {
+    std::unique_lock lock(mutex);
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      std::optional<CheckedFile>& slot = window[k % window.size()];
+      // A file not taken when the threads have ended was left for a cancel.
+      ready.wait(lock, [&] { return slot.has_value() || (working == 0 && k >= taken); });
+      if (!slot) break;
+      CheckedFile file = std::move(*slot);
+      slot.reset();
+      ++added;
+      lock.unlock();
+      room.notify_one();
+      results.push_back(&Add(std::move(file)));
+      lock.lock();
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
   return results;
 }
 
@@ -175,7 +221,7 @@ class Verifier::FileCheck {
   void Document(std::string_view document, bool last, bool cut) {
     FileResult& file = checked_.result;
     const int place = ++file.documents;
-    DocumentFacts& facts = checked_.facts.emplace_back();
+    DocumentFacts& facts = facts_.emplace_back();
     FindingList findings;
     if (cut) {
       findings.Add(Rule::kNotHalyard, "longer than any Halyard document: more than " +
@@ -212,10 +258,15 @@ class Verifier::FileCheck {
       checked_.foreign = true;
       file.documents = 0;
       file.documentFindings.clear();
-      checked_.facts.clear();
       AddFinding(file, 0, Rule::kNotHalyard,
                  utf8_ ? "UTF-8 text, not Windows-1253: not a Halyard document file"
                        : "not a Halyard document file");
+    } else {
+      // The rules among the file's own documents; of their facts only the numbers are kept,
+      // for the rule across files.
+      CheckAcrossDocuments(file, facts_);
+      checked_.numbers.reserve(facts_.size());
+      for (const DocumentFacts& f : facts_) checked_.numbers.push_back(f.number);
     }
     return std::move(checked_);
   }
@@ -224,6 +275,7 @@ class Verifier::FileCheck {
   const VerifyOptions& options_;
   const DocumentHook& hook_;
   CheckedFile checked_;
+  std::vector<DocumentFacts> facts_;  // of each document, in their order
   int foreign_ = 0;
   bool utf8_ = false;  // the first document, foreign, would be one as Windows-1253
 };
@@ -278,12 +330,11 @@ Verifier::CheckedFile Verifier::Check(const std::string& name, std::string_view 
 FileResult& Verifier::Add(CheckedFile checked) {
   const std::size_t fileIndex = files_.size();
   FileResult& file = files_.emplace_back(std::move(checked.result));
-  if (file.read && !checked.foreign) CheckAcrossDocuments(file, fileIndex, checked.facts);
+  if (file.read && !checked.foreign) CheckNumbersSeen(file, fileIndex, checked.numbers);
   return file;
 }
 
-void Verifier::CheckAcrossDocuments(FileResult& file, std::size_t fileIndex,
-                                    const std::vector<DocumentFacts>& facts) {
+void Verifier::CheckAcrossDocuments(FileResult& file, const std::vector<DocumentFacts>& facts) {
   auto add = [&](std::size_t i, Rule rule, std::string reason) {
     AddFinding(file, static_cast<int>(i + 1), rule, std::move(reason));
   };
@@ -389,16 +440,19 @@ void Verifier::CheckAcrossDocuments(FileResult& file, std::size_t fileIndex,
   for (std::size_t i = facts.size(); i > 0 && !file.lastNumber; --i) {
     if (facts[i - 1].number) file.lastNumber = NumberAt{*facts[i - 1].number, static_cast<int>(i)};
   }
+}
 
+void Verifier::CheckNumbersSeen(FileResult& file, std::size_t fileIndex,
+                                const std::vector<std::optional<std::int32_t>>& numbers) {
   // No number twice among all the files.
-  for (std::size_t i = 0; i < facts.size(); ++i) {
-    if (!facts[i].number) continue;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (!numbers[i]) continue;
     const auto [seen, first] =
-        numbers_.try_emplace(*facts[i].number, Place{fileIndex, static_cast<int>(i + 1)});
+        numbers_.try_emplace(*numbers[i], Place{fileIndex, static_cast<int>(i + 1)});
     if (!first)
-      add(i, Rule::kRepeatedNumber,
-          "number " + std::to_string(*facts[i].number) + " is also that of " +
-              PlaceText(files_[seen->second.file].name, seen->second.document));
+      AddFinding(file, static_cast<int>(i + 1), Rule::kRepeatedNumber,
+                 "number " + std::to_string(*numbers[i]) + " is also that of " +
+                     PlaceText(files_[seen->second.file].name, seen->second.document));
   }
 }
 

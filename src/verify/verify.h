@@ -136,18 +136,21 @@ class Verifier {
   // A file read and its documents checked each on its own, before the checks across them.
   struct CheckedFile {
     FileResult result;
-    std::vector<DocumentFacts> facts;
-    bool foreign = false;  // none of its documents is one
+    std::vector<std::optional<std::int32_t>> numbers;  // of each document, when it shows one
+    bool foreign = false;                              // none of its documents is one
   };
   // The checks of one file's documents, given one at a time.
   class FileCheck;
   CheckedFile Read(const std::string& path, const DocumentHook& eachDocument) const;
   CheckedFile Check(const std::string& name, std::string_view bytes,
                     const DocumentHook& eachDocument) const;
-  // Adds a checked file after those before it: the checks across its documents and the files.
+  // Adds a checked file after those before it, with the numbers seen in the files before.
   FileResult& Add(CheckedFile file);
-  void CheckAcrossDocuments(FileResult& file, std::size_t fileIndex,
-                            const std::vector<DocumentFacts>& facts);
+  // The rules among a file's own documents, on any thread; and those of its numbers against
+  // the files added before it.
+  static void CheckAcrossDocuments(FileResult& file, const std::vector<DocumentFacts>& facts);
+  void CheckNumbersSeen(FileResult& file, std::size_t fileIndex,
+                        const std::vector<std::optional<std::int32_t>>& numbers);
 
   VerifyOptions options_;
   VerifyProgress* progress_ = nullptr;
