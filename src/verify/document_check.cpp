@@ -1,5 +1,6 @@
 #include "verify/document_check.h"
 
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +17,20 @@ namespace {
 constexpr std::size_t npos = DocumentParts::npos;
 constexpr std::int32_t kLowestStore = 101, kHighestStore = 400;
 constexpr std::int32_t kMaxQuantity = 20;
+
+// "ΔΟΥ " and the customer's tax office filled to 20 columns, as the customer block prints it.
+const std::string& TaxOfficeField(const Customer& customer) {
+  static const auto fields = [] {
+    std::array<std::string, kCustomerCount> made;
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      const std::string& office = Customers()[k].taxOffice;
+      made[k] = TaxOfficeWord() + office;
+      if (office.size() < kTaxOfficeWidth) made[k].append(kTaxOfficeWidth - office.size(), ' ');
+    }
+    return made;
+  }();
+  return fields[static_cast<std::size_t>(&customer - Customers().data())];
+}
 
 class DocumentChecker {
  public:
@@ -68,11 +83,14 @@ class DocumentChecker {
   }
 
   void CheckLineEnds() {
+    // A CR in a line's text is one without an LF after it: the lines are looked at one by one
+    // only when the document holds one.
+    const bool strayCr = HasCrWithoutLf(doc_);
     for (std::size_t i = 0; i < lines().size(); ++i) {
       const Line& line = lines()[i];
       if (line.end == LineEnd::kLf)
         Add(Rule::kLineEnd, "line " + LineNumber(i) + " ends with LF alone");
-      if (line.text.find('\r') != std::string_view::npos)
+      if (strayCr && line.text.find('\r') != std::string_view::npos)
         Add(Rule::kLineEnd, "line " + LineNumber(i) + " holds a CR without LF");
     }
   }
@@ -155,9 +173,7 @@ class DocumentChecker {
     }
     // "ΔΟΥ " and the tax office filled to 20 columns, then " Email: " and the address if any.
     const std::string_view taxLine = lines()[h + 8].text;
-    std::string field = TaxOfficeWord() + c->taxOffice;
-    if (c->taxOffice.size() < kTaxOfficeWidth)
-      field.append(kTaxOfficeWidth - c->taxOffice.size(), ' ');
+    const std::string& field = TaxOfficeField(*c);
     const std::string_view rest =
         taxLine.starts_with(field) ? taxLine.substr(field.size()) : std::string_view();
     if (!taxLine.starts_with(field)) {
@@ -318,15 +334,15 @@ class DocumentChecker {
 
     const Place& place = *places[found];
     std::size_t expectedSeparators = found == 1 ? 2 : 1;
-    if (place.separators.size() != expectedSeparators ||
-        (found != 2 && place.last <= place.first)) {
+    const auto separators = place.Separators();
+    if (separators.size() != expectedSeparators || (found != 2 && place.last <= place.first)) {
       Add(Rule::kEsendPlace, std::string("the ESEND line ") + kPlaceNames[found] +
                                  " does not stand between its separator lines");
       return;
     }
-    std::string_view separator = options_.separator ? std::string_view(*options_.separator)
-                                                    : lines()[place.separators[0]].text;
-    for (std::size_t s : place.separators) {
+    std::string_view separator =
+        options_.separator ? std::string_view(*options_.separator) : lines()[separators[0]].text;
+    for (std::size_t s : separators) {
       if (lines()[s].text != separator)
         Add(Rule::kEsendPlace, "separator line " + LineNumber(s) + " " + Quoted(lines()[s].text) +
                                    " is not " + Quoted(separator));

@@ -287,21 +287,21 @@ DocumentParts FindParts(std::string_view document) {
 
   if (p.heading != npos && p.heading > 0) {
     p.beginning.found = true;
-    p.beginning.separators = {p.heading - 1};
+    p.beginning.AddSeparator(p.heading - 1);
     p.beginning.first = 0;
     p.beginning.last = p.heading - 1;
   }
   if (p.taxOffice != npos && p.tableRule != npos && p.tableRule > p.taxOffice + 1) {
     auto& m = p.middle;
     m.found = true;
-    m.separators.push_back(p.taxOffice + 1);
-    if (p.tableRule > p.taxOffice + 2) m.separators.push_back(p.tableRule - 1);
+    m.AddSeparator(p.taxOffice + 1);
+    if (p.tableRule > p.taxOffice + 2) m.AddSeparator(p.tableRule - 1);
     m.first = p.taxOffice + 2;
     m.last = std::max(m.first, p.tableRule - 1);
   }
   if (p.HasTable() && p.AfterTotals() < n) {
     p.end.found = true;
-    p.end.separators = {p.AfterTotals()};
+    p.end.AddSeparator(p.AfterTotals());
     p.end.first = p.AfterTotals() + 1;
     p.end.last = n;
   }

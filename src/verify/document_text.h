@@ -3,9 +3,11 @@
 // the fixed texts and columns of the layout, and the item table and totals found in the lines.
 // The composer's tests read their documents back through it as well.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +100,11 @@ struct DocumentParts {
   struct EsendLines {
     bool found = false;
     std::size_t first = 0, last = 0;  // the ESEND line's lines [first, last)
-    std::vector<std::size_t> separators;
+    // The separator lines: one at the beginning and at the end, one or two in the middle.
+    std::array<std::size_t, 2> separatorAt{};
+    std::size_t separatorCount = 0;
+    std::span<const std::size_t> Separators() const { return {separatorAt.data(), separatorCount}; }
+    void AddSeparator(std::size_t line) { separatorAt[separatorCount++] = line; }
   };
   EsendLines beginning, middle, end;
 

@@ -101,9 +101,14 @@ void TakePlain(EsendFields& f) {
   f.relSeries = f.field[n::kRelSeries];
 }
 
-// Where `delimiter` stands in `text` from `from`; a delimiter of one byte looked for as that byte.
+// Where `delimiter` stands in `text` from `from`. A delimiter of one byte is looked for byte by
+// byte: the values between are short.
 std::size_t Find(std::string_view text, std::string_view delimiter, std::size_t from) {
-  return delimiter.size() == 1 ? text.find(delimiter[0], from) : text.find(delimiter, from);
+  if (delimiter.size() != 1) return text.find(delimiter, from);
+  for (std::size_t at = from; at < text.size(); ++at) {
+    if (text[at] == delimiter[0]) return at;
+  }
+  return std::string_view::npos;
 }
 
 // The length of the key "n=" of field `number` when `part` begins with it, else 0.
@@ -221,17 +226,30 @@ class PositionalSplit {
     count_ = count;
     parts.assign(count, {});
     parts_ = &parts;
-    return From(1, 0);
+    return semicolonMark_ ? From(1, 0) : InOrder();
   }
 
  private:
+  // Without ";" as a mark each value ends at the first ";" after it: one split to try.
+  bool InOrder() {
+    std::size_t start = 0;
+    for (std::size_t k = 1; k <= count_; ++k) {
+      const std::size_t end = PartEnd(text_, start, ";", KnownText(k));
+      if (end == std::string_view::npos) return false;
+      (*parts_)[k - 1] = text_.substr(start, end - start);
+      start = end + 1;
+    }
+    return start == text_.size();
+  }
+
+  const std::optional<std::string>& KnownText(std::size_t k) const {
+    static const std::optional<std::string> none;
+    return k == n::kIssuerVat ? known_.issuerVat : k == n::kCivilCard ? known_.civilCard : none;
+  }
+
   bool From(std::size_t k, std::size_t start) {
     if (k > count_) return start == text_.size();
-    const std::optional<std::string> none;
-    const std::size_t end = PartEnd(text_, start, ";",
-                                    k == n::kIssuerVat   ? known_.issuerVat
-                                    : k == n::kCivilCard ? known_.civilCard
-                                                         : none);
+    const std::size_t end = PartEnd(text_, start, ";", KnownText(k));
     if (end == std::string_view::npos) return false;
     std::size_t ends[2] = {end, std::string_view::npos};
     if (semicolonMark_ && Contains(kGeneralNumbers, k)) {

@@ -115,6 +115,24 @@ bool HasUndefinedByte(std::string_view bytes) {
   return anyIn(bytes.substr(i));
 }
 
+bool HasCrWithoutLf(std::string_view bytes) {
+  using Block = char __attribute__((vector_size(16)));
+  std::size_t i = 0;
+  for (; i + sizeof(Block) < bytes.size(); i += sizeof(Block)) {
+    Block block, after;
+    std::memcpy(&block, bytes.data() + i, sizeof block);
+    std::memcpy(&after, bytes.data() + i + 1, sizeof after);
+    const auto alone = (block == '\r') & (after != '\n');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &alone, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return true;
+  }
+  return false;
+}
+
 namespace {
 
 // A table's entries by a text of theirs, the first of equals kept.
