@@ -10,6 +10,7 @@
 #include <string>
 
 #include "generation/tables.h"
+#include "verify/values.h"
 #include "verify_fixture.h"
 
 namespace halyard {
@@ -235,6 +236,28 @@ TEST(DocumentRulesTest, ForeignTextIsNotAHalyardDocument) {
   const auto findings = test::FindingsOf("Dear customer,\r\nthank you.\r\n");
   ASSERT_EQ(findings.size(), 1u) << test::Described(findings);
   EXPECT_EQ(findings[0].rule, Rule::kNotHalyard);
+}
+
+// The passes over every byte look at the text a block at a time: a byte is found wherever it
+// stands, in a block, across two or in the rest after the last.
+TEST(DocumentRulesTest, EveryPlaceOfAByteIsLookedAt) {
+  const std::string greek = Cp("ΆΈΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩαβγδεζηθικλμνξοπρστυφχψωάέήίόύώ");
+  for (std::size_t at = 0; at < greek.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string text = greek;
+    EXPECT_FALSE(verify::HasUndefinedByte(text));
+    for (const char undefined : {'\x81', '\xAA', '\xD2', '\xFF'}) {
+      text[at] = undefined;
+      EXPECT_TRUE(verify::HasUndefinedByte(text)) << static_cast<int>(undefined);
+    }
+    text = greek;
+    text[at] = '\r';
+    EXPECT_TRUE(verify::HasCrWithoutLf(text));
+    if (at + 1 < text.size()) {
+      text[at + 1] = '\n';
+      EXPECT_FALSE(verify::HasCrWithoutLf(text));
+    }
+  }
 }
 
 // With one item line printed, the net value still holds the hidden second item: verify accepts
