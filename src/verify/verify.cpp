@@ -369,11 +369,19 @@ void Verifier::CheckAcrossDocuments(FileResult& file, const std::vector<Document
   }
 
   // One series and one store for the whole batch: the ones most of its documents show.
-  std::vector<std::optional<std::string>> series, relSeries;
+  // Each document's text of a fact, seen where the facts hold it.
+  const auto shownBy = [&facts](std::optional<std::string> DocumentFacts::*fact) {
+    std::vector<std::optional<std::string_view>> shown;
+    shown.reserve(facts.size());
+    for (const DocumentFacts& f : facts)
+      shown.push_back(f.*fact ? std::optional<std::string_view>(*(f.*fact)) : std::nullopt);
+    return shown;
+  };
+  const auto series = shownBy(&DocumentFacts::series),
+             relSeries = shownBy(&DocumentFacts::relSeries);
   std::vector<std::optional<std::int32_t>> stores;
-  for (const DocumentFacts& f : facts) {
-    series.push_back(f.series), relSeries.push_back(f.relSeries), stores.push_back(f.store);
-  }
+  stores.reserve(facts.size());
+  for (const DocumentFacts& f : facts) stores.push_back(f.store);
   const auto batchSeries = MostCommon(series), batchRelSeries = MostCommon(relSeries);
   const auto batchStore = MostCommon(stores);
   for (std::size_t i = 0; i < facts.size(); ++i) {
@@ -413,8 +421,7 @@ void Verifier::CheckAcrossDocuments(FileResult& file, const std::vector<Document
                        : "document " + std::to_string(common.first + 1) + "'s";
   };
   for (const RunValue& value : kRunValues) {
-    std::vector<std::optional<std::string>> shown;
-    for (const DocumentFacts& f : facts) shown.push_back(f.*value.fact);
+    const auto shown = shownBy(value.fact);
     const auto batch = CommonValue(shown);
     for (std::size_t i = 0; i < facts.size(); ++i) {
       if (shown[i] && *shown[i] != batch->value)
@@ -424,6 +431,7 @@ void Verifier::CheckAcrossDocuments(FileResult& file, const std::vector<Document
     }
   }
   std::vector<std::optional<int>> itemLines;
+  itemLines.reserve(facts.size());
   for (const DocumentFacts& f : facts) itemLines.push_back(f.itemLines);
   const auto lines = CommonValue(itemLines);
   for (std::size_t i = 0; i < facts.size(); ++i) {
