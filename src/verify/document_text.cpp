@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "support/cp1253.h"
 #include "support/text_format.h"
@@ -174,19 +175,6 @@ std::string CentsText(std::int64_t cents) {
   return text;
 }
 
-namespace {
-
-// An amount right-aligned in `width` columns, never cut.
-void AppendCentsRight(std::string& out, std::int64_t cents, std::size_t width) {
-  char digits[24];
-  const char* p = CentsBefore(digits + sizeof digits, cents);
-  const auto length = static_cast<std::size_t>(digits + sizeof digits - p);
-  if (length < width) out.append(width - length, ' ');
-  out.append(p, length);
-}
-
-}  // namespace
-
 std::optional<ItemLine> ReadItemLine(std::string_view line) {
   // The last three words are the numbers; the first is the code, the rest the description.
   std::string_view words[3];
@@ -213,16 +201,68 @@ std::optional<ItemLine> ReadItemLine(std::string_view line) {
   return item;
 }
 
+namespace {
+
+// The text of a line in the layout's columns, written straight into the room kept for it.
+class ColumnsWriter {
+ public:
+  ColumnsWriter(std::string& out, std::size_t most) : out_(out), start_(out.size()) {
+    out_.resize(start_ + most);
+    at_ = out_.data() + start_;
+  }
+  ~ColumnsWriter() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+  void Blank() { *at_++ = ' '; }
+  // "%-*s": the text, blanks after it to `width`.
+  void Left(std::string_view text, std::size_t width) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+    if (text.size() < width) Blanks(width - text.size());
+  }
+  // "%*d" and "%*.2lf": blanks before the number to `width`, never cut.
+  void Int(std::int64_t value, std::size_t width) {
+    char digits[kMostIntBytes];
+    Right(digits, PutInt(digits, value), width);
+  }
+  void Cents(std::int64_t cents, std::size_t width) {
+    char digits[24];
+    Right(CentsBefore(digits + sizeof digits, cents), digits + sizeof digits, width);
+  }
+
+ private:
+  void Blanks(std::size_t count) {
+    std::memset(at_, ' ', count);
+    at_ += count;
+  }
+  void Right(const char* begin, const char* end, std::size_t width) {
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length < width) Blanks(width - length);
+    std::memcpy(at_, begin, length);
+    at_ += length;
+  }
+
+  std::string& out_;
+  std::size_t start_;
+  char* at_;
+};
+
+// The most bytes a number takes in a line: an integer, or cents with their point.
+constexpr std::size_t kMostNumber = 24;
+
+}  // namespace
+
 void AppendItemLineText(std::string& out, const ItemLine& item) {
-  AppendLeft(out, item.code, 6);
-  out += ' ';
-  AppendLeft(out, item.description, 29);
-  out += ' ';
-  AppendIntRight(out, item.quantity, 4);
-  out += ' ';
-  AppendCentsRight(out, item.priceCents, 7);
-  out += ' ';
-  AppendCentsRight(out, item.amountCents, 8);
+  ColumnsWriter line(
+      out, item.code.size() + item.description.size() + 6 + 29 + 4 + 7 + 8 + 3 * kMostNumber + 4);
+  line.Left(item.code, 6);
+  line.Blank();
+  line.Left(item.description, 29);
+  line.Blank();
+  line.Int(item.quantity, 4);
+  line.Blank();
+  line.Cents(item.priceCents, 7);
+  line.Blank();
+  line.Cents(item.amountCents, 8);
 }
 
 std::string ItemLineText(const ItemLine& item) {
@@ -232,8 +272,9 @@ std::string ItemLineText(const ItemLine& item) {
 }
 
 void AppendTotalsLineText(std::string& out, std::string_view label, std::int64_t cents) {
-  AppendLeft(out, label, static_cast<int>(kTotalsLabelWidth));
-  AppendCentsRight(out, cents, 8);
+  ColumnsWriter line(out, label.size() + kTotalsLabelWidth + 8 + kMostNumber);
+  line.Left(label, kTotalsLabelWidth);
+  line.Cents(cents, 8);
 }
 
 std::string TotalsLineText(std::string_view label, std::int64_t cents) {
