@@ -1,7 +1,7 @@
 #include "verify/esend_read.h"
 
 #include <algorithm>
-#include <map>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -288,22 +288,27 @@ class PositionalSplit {
 
 // The decimal mark most of the amounts show, if any shows one.
 std::optional<char> MarkShown(const EsendFields& f) {
-  std::map<char, int> counts;
-  for (const int k : {n::kNet, n::kVat, n::kTotal}) {
-    const auto& value = f.field[static_cast<std::size_t>(k)];
+  // The first mark of each of the three amounts; among equals the lowest byte as a char.
+  constexpr int kAmounts[] = {n::kNet, n::kVat, n::kTotal};
+  std::optional<char> marks[std::size(kAmounts)];
+  for (std::size_t k = 0; k < std::size(kAmounts); ++k) {
+    const auto& value = f.field[static_cast<std::size_t>(kAmounts[k])];
     if (!value) continue;
     for (const char c : *value) {
       if ((c < '0' || c > '9') && c != '-') {
-        ++counts[c];
+        marks[k] = c;
         break;
       }
     }
   }
-  const auto most =
-      std::max_element(counts.begin(), counts.end(),
-                       [](const auto& a, const auto& b) { return a.second < b.second; });
-  if (most == counts.end()) return std::nullopt;
-  return most->first;
+  std::optional<char> most;
+  int mostCount = 0;
+  for (const auto& mark : marks) {
+    if (!mark) continue;
+    const int count = static_cast<int>(std::count(std::begin(marks), std::end(marks), mark));
+    if (count > mostCount || (count == mostCount && *mark < *most)) most = mark, mostCount = count;
+  }
+  return most;
 }
 
 // Layout 2: the values of fields 1 to N, each followed by ";", N 22 (complex) or 36.
