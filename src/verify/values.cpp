@@ -135,18 +135,26 @@ bool HasCrWithoutLf(std::string_view bytes) {
 
 namespace {
 
+// The standard hash of a text, in a type of its own: the library then hashes the key of every
+// look-up rather than comparing it with each entry of a small table in turn.
+struct TextHash {
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+template <typename Entry>
+using Index = std::unordered_map<std::string_view, const Entry*, TextHash>;
+
 // A table's entries by a text of theirs, the first of equals kept.
 template <typename Entry, typename Entries>
-std::unordered_map<std::string_view, const Entry*> IndexBy(const Entries& entries,
-                                                           std::string Entry::*key) {
-  std::unordered_map<std::string_view, const Entry*> index;
+Index<Entry> IndexBy(const Entries& entries, std::string Entry::*key) {
+  Index<Entry> index;
   for (const Entry& e : entries) index.try_emplace(e.*key, &e);
   return index;
 }
 
 template <typename Entry>
-const Entry* Find(const std::unordered_map<std::string_view, const Entry*>& index,
-                  std::string_view key) {
+const Entry* Find(const Index<Entry>& index, std::string_view key) {
   const auto found = index.find(key);
   return found == index.end() ? nullptr : found->second;
 }
