@@ -4,7 +4,7 @@
 #
 #   cups_server.sh start FOLDER
 #       starts cupsd on the socket FOLDER/cups.sock (the tests' CUPS_SERVER) with its own
-#       configuration, spool and state below FOLDER, and the queues "alpha" and "office"
+#       configuration, spool and state below FOLDER (a link to a folder under /tmp), and the queues "alpha" and "office"
 #       (taking jobs) and "zeta" (refusing them). Each queue prints with the generic PDF driver
 #       into a backend that keeps every job in FOLDER/jobs/QUEUE: ID.pdf, ID.txt (its text,
 #       pages apart by form feeds), ID.images (its pictures) and last ID.title (the job's name).
@@ -32,9 +32,17 @@ case "$action" in
       exit 1
     }
     stop_server
+    # The server's files lie in a folder of their own under /tmp, FOLDER a link to it: the
+    # filters run as the user "lp", which must reach the spool files and the filters' folder,
+    # and a checkout in a home folder closed to others (Debian's default) would keep it out.
+    [ -L "$folder" ] && rm -rf "$(readlink "$folder")"
     rm -rf "$folder"
-    # Open to the filter user "lp", which must reach the spool files.
-    mkdir -p "$folder"
+    real=$(mktemp -d /tmp/halyard-cups.XXXXXX)
+    chmod 755 "$real"
+    ln -s "$real" "$folder"
+    folder=$real
+    pidFile="$folder/cupsd.pid"
+    socket="$folder/cups.sock"
     for part in conf spool cache state log bin bin/backend jobs jobs/alpha jobs/office jobs/zeta; do
       mkdir -p "$folder/$part"
     done
