@@ -4,10 +4,9 @@
 #include <cstdio>
 
 #include <QGuiApplication>
-#include <QPrinterInfo>
-#include <QStringList>
 #include <QtGlobal>
 
+#include "output/print/installed_printers.h"
 #include "output/print/qt_gdi_printer.h"
 #include "support/cp1253.h"
 
@@ -30,9 +29,8 @@ class CommandLinePrinter final : public PrinterChannel {
   // printer channel on the window puts there.
   Outcome Prepare(const std::string& printerName) override {
     if (printerName.empty()) {
-      QStringList names = QPrinterInfo::availablePrinterNames();
-      names.sort(Qt::CaseInsensitive);
-      if (!names.isEmpty()) return channel_.Prepare(Utf8ToCp1253(names.front().toStdString()));
+      const std::vector<std::string> names = InstalledPrinterNames();
+      if (!names.empty()) return channel_.Prepare(Utf8ToCp1253(names.front()));
     }
     return channel_.Prepare(printerName);
   }

@@ -2,13 +2,8 @@
 // The printer channel's module: the channel's Qt code in a shared library of its own, which
 // halyard-cli opens only for a run that prints, so that every other run maps no Qt library.
 
+#include "platform/library/program_module.h"
 #include "printer_channel.h"
-
-#if defined(__GNUC__) && !defined(_WIN32)
-#define HALYARD_MODULE_ENTRY [[gnu::visibility("default")]]
-#else
-#define HALYARD_MODULE_ENTRY
-#endif
 
 // The module's one exported function: a new printer channel, which the caller owns; its code is
 // the module's, which stays loaded to the program's end.

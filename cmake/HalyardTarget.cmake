@@ -129,3 +129,47 @@ function(halyard_spooler_beside target)
   add_custom_target(${target}_spooler DEPENDS ${copy})
   add_dependencies(${target} ${target}_spooler)
 endfunction()
+
+# halyard_program_module(name SOURCES ... DEPS ... TAKES ...): a module of the programs' own, a
+# shared library that a program opens from its own folder when it first needs it
+# (platform/library/program_module.h) and which exports its entry alone: the static libraries it
+# takes in (TAKES, made position-independent for it) stay its own. Installed in the private
+# folder; halyard_module_beside keeps a copy beside a program in the build tree.
+function(halyard_program_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;TAKES" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE LINKER:--exclude-libs,ALL)
+  # Every symbol resolved at link time, but in a sanitizer build, whose runtime the program
+  # brings along when it opens the module.
+  if(NOT HALYARD_SANITIZE)
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
+  halyard_warnings(${name})
+  # A shared object takes in position-independent code only. Without semantic interposition the
+  # compiler still inlines and calls within them directly, as it does for a program.
+  foreach(taken IN LISTS ARG_TAKES)
+    set_property(TARGET ${taken} PROPERTY POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(${taken} PRIVATE -fno-semantic-interposition)
+  endforeach()
+  install(TARGETS ${name} LIBRARY DESTINATION ${HALYARD_INSTALL_MODULE_DIR})
+endfunction()
+
+# halyard_module_beside(target module): keeps a copy of the program module `module` beside the
+# program `target` in the build tree, where the program looks for it first.
+function(halyard_module_beside target module)
+  get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT dir)
+    get_target_property(dir ${target} BINARY_DIR)
+  endif()
+  add_custom_command(OUTPUT ${dir}/${module}.so
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${module}> ${dir}/${module}.so
+    DEPENDS ${module}
+    COMMENT "Placing ${module} beside ${target}")
+  add_custom_target(${target}_${module} DEPENDS ${dir}/${module}.so)
+  add_dependencies(${target} ${target}_${module})
+endfunction()

@@ -24,7 +24,7 @@ namespace {
 using namespace halyard;
 using Clock = std::chrono::steady_clock;
 
-bool NoPrintDialog(QPrinter&) {
+bool NoPrintDialog() {
   return false;
 }
 

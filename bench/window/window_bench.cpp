@@ -47,7 +47,7 @@ std::string OutFolder() {
   return Scratch().filePath(QStringLiteral("out")).toStdString();
 }
 
-bool NoPrintDialog(QPrinter&) {
+bool NoPrintDialog() {
   return false;
 }
 

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <QPrinterInfo>
-
 #include "app/halyard_application.h"
 #include "form/error_report.h"
 #include "form/qt/app_icon.h"
@@ -20,13 +18,6 @@
 #include "support/random.h"
 
 namespace {
-
-std::vector<std::string> InstalledPrinterNames() {
-  std::vector<std::string> names;
-  for (const QString& name : QPrinterInfo::availablePrinterNames())
-    names.push_back(name.toStdString());
-  return names;
-}
 
 constexpr const char* kUsage = R"(Usage: halyard [OPTION]...
 Makes Greek fiscal test documents in a window; halyard-cli makes them without one.
@@ -101,9 +92,7 @@ int main(int argc, char** argv) {
                                    .clock = clock,
                                    .settings = *settings,
                                    .spooler = spooler.get(),
-                                   .printerNames = InstalledPrinterNames,
-                                   .seed = seed},
-                      [&dialogs](QPrinter& printer) { return dialogs.PrintSetup(printer); });
+                                   .seed = seed});
     if (!form.Form().TerminateRequested()) {
       form.show();
       QApplication::exec();

@@ -53,8 +53,7 @@ FormServices FormTest::Services() {
 }
 
 std::unique_ptr<QtMainWindow> FormTest::MakeForm() {
-  return std::make_unique<QtMainWindow>(Services(),
-                                        [this](QPrinter&) { return dialogs_.PrintSetup(); });
+  return std::make_unique<QtMainWindow>(Services(), [this] { return dialogs_.PrintSetup(); });
 }
 
 void FormTest::StartForm() {

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const auto settings = MakeUserSettingsStore();
   QtMainWindow form(
       FormServices{.dialogs = dialogs, .random = random, .clock = clock, .settings = *settings},
-      [](QPrinter&) { return false; });
+      [] { return false; });
   form.show();
   if (argc > 2 && std::strcmp(argv[2], "unfolded") == 0) {
     for (const char* name : {"Button1", "ButtonCan", "ButtonDoc"})

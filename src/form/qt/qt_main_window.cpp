@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "form/accessible_text.h"
+#include "form/application_title.h"
 #include "form/form_description.h"
 #include "form/qt/date_picker.h"
 #include "form/qt/form_builder.h"
 #include "form/qt/form_text.h"
 #include "form/qt/runs_dialog.h"
 #include "form/tab_chain.h"
+#include "platform/dialogs/dialogs.h"
 
 namespace halyard {
 namespace {
@@ -45,8 +47,12 @@ char DecimalMark() {
 
 }  // namespace
 
-QtMainWindow::QtMainWindow(FormServices services, PrintSetupDialog printDialog, QWidget* parent)
-    : QWidget(parent), WidgetView(*this, services.dialogs), printer_(std::move(printDialog)) {
+QtMainWindow::QtMainWindow(FormServices services, PrintDialogAnswer printDialog, QWidget* parent)
+    : QWidget(parent),
+      WidgetView(*this, services.dialogs),
+      printer_(std::move(printDialog), [&dialogs = services.dialogs](const std::string& failure) {
+        dialogs.Message(kApplicationTitle, failure, Dialogs::Icon::kError);
+      }) {
   const WindowDescription& window = MainWindowDescription();
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(Q(window.caption));
@@ -98,6 +104,7 @@ QtMainWindow::QtMainWindow(FormServices services, PrintSetupDialog printDialog, 
   for (std::size_t k = 1; k < chain.size(); ++k) QWidget::setTabOrder(chain[k - 1], chain[k]);
 
   if (!services.printer) services.printer = &printer_;
+  if (!services.printerNames) services.printerNames = [this] { return printer_.PrinterNames(); };
   if (services.decimalMark == '.') services.decimalMark = DecimalMark();
   if (!services.showRuns)
     services.showRuns = [this](RunsView& view) { ShowRunsDialog(view, this); };

@@ -14,22 +14,24 @@ class QScrollArea;
 
 #include "form/Halyard1.h"
 #include "form/form_window.h"
+#include "form/qt/module_printer.h"
 #include "form/qt/widget_view.h"
-#include "output/print/qt_gdi_printer.h"
 
 namespace halyard {
 
 class QtMainWindow final : public QWidget, public WidgetView, public FormWindow {
  public:
   // Builds the controls, then the form's logic over them, which runs FormCreate. After a
-  // refused or failed start Form().TerminateRequested() tells the caller to end. `printDialog`
-  // is PrintDialog1, shown as the printer channel is prepared.
-  QtMainWindow(FormServices services, PrintSetupDialog printDialog, QWidget* parent = nullptr);
+  // refused or failed start Form().TerminateRequested() tells the caller to end. Without a printer
+  // or a printer list in `services`, the window's own, from its printer module; `printDialog`
+  // answers PrintDialog1, shown as the printer channel is prepared, in its place (none: shown).
+  QtMainWindow(FormServices services, PrintDialogAnswer printDialog = {},
+               QWidget* parent = nullptr);
   ~QtMainWindow() override;
 
   TForm5& Form() { return *form_; }
   // The printer channel behind "GDI printer".
-  QtGdiPrinter& Printer() { return printer_; }
+  ModulePrinter& Printer() { return printer_; }
 
   // The window seam.
   Rect Geometry(std::string_view control) const override;
@@ -67,7 +69,7 @@ class QtMainWindow final : public QWidget, public WidgetView, public FormWindow 
   void ConnectHandlers();
   void Handle(TForm5::Handler handler) { form_->Handle(handler); }
 
-  QtGdiPrinter printer_;
+  ModulePrinter printer_;
   QScrollArea* scroll_;
   QWidget* canvas_;
   NamedControls controls_;  // the design's controls by name; they live as long as the window

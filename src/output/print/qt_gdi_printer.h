@@ -9,10 +9,10 @@
 #include <string>
 
 #include <QImage>
-#include <QMarginsF>
 #include <QPainter>
 
 #include "output/gdi_printer.h"
+#include "output/print/pdf_file_target.h"
 
 class QPrinter;
 
@@ -21,14 +21,6 @@ namespace halyard {
 // The print dialog the tester sees before the first batch: shown for `printer`, which it may
 // change; true when the tester accepted it.
 using PrintSetupDialog = std::function<bool(QPrinter& printer)>;
-
-// A PDF file standing in for a print queue: A4 at the given resolution and margins. Each job
-// replaces the file.
-struct PdfFileTarget {
-  std::string path;
-  int dotsPerInch = 300;
-  QMarginsF marginsPoints;
-};
 
 // Needs a running QGuiApplication.
 class QtGdiPrinter final : public GdiPrinter {

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QUrl>
 
@@ -74,11 +73,6 @@ bool QtDialogs::GoOnOrStop(std::string_view caption, std::string_view text) {
   box.setEscapeButton(stop);  // and closing the box
   box.exec();
   return box.clickedButton() == goOn;
-}
-
-bool QtDialogs::PrintSetup(QPrinter& printer) {
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<std::string> QtDialogs::ChooseFolder(std::string_view caption,

@@ -3,8 +3,6 @@
 
 #include "platform/dialogs/dialogs.h"
 
-class QPrinter;
-
 namespace halyard {
 
 class QtDialogs final : public Dialogs {
@@ -16,8 +14,6 @@ class QtDialogs final : public Dialogs {
                                           std::string_view startFolder) override;
   bool OpenAddress(std::string_view address) override;
   void Beep() override;
-  // The print dialog for `printer`; true when the tester confirms it.
-  bool PrintSetup(QPrinter& printer);
 };
 
 }  // namespace halyard
