@@ -43,7 +43,15 @@ bool PieceReader::ReadMore() {
 }
 
 bool PieceReader::Next(std::string& piece) {
-  piece.clear();
+  std::string_view view;
+  const bool more = Next(view);
+  piece.assign(view);
+  return more;
+}
+
+bool PieceReader::Next(std::string_view& piece) {
+  held_.clear();
+  piece = {};
   cut_ = false;
   if (done_ || error_ != 0) return false;
   if (!started_) {
@@ -57,17 +65,23 @@ bool PieceReader::Next(std::string& piece) {
     if (begin_ == end_ && !ReadMore()) {
       if (error_ != 0) return false;
       done_ = true;  // the file ends the piece
+      piece = held_;
       return true;
     }
     const char* from = chunk_.get() + begin_;
     const auto* found = static_cast<const char*>(std::memchr(from, delimiter_, end_ - begin_));
     const std::size_t length = found ? static_cast<std::size_t>(found - from) : end_ - begin_;
-    const std::size_t kept = std::min(length, most_ - std::min(most_, piece.size()));
-    piece.append(from, kept);
+    const std::size_t kept = std::min(length, most_ - std::min(most_, held_.size()));
     cut_ = cut_ || kept < length;
     begin_ += length;
+    if (found) ++begin_;
+    if (found && held_.empty()) {  // the whole piece, or its kept part, in this read's bytes
+      piece = std::string_view(from, kept);
+      return true;
+    }
+    held_.append(from, kept);
     if (found) {
-      ++begin_;
+      piece = held_;
       return true;
     }
   }

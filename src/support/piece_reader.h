@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace halyard {
 
@@ -21,6 +22,9 @@ class PieceReader {
   // delimiter (empty when the file ends with one). False after the last piece, or when a read
   // fails (Error()).
   bool Next(std::string& piece);
+  // The same, as a view that stays valid until the next call: into the bytes read, or, for a
+  // piece that more than one read brought, into the reader's own copy.
+  bool Next(std::string_view& piece);
   // Of the piece just given: whether it was longer than `most`, and whether it ends the file.
   bool Cut() const { return cut_; }
   bool Last() const { return done_; }
@@ -35,7 +39,9 @@ class PieceReader {
   int fd_;
   char delimiter_;
   std::size_t most_;
-  std::unique_ptr<char[]> chunk_;    // room for the reads, left unset until read into
+  std::unique_ptr<char[]> chunk_;
+  std::string held_;  // a piece that more than one read brought    // room for the reads, left
+                      // unset until read into
   std::size_t begin_ = 0, end_ = 0;  // the bytes of `chunk_` not yet taken
   bool started_ = false, done_ = false, cut_ = false;
   int error_ = 0;

@@ -291,7 +291,7 @@ Verifier::CheckedFile Verifier::Read(const std::string& path,
   }
   PieceReader reader(opened.file.Get(), '\f', kMostDocumentBytes);
   FileCheck check(options_, path, eachDocument);
-  std::string document;
+  std::string_view document;
   bool sapHeader = false;
   std::uint64_t told = 0;
   bool stopped = false;

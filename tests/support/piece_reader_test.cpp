@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -21,12 +22,13 @@ namespace halyard::test {
 namespace {
 
 // Each piece as "text" with "+" after a cut one and "." after the last, and "!" for a failed
-// read.
+// read; the pieces taken as texts of their own or as views.
+template <typename Piece = std::string>
 std::string PiecesOf(int fd, std::size_t most) {
   PieceReader reader(fd, '\f', most);
   std::string told;
-  for (std::string piece; reader.Next(piece);)
-    told += "[" + piece + "]" + (reader.Cut() ? "+" : "") + (reader.Last() ? "." : "");
+  for (Piece piece; reader.Next(piece);)
+    told += "[" + std::string(piece) + "]" + (reader.Cut() ? "+" : "") + (reader.Last() ? "." : "");
   if (reader.Error() != 0) told += "!";
   return told;
 }
@@ -48,6 +50,8 @@ TEST(PieceReaderTest, PiecesEndAtEachDelimiterAndTheLastAtTheFilesEnd) {
       {"abcdef", 3, "[abc]+."},
       {big + "\f" + big, big.size(), "[" + big + "][" + big + "]."},
       {big + "x\fy", 10, "[xxxxxxxxxx]+[y]."},
+      // A piece whose bytes two reads bring, the first read's room ending between them.
+      {std::string(64 * 1024 - 2, 'y') + "\fab\fc", 3, "[yyy]+[ab][c]."},
   };
   ScratchFolder folder;
   for (const Case& c : cases) {
@@ -56,6 +60,9 @@ TEST(PieceReaderTest, PiecesEndAtEachDelimiterAndTheLastAtTheFilesEnd) {
     OpenedFile opened = OpenRegularFile(folder.Path() / "f");
     ASSERT_TRUE(opened.file);
     EXPECT_EQ(PiecesOf(opened.file.Get(), c.most), c.pieces);
+    const OpenedFile again = OpenRegularFile(folder.Path() / "f");
+    ASSERT_TRUE(again.file);
+    EXPECT_EQ(PiecesOf<std::string_view>(again.file.Get(), c.most), c.pieces);
   }
 }
 
