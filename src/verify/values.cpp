@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "support/cp1253.h"
 #include "verify/document_text.h"
@@ -202,20 +203,26 @@ bool IsFuelType(std::int32_t code) {
 }
 
 // The document type whose name, followed by a blank, begins the line: the longest such name.
-// The names are looked up by the text before each blank of the line, as far as the longest
-// name reaches.
+// Such a name begins with the line's first word: the types are looked up by their names' first
+// words, and only those of the line's are held against it.
 const DocType* TypeNamedIn(std::string_view line) {
-  static const auto names = IndexBy<DocType>(DocTypeTable::Instance().Entries(), &DocType::name);
-  static const std::size_t longest = [] {
-    std::size_t most = 0;
-    for (const DocType& t : DocTypeTable::Instance().Entries())
-      most = std::max(most, t.name.size());
-    return most;
+  static const auto byFirstWord = [] {
+    std::unordered_map<std::string_view, std::vector<const DocType*>, TextHash> index;
+    for (const DocType& t : DocTypeTable::Instance().Entries()) {
+      const std::string_view name = t.name;
+      index[name.substr(0, name.find(' '))].push_back(&t);
+    }
+    return index;
   }();
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return nullptr;
+  const auto types = byFirstWord.find(line.substr(0, blank));
+  if (types == byFirstWord.end()) return nullptr;
   const DocType* found = nullptr;
-  const std::size_t end = std::min(line.size(), longest + 1);
-  for (std::size_t blank = 0; (blank = line.find(' ', blank)) < end; ++blank) {
-    if (const DocType* t = Find(names, line.substr(0, blank))) found = t;
+  for (const DocType* t : types->second) {
+    if (line.size() > t->name.size() && line.starts_with(t->name) && line[t->name.size()] == ' ' &&
+        (!found || t->name.size() > found->name.size()))
+      found = t;
   }
   return found;
 }
