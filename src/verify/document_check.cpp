@@ -35,7 +35,11 @@ const std::string& TaxOfficeField(const Customer& customer) {
 class DocumentChecker {
  public:
   DocumentChecker(std::string_view doc, const VerifyOptions& options, FindingList& findings)
-      : doc_(doc), options_(options), findings_(findings), parts_(FindParts(doc)) {}
+      : doc_(doc),
+        options_(options),
+        findings_(findings),
+        parts_(FindParts(doc)),
+        faults_(FaultsIn(doc)) {}
 
   DocumentFacts Run() {
     CheckBytes();
@@ -65,7 +69,7 @@ class DocumentChecker {
   void Add(Rule rule, std::string reason) { findings_.Add(rule, std::move(reason)); }
 
   void CheckBytes() {
-    if (!HasUndefinedByte(doc_)) return;
+    if (!faults_.undefinedByte) return;
     const auto& undefined = UndefinedBytes();
     std::size_t count = 0;
     for (const char c : doc_) count += undefined[static_cast<unsigned char>(c)];
@@ -85,7 +89,7 @@ class DocumentChecker {
   void CheckLineEnds() {
     // A CR in a line's text is one without an LF after it: the lines are looked at one by one
     // only when the document holds one.
-    const bool strayCr = HasCrWithoutLf(doc_);
+    const bool strayCr = faults_.crWithoutLf;
     for (std::size_t i = 0; i < lines().size(); ++i) {
       const Line& line = lines()[i];
       if (line.end == LineEnd::kLf)
@@ -410,6 +414,7 @@ class DocumentChecker {
   const VerifyOptions& options_;
   FindingList& findings_;
   DocumentParts parts_;
+  ByteFaults faults_;
   PrintedParts printed_;
   bool typeChecked_ = false;  // the type name was held against the ESEND line's code
   std::string scratch_;       // a line as the layout would have it

@@ -92,46 +92,39 @@ const std::array<bool, 256>& UndefinedBytes() {
   return table;
 }
 
-// Whether any byte is undefined. All of them but 0xD2 and 0xFF lie in 0x80 to 0xBF, bytes that
-// documents seldom hold, so sixteen bytes at a time are tested for those three kinds at once,
-// and only a block that has one is looked at byte by byte: this is the one pass over every byte.
-bool HasUndefinedByte(std::string_view bytes) {
+// All undefined bytes but 0xD2 and 0xFF lie in 0x80 to 0xBF, bytes that documents seldom hold,
+// so sixteen bytes at a time are tested for those three kinds and for a CR without an LF after
+// it at once, and only a block that has one is looked at byte by byte: this is the one pass
+// over every byte.
+ByteFaults FaultsIn(std::string_view bytes) {
   using Block = unsigned char __attribute__((vector_size(16)));
   const auto& undefined = UndefinedBytes();
-  auto anyIn = [&](std::string_view part) {
-    for (const char c : part) {
-      if (undefined[static_cast<unsigned char>(c)]) return true;
+  ByteFaults faults;
+  const auto look = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const auto c = static_cast<unsigned char>(bytes[k]);
+      faults.undefinedByte = faults.undefinedByte || undefined[c];
+      faults.crWithoutLf =
+          faults.crWithoutLf || (c == '\r' && (k + 1 == bytes.size() || bytes[k + 1] != '\n'));
     }
-    return false;
   };
-  std::size_t i = 0;
-  for (; i + sizeof(Block) <= bytes.size(); i += sizeof(Block)) {
-    Block block;
-    std::memcpy(&block, bytes.data() + i, sizeof block);
-    const auto suspect = ((block & 0xC0) == 0x80) | (block == 0xD2) | (block == 0xFF);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &suspect, sizeof halves);
-    if ((halves[0] | halves[1]) != 0 && anyIn(bytes.substr(i, sizeof(Block)))) return true;
-  }
-  return anyIn(bytes.substr(i));
-}
-
-bool HasCrWithoutLf(std::string_view bytes) {
-  using Block = char __attribute__((vector_size(16)));
   std::size_t i = 0;
   for (; i + sizeof(Block) < bytes.size(); i += sizeof(Block)) {
     Block block, after;
     std::memcpy(&block, bytes.data() + i, sizeof block);
     std::memcpy(&after, bytes.data() + i + 1, sizeof after);
-    const auto alone = (block == '\r') & (after != '\n');
+    const auto suspect = ((block & 0xC0) == 0x80) | (block == 0xD2) | (block == 0xFF) |
+                         ((block == '\r') & (after != '\n'));  // 10xxxxxx, 0xD2, 0xFF, CR
     std::uint64_t halves[2];
-    std::memcpy(halves, &alone, sizeof halves);
-    if ((halves[0] | halves[1]) != 0) return true;
+    std::memcpy(halves, &suspect, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) look(i, i + sizeof(Block));
   }
-  for (; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return true;
-  }
-  return false;
+  look(i, bytes.size());
+  return faults;
+}
+
+bool HasUndefinedByte(std::string_view bytes) {
+  return FaultsIn(bytes).undefinedByte;
 }
 
 namespace {

@@ -26,8 +26,13 @@ bool IsDocDate(std::string_view text);    // "yyyymmdd", a real date
 // Bytes that Windows-1253 leaves undefined, and whether a text holds any.
 const std::array<bool, 256>& UndefinedBytes();
 bool HasUndefinedByte(std::string_view bytes);
-// Whether a CR stands anywhere but before an LF.
-bool HasCrWithoutLf(std::string_view bytes);
+// What a text holds that no document may: a byte Windows-1253 leaves undefined, a CR that no LF
+// follows.
+struct ByteFaults {
+  bool undefinedByte = false;
+  bool crWithoutLf = false;
+};
+ByteFaults FaultsIn(std::string_view bytes);
 
 // The sample customer of a VAT number, the item of a code; null for none.
 const Customer* CustomerByVat(std::string_view vat);

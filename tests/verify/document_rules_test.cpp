@@ -245,17 +245,19 @@ TEST(DocumentRulesTest, EveryPlaceOfAByteIsLookedAt) {
   for (std::size_t at = 0; at < greek.size(); ++at) {
     SCOPED_TRACE(at);
     std::string text = greek;
-    EXPECT_FALSE(verify::HasUndefinedByte(text));
+    EXPECT_FALSE(verify::FaultsIn(text).undefinedByte);
     for (const char undefined : {'\x81', '\xAA', '\xD2', '\xFF'}) {
       text[at] = undefined;
-      EXPECT_TRUE(verify::HasUndefinedByte(text)) << static_cast<int>(undefined);
+      EXPECT_TRUE(verify::FaultsIn(text).undefinedByte) << static_cast<int>(undefined);
+      EXPECT_FALSE(verify::FaultsIn(text).crWithoutLf);
     }
     text = greek;
     text[at] = '\r';
-    EXPECT_TRUE(verify::HasCrWithoutLf(text));
+    EXPECT_TRUE(verify::FaultsIn(text).crWithoutLf);
+    EXPECT_FALSE(verify::FaultsIn(text).undefinedByte);
     if (at + 1 < text.size()) {
       text[at + 1] = '\n';
-      EXPECT_FALSE(verify::HasCrWithoutLf(text));
+      EXPECT_FALSE(verify::FaultsIn(text).crWithoutLf);
     }
   }
 }
