@@ -33,6 +33,10 @@ std::filesystem::path PathOf(const std::string& utf8) {
 // Threads that read and check files at once: a few are enough to outrun the disk.
 constexpr std::size_t kMostThreads = 8;
 
+// Room for the facts of the documents of a file taken at once: a batch of the command line's
+// largest size.
+constexpr std::size_t kFactsRoom = 100;
+
 }  // namespace
 
 Result<std::string> ReadWholeFile(const std::string& name) {
@@ -221,6 +225,7 @@ class Verifier::FileCheck {
   void Document(std::string_view document, bool last, bool cut) {
     FileResult& file = checked_.result;
     const int place = ++file.documents;
+    if (facts_.size() == 1) facts_.reserve(kFactsRoom);  // a file of more than one
     DocumentFacts& facts = facts_.emplace_back();
     FindingList findings;
     if (cut) {
