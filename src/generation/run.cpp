@@ -1,9 +1,5 @@
 #include "generation/run.h"
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -22,6 +18,7 @@
 #include "support/errors.h"
 #include "support/integers.h"
 #include "support/native_path.h"
+#include "support/processors.h"
 #include "support/text_format.h"
 
 namespace halyard {
@@ -172,14 +169,7 @@ struct StopButtonGuard {
 
 int DefaultJobs() {
   constexpr int kMostJobs = 4;
-  int processors = static_cast<int>(std::thread::hardware_concurrency());
-#ifdef __linux__
-  // The processors this process may run on, fewer where it is bound to some (taskset, a
-  // container's share).
-  cpu_set_t allowed;
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
-#endif
-  return std::clamp(processors, 1, kMostJobs);
+  return std::min(UsableProcessors(), kMostJobs);
 }
 
 Channel SelectedChannel(const FormView& form) {

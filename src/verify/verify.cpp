@@ -19,6 +19,7 @@
 #include "support/integers.h"
 #include "support/os.h"
 #include "support/piece_reader.h"
+#include "support/processors.h"
 #include "support/regular_file.h"
 #include "support/text_compare.h"
 #include "verify/document_text.h"
@@ -151,8 +152,8 @@ std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& pa
   // The threads take the files in their order, each reading and checking one at a time, at
   // most a window of files ahead of the one to be added; this thread adds each once it is
   // ready, in their order, while the threads go on with the files after it.
-  const std::size_t threads = std::min(
-      paths.size(), std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads));
+  const std::size_t threads =
+      std::min({paths.size(), static_cast<std::size_t>(UsableProcessors()), kMostThreads});
   std::vector<FileResult*> results;
   results.reserve(paths.size());
   if (progress_ && filesToRead_ == FilesToRead::kAddedByEachCheck) progress_->files += paths.size();
