@@ -49,7 +49,7 @@ char DecimalMark() {
 
 QtMainWindow::QtMainWindow(FormServices services, PrintDialogAnswer printDialog, QWidget* parent)
     : QWidget(parent),
-      WidgetView(*this, services.dialogs),
+      WidgetView(services.dialogs),
       printer_(std::move(printDialog), [&dialogs = services.dialogs](const std::string& failure) {
         dialogs.Message(kApplicationTitle, failure, Dialogs::Icon::kError);
       }) {

@@ -69,7 +69,7 @@ class KeepComboState {
 
 }  // namespace
 
-WidgetView::WidgetView(QWidget& form, Dialogs& dialogs) : form_(form), dialogs_(dialogs) {}
+WidgetView::WidgetView(Dialogs& dialogs) : dialogs_(dialogs) {}
 
 WidgetView::~WidgetView() = default;
 

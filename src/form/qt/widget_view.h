@@ -21,8 +21,8 @@ class Dialogs;
 
 class WidgetView : public FormView {
  public:
-  // Messages go to `dialogs` under the application title, owned by `form`.
-  WidgetView(QWidget& form, Dialogs& dialogs);
+  // Messages go to `dialogs`, under the application title.
+  explicit WidgetView(Dialogs& dialogs);
   ~WidgetView() override;
   // Takes every control from those made, by its name.
   void BindWidgets(const NamedControls& controls);
@@ -66,7 +66,6 @@ class WidgetView : public FormView {
     return static_cast<W*>(Widget(control));
   }
 
-  QWidget& form_;
   Dialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};
   std::array<Kind, kControlCount> kinds_{};
