@@ -151,7 +151,7 @@ std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& pa
                                               const FilesHook& eachDocument) {
   // The threads take the files in their order, each reading and checking one at a time, at
   // most a window of files ahead of the one to be added; this thread adds each once it is
-  // ready, in their order, while the threads go on with the files after it.
+  // ready, in their order, while the others go on with the files after it.
   const std::size_t threads =
       std::min({paths.size(), static_cast<std::size_t>(UsableProcessors()), kMostThreads});
   std::vector<FileResult*> results;
@@ -175,36 +175,62 @@ std::vector<FileResult*> Verifier::CheckFiles(const std::vector<std::string>& pa
   std::vector<std::optional<CheckedFile>> window(std::min(paths.size(), threads * 16));
   std::mutex mutex;
   std::condition_variable ready, room;
-  std::size_t taken = 0, added = 0, working = threads;
+  // Under `mutex`: the files taken and added, the threads still working, and who waits.
+  std::size_t taken = 0, added = 0, working = threads - 1, waitingForRoom = 0;
+  bool waitingForNext = false;
+  const auto mayTake = [&] {
+    return taken < paths.size() && taken < added + window.size() && !Cancelled();
+  };
+  // Reads and checks the next file into its place of the window; with `lock` held, and again
+  // held after.
+  const auto takeOne = [&](std::unique_lock<std::mutex>& lock) {
+    const std::size_t k = taken++;
+    lock.unlock();
+    CheckedFile file = Read(paths[k], hookOf(k));
+    lock.lock();
+    window[k % window.size()] = std::move(file);
+    if (waitingForNext && k == added) ready.notify_one();
+  };
   auto work = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      room.wait(lock, [&] { return taken >= paths.size() || taken < added + window.size(); });
-      if (taken >= paths.size() || Cancelled()) break;
-      const std::size_t k = taken++;
-      lock.unlock();
-      CheckedFile file = Read(paths[k], hookOf(k));
-      lock.lock();
-      window[k % window.size()] = std::move(file);
-      if (k == added) ready.notify_one();
+      while (!mayTake() && taken < paths.size() && !Cancelled()) {
+        ++waitingForRoom;
+        room.wait(lock);
+        --waitingForRoom;
+      }
+      if (!mayTake()) break;
+      takeOne(lock);
     }
     --working;
-    ready.notify_one();
+    if (waitingForNext) ready.notify_one();
   };
   std::vector<std::thread> workers;
-  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
   {
+    // This thread adds the files in their order, and while the next is not ready it reads one
+    // itself: it waits only when every file of the window is being read.
     std::unique_lock lock(mutex);
     for (std::size_t k = 0; k < paths.size(); ++k) {
       std::optional<CheckedFile>& slot = window[k % window.size()];
-      // A file not taken when the threads have ended was left for a cancel.
-      ready.wait(lock, [&] { return slot.has_value() || (working == 0 && k >= taken); });
+      while (!slot) {
+        if (mayTake()) {
+          takeOne(lock);
+        } else if (working == 0 && k >= taken) {
+          break;  // not taken when the threads have ended: left for a cancel
+        } else {
+          waitingForNext = true;
+          ready.wait(lock);
+          waitingForNext = false;
+        }
+      }
       if (!slot) break;
       CheckedFile file = std::move(*slot);
       slot.reset();
       ++added;
+      const bool wake = waitingForRoom > 0;
       lock.unlock();
-      room.notify_one();
+      if (wake) room.notify_one();
       results.push_back(&Add(std::move(file)));
       lock.lock();
     }
