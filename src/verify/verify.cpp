@@ -367,6 +367,15 @@ FileResult& Verifier::Add(CheckedFile checked) {
 }
 
 void Verifier::CheckAcrossDocuments(FileResult& file, const std::vector<DocumentFacts>& facts) {
+  // Where the file's numbers begin and end, for the files after it.
+  for (std::size_t i = 0; i < facts.size() && !file.firstNumber; ++i) {
+    if (facts[i].number) file.firstNumber = NumberAt{*facts[i].number, static_cast<int>(i + 1)};
+  }
+  for (std::size_t i = facts.size(); i > 0 && !file.lastNumber; --i) {
+    if (facts[i - 1].number) file.lastNumber = NumberAt{*facts[i - 1].number, static_cast<int>(i)};
+  }
+  if (facts.size() < 2) return;  // one document agrees with itself
+
   auto add = [&](std::size_t i, Rule rule, std::string reason) {
     AddFinding(file, static_cast<int>(i + 1), rule, std::move(reason));
   };
@@ -471,14 +480,6 @@ void Verifier::CheckAcrossDocuments(FileResult& file, const std::vector<Document
       add(i, Rule::kRunValue,
           std::to_string(*itemLines[i]) + " item lines, not " + whose(*lines) + " " +
               std::to_string(lines->value));
-  }
-
-  // Where the file's numbers begin and end, for the files after it.
-  for (std::size_t i = 0; i < facts.size() && !file.firstNumber; ++i) {
-    if (facts[i].number) file.firstNumber = NumberAt{*facts[i].number, static_cast<int>(i + 1)};
-  }
-  for (std::size_t i = facts.size(); i > 0 && !file.lastNumber; --i) {
-    if (facts[i - 1].number) file.lastNumber = NumberAt{*facts[i - 1].number, static_cast<int>(i)};
   }
 }
 
