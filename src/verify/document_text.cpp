@@ -215,7 +215,7 @@ class ColumnsWriter {
   void Blank() { *at_++ = ' '; }
   // "%-*s": the text, blanks after it to `width`.
   void Left(std::string_view text, std::size_t width) {
-    std::memcpy(at_, text.data(), text.size());
+    if (!text.empty()) std::memcpy(at_, text.data(), text.size());  // an empty one may be null
     at_ += text.size();
     if (text.size() < width) Blanks(width - text.size());
   }
