@@ -2,6 +2,7 @@
 // what cannot be read, and the report.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -127,6 +128,31 @@ TEST(FilesTest, ManyFilesAreToldInTheirOrder) {
                            ":1; number 10 does not go on from 249 of " + files[248] +
                            ":1, where 250 was due\n"
                            "299 documents in 300 files: 2 documents and 1 file failed\n");
+}
+
+// A cancel while the threads read: they stop taking files, and what was taken comes back whole
+// and in the files' order, without waiting for the rest.
+TEST(FilesTest, ACancelStopsTheReadingAndKeepsTheFilesTakenInTheirOrder) {
+  test::ScratchFolder folder;
+  std::vector<std::string> files;
+  for (int k = 1; k <= 400; ++k) {
+    files.push_back(folder / (std::to_string(k) + ".txt"));
+    test::WriteBytes(files.back(), BatchOf({k}));
+  }
+  verify::VerifyProgress progress;
+  Verifier verifier({});
+  verifier.Follow(&progress);
+  std::atomic<int> seen{0};
+  const auto results = verifier.CheckFiles(
+      files,
+      [&](std::size_t, int, std::string_view, const verify::DocumentFacts&, verify::FindingList&) {
+        if (++seen == 50) progress.cancel = true;
+      });
+  EXPECT_TRUE(verifier.Cancelled());
+  EXPECT_GE(results.size(), 50u);
+  EXPECT_LT(results.size(), files.size());
+  for (std::size_t k = 0; k < results.size(); ++k) EXPECT_EQ(results[k]->name, files[k]);
+  EXPECT_LT(progress.filesRead, files.size());
 }
 
 TEST(FilesTest, SapHeaderOnlyInSapFiles) {
