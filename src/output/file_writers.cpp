@@ -23,11 +23,20 @@ constexpr std::size_t kBytesOnTheirWay = std::size_t{4} << 20;
 constexpr std::size_t kMostJobs = 256;
 // How long a writer with nothing to do watches for the next job before it sleeps.
 constexpr std::chrono::microseconds kWatchFor{50};
-// How long the thread that names watches for the next file written before it sleeps: longer,
-// since every file waits for it. Woken on a loaded machine, it waits for a processor for a
-// while, and the files after it with it (with 50 microseconds, 100,000 files in memory took
-// twice the time of a bare loop instead of 0.6 times).
+// How long the thread that names watches for the next file written before it sleeps, and how
+// long it sleeps before it watches again: while it sleeps the writers name, and it is never
+// woken for a file.
 constexpr std::chrono::microseconds kNamerWatchFor{1000};
+// A thread that names is taken to be running while it was last seen watching within this
+// while; one not seen for longer waits for a processor (every processor busy), and the writer
+// that finished the file due names it instead of waiting for it.
+constexpr std::chrono::microseconds kNamerSeenWithin{20};
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 #ifndef _WIN32
 // The writers take no signal: Ctrl-C and its kind reach the thread that runs, as before.
@@ -119,7 +128,7 @@ FileWriters::~FileWriters() {
     stopping_ = true;
   }
   work_.notify_all();
-  naming_.notify_all();
+  naming_cv_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   if (namer_.joinable()) namer_.join();
 }
@@ -138,7 +147,9 @@ void FileWriters::Send(std::unique_ptr<FileJob> job) {
   slots_.push_back({std::move(job), made ? Stage::kWritten : Stage::kWaiting});
   ++onTheirWay_;
   if (made) {
-    Written(End() - 1);  // a file the caller wrote itself waits only for its name
+    // A file the caller wrote itself waits only for its name, which the caller may give it;
+    // a writer closes it then, woken when all of them sleep.
+    if (Written(lock) && awake_ == 0) work_.notify_one();
     return;
   }
   // A writer is woken only for more jobs than the writers awake will take when their own is
@@ -193,23 +204,25 @@ void FileWriters::Work() {
     lock.lock();
     heldBytes_ -= bytes;
     At(sequence).stage = Stage::kWritten;
-    Written(sequence);
+    Written(lock);
   }
 }
 
-void FileWriters::Written(std::uint64_t sequence) {
+bool FileWriters::Written(std::unique_lock<std::mutex>& lock) {
   ++writes_;
-  if (namerAsleep_ && sequence == nextToName_) naming_.notify_one();
+  // The thread that names sees the file due when it runs; when it sleeps, or has not been seen
+  // running for a while, this thread names instead, one already running: no thread is woken
+  // to name.
+  if (!namerAsleep_ && Now() - namerSeen_.load(std::memory_order_relaxed) <
+                           std::chrono::nanoseconds(kNamerSeenWithin).count())
+    return false;
+  return NameWhatIsDue(lock);
 }
 
-void FileWriters::NameInOrder() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    if (!Due()) {
-      if (stopping_ && nextToName_ == End()) return;
-      WaitForTheNext(lock);
-      continue;
-    }
+bool FileWriters::NameWhatIsDue(std::unique_lock<std::mutex>& lock) {
+  if (naming_ || !Due()) return false;
+  naming_ = true;
+  while (Due()) {
     FileJob* const job = At(nextToName_).job.get();
     lock.unlock();
     job->Name();
@@ -217,24 +230,41 @@ void FileWriters::NameInOrder() {
     At(nextToName_).stage = Stage::kNamed;
     ++nextToName_;
     ++toClose_;
-    // The writer watching or writing closes it; a writer is woken only when all of them sleep.
-    if (awake_ == 0) work_.notify_one();
+  }
+  naming_ = false;
+  return true;
+}
+
+void FileWriters::NameInOrder() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    // The writers close what it named: closing is no part of the order. A writer is woken for
+    // it only when all of them sleep.
+    if (NameWhatIsDue(lock)) {
+      namerSeen_.store(Now(), std::memory_order_relaxed);
+      if (awake_ == 0) work_.notify_one();
+      continue;
+    }
+    if (stopping_ && nextToName_ == End()) return;
+    WaitForTheNext(lock);
   }
 }
 
 void FileWriters::WaitForTheNext(std::unique_lock<std::mutex>& lock) {
   // Writers finish the files out of order and often just after the one due: the thread watches
-  // for the next file written a short while, then sleeps until the one due is written.
+  // for the next file written a short while, then sleeps a while, the writers naming.
   const std::uint64_t seen = writes_;
   lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + kNamerWatchFor;
-  while (writes_.load(std::memory_order_relaxed) == seen &&
-         std::chrono::steady_clock::now() < until)
+  const std::int64_t until = Now() + std::chrono::nanoseconds(kNamerWatchFor).count();
+  for (std::int64_t now = Now(); now < until; now = Now()) {
+    namerSeen_.store(now, std::memory_order_relaxed);
+    if (writes_.load(std::memory_order_relaxed) != seen) break;
     Pause();
+  }
   lock.lock();
   if (Due() || (stopping_ && nextToName_ == End()) || writes_ != seen) return;
   namerAsleep_ = true;
-  naming_.wait(lock);
+  naming_cv_.wait_for(lock, kNamerWatchFor);
   namerAsleep_ = false;
 }
 
