@@ -96,6 +96,34 @@ TEST(FileWritersRunTest, FilesAppearInBatchOrderEachWholeAsOneWriterWritesThem) 
   EXPECT_EQ(summary.bytes, bytes);
 }
 
+// Batches handed over with pauses, long enough for the thread that names to fall asleep: the
+// writers, and the run for a batch larger than a writer is given, name the files meanwhile,
+// and the files still appear in batch order, each whole, whoever named them.
+TEST(FileWritersRunTest, FilesHandedOverWithPausesAppearInBatchOrderWhoeverNamesThem) {
+  RunWorld w(true, 7, kJobs);
+  RunWorld twin;
+  SetUpPair(w, twin, "60", "2");
+  for (RunWorld* world : {&w, &twin}) {
+    world->form.OnPendingEvents([world, paused = world == &w] {
+      const int turn = world->form.EventTurns();
+      if (paused && turn % 7 == 0) ::usleep(3000);
+      world->form.SetText(Control::OFLINES, turn % 20 == 8 ? "30000" : "2");
+    });
+  }
+  Appearances appearances(w.folder.Path());
+  const RunSummary summary = w.run.ButtonCreateClick();
+  twin.run.ButtonCreateClick();
+
+  std::vector<int> all;
+  for (int k = 1; k <= 60; ++k) all.push_back(k);
+  EXPECT_EQ(appearances.Names(), Numbered(all));
+  EXPECT_TRUE(w.form.Messages().empty());
+  EXPECT_EQ(summary.batches, 60);
+  for (const std::string& name : FileNamesIn(twin.folder.Path())) {
+    EXPECT_TRUE(ReadBytes(w.folder / name) == ReadBytes(twin.folder / name)) << name;
+  }
+}
+
 // A batch that outgrows the file size limit fails alone, while the batches on either side of
 // it are on their way: it is told as its turn comes, the label naming its file, and the later
 // files appear whole, in order. Held for a writer, or written as it comes when it is larger
