@@ -72,6 +72,22 @@ void SetUpPair(RunWorld& w, RunWorld& twin, const char* batches, const char* lin
   }
 }
 
+// The files of `w` appeared as 1.txt to `files`.txt, in that order, each holding what the
+// twin's run of one writer wrote under its name; gives the bytes of them all.
+std::uint64_t ExpectInOrderAsTheTwinWroteThem(Appearances& appearances, const RunWorld& w,
+                                              const RunWorld& twin, int files) {
+  std::vector<int> all;
+  for (int k = 1; k <= files; ++k) all.push_back(k);
+  EXPECT_EQ(appearances.Names(), Numbered(all));
+  std::uint64_t bytes = 0;
+  for (const std::string& name : FileNamesIn(twin.folder.Path())) {
+    const std::string text = ReadBytes(twin.folder / name);
+    bytes += text.size();
+    EXPECT_TRUE(ReadBytes(w.folder / name) == text) << name;
+  }
+  return bytes;
+}
+
 TEST(FileWritersRunTest, FilesAppearInBatchOrderEachWholeAsOneWriterWritesThem) {
   RunWorld w(true, 7, kJobs);
   RunWorld twin;
@@ -80,19 +96,11 @@ TEST(FileWritersRunTest, FilesAppearInBatchOrderEachWholeAsOneWriterWritesThem) 
   const RunSummary summary = w.run.ButtonCreateClick();
   twin.run.ButtonCreateClick();
 
-  std::vector<int> all;
-  for (int k = 1; k <= 300; ++k) all.push_back(k);
-  EXPECT_EQ(appearances.Names(), Numbered(all));
+  const std::uint64_t bytes = ExpectInOrderAsTheTwinWroteThem(appearances, w, twin, 300);
   EXPECT_TRUE(w.form.Messages().empty());
   EXPECT_EQ(summary.batches, 300);
   EXPECT_EQ(summary.documents, 600);
   EXPECT_EQ(w.form.Text(Control::LabelStatus), "600");
-  std::uint64_t bytes = 0;
-  for (const std::string& name : FileNamesIn(twin.folder.Path())) {
-    const std::string text = ReadBytes(twin.folder / name);
-    bytes += text.size();
-    EXPECT_TRUE(ReadBytes(w.folder / name) == text) << name;
-  }
   EXPECT_EQ(summary.bytes, bytes);
 }
 
@@ -114,14 +122,9 @@ TEST(FileWritersRunTest, FilesHandedOverWithPausesAppearInBatchOrderWhoeverNames
   const RunSummary summary = w.run.ButtonCreateClick();
   twin.run.ButtonCreateClick();
 
-  std::vector<int> all;
-  for (int k = 1; k <= 60; ++k) all.push_back(k);
-  EXPECT_EQ(appearances.Names(), Numbered(all));
+  ExpectInOrderAsTheTwinWroteThem(appearances, w, twin, 60);
   EXPECT_TRUE(w.form.Messages().empty());
   EXPECT_EQ(summary.batches, 60);
-  for (const std::string& name : FileNamesIn(twin.folder.Path())) {
-    EXPECT_TRUE(ReadBytes(w.folder / name) == ReadBytes(twin.folder / name)) << name;
-  }
 }
 
 // A batch that outgrows the file size limit fails alone, while the batches on either side of
