@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "output/print_win/spooler_calls.h"
 #include "support/text_compare.h"
 #include "support/wide_text.h"
 
@@ -14,10 +15,11 @@ std::vector<std::string> InstalledPrinters() {
   constexpr DWORD kWhich = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
   std::vector<std::string> names;
   DWORD needed = 0, count = 0;
-  EnumPrintersW(kWhich, nullptr, 4, nullptr, 0, &needed, &count);
+  SpoolerEnumPrinters(kWhich, nullptr, 4, nullptr, 0, &needed, &count);
   if (needed == 0) return names;
   std::vector<BYTE> buffer(needed);
-  if (!EnumPrintersW(kWhich, nullptr, 4, buffer.data(), needed, &needed, &count)) return names;
+  if (!SpoolerEnumPrinters(kWhich, nullptr, 4, buffer.data(), needed, &needed, &count))
+    return names;
   const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
   for (DWORD k = 0; k < count; ++k) {
     if (printers[k].pPrinterName) names.push_back(Bytes(printers[k].pPrinterName));

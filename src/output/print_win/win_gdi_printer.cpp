@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "output/print_win/installed_printers.h"
+#include "output/print_win/spooler_calls.h"
 #include "support/errors.h"
 #include "support/integers.h"
 #include "support/wide_text.h"
@@ -54,11 +55,11 @@ std::string Quoted(const std::string& text) {
 // Whether the spooler knows the printer; the error code of its answer when it does not.
 DWORD PrinterMissing(const std::wstring& name) {
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, nullptr)) {
+  if (!SpoolerOpenPrinter(const_cast<wchar_t*>(name.c_str()), &printer, nullptr)) {
     const DWORD code = GetLastError();
     return code ? code : ERROR_INVALID_PRINTER_NAME;
   }
-  ClosePrinter(printer);
+  SpoolerClosePrinter(printer);
   return 0;
 }
 
@@ -194,8 +195,8 @@ Outcome WinGdiPrinter::Prepare(const std::string& printerName) {
   dialog.hDevNames = DeviceNames(name);
   dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   dialog.nCopies = 1;
-  const BOOL accepted = PrintDlgW(&dialog);
-  const DWORD problem = accepted ? 0 : CommDlgExtendedError();
+  const BOOL accepted = DialogPrint(&dialog);
+  const DWORD problem = accepted ? 0 : DialogExtendedError();
   const std::wstring chosen = DeviceOf(dialog.hDevNames);
   if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
   if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
