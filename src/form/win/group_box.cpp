@@ -4,6 +4,7 @@
 #include <vssym32.h>
 
 #include "form/win/win_text.h"
+#include "form/win/window_class.h"
 
 namespace halyard {
 namespace {
@@ -128,15 +129,7 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 void RegisterGroupBoxClass(HINSTANCE instance) {
-  WNDCLASSEXW type{};
-  if (GetClassInfoExW(instance, kGroupBoxClass, &type)) return;
-  type.cbSize = sizeof type;
-  type.lpfnWndProc = BoxProcedure;
-  type.hInstance = instance;
-  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  type.lpszClassName = kGroupBoxClass;
-  RegisterClassExW(&type);
+  RegisterWindowClass(instance, kGroupBoxClass, BoxProcedure);
 }
 
 }  // namespace halyard

@@ -8,6 +8,7 @@
 
 #include "form/application_title.h"
 #include "form/win/win_text.h"
+#include "form/win/window_class.h"
 
 namespace halyard {
 namespace {
@@ -86,16 +87,7 @@ void RunsWindow::Show() {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner_, GWLP_HINSTANCE));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXW type{};
-  if (!GetClassInfoExW(instance, kRunsWindowClass, &type)) {
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = Procedure;
-    type.hInstance = instance;
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = kRunsWindowClass;
-    RegisterClassExW(&type);
-  }
+  RegisterWindowClass(instance, kRunsWindowClass, Procedure);
   RECT frame{0, 0, kWidth, kHeight};
   constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
   AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_DLGMODALFRAME);

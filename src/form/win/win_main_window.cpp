@@ -14,6 +14,7 @@
 #include "form/win/group_box.h"
 #include "form/win/runs_dialog.h"
 #include "form/win/win_text.h"
+#include "form/win/window_class.h"
 #include "platform/dialogs/dialogs.h"
 #include "support/errors.h"
 #include "support/text_compare.h"
@@ -98,22 +99,13 @@ WinMainWindow::WinMainWindow(HINSTANCE instance, FormServices services)
       formWidth_(MainWindowDescription().clientWidth),
       formHeight_(MainWindowDescription().clientHeight) {
   RegisterGroupBoxClass(instance);
-  WNDCLASSEXW type{};
-  if (!GetClassInfoExW(instance, kMainWindowClass, &type)) {
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = Procedure;
-    type.hInstance = instance;
-    type.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXICON),
-                                               GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    type.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = kMainWindowClass;
-    RegisterClassExW(&type);
-  }
+  const auto icon = [instance](int width, int height) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         GetSystemMetrics(width), GetSystemMetrics(height),
+                                         LR_DEFAULTCOLOR));
+  };
+  RegisterWindowClass(instance, kMainWindowClass, Procedure, icon(SM_CXICON, SM_CYICON),
+                      icon(SM_CXSMICON, SM_CYSMICON));
   const WindowDescription& design = MainWindowDescription();
   RECT frame{0, 0, design.clientWidth, design.clientHeight};
   AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);

@@ -27,6 +27,16 @@ Bound<F> Bind(const wchar_t* library, const char* name) {
   return bound;
 }
 
+// The bound call with `args`, or FALSE with the loader's error code when it could not be bound.
+template <typename F, typename... Args>
+BOOL CallOrFail(const Bound<F>& bound, Args... args) {
+  if (!bound.call) {
+    SetLastError(bound.error);
+    return FALSE;
+  }
+  return bound.call(args...);
+}
+
 constexpr const wchar_t* kSpooler = L"winspool.drv";
 constexpr const wchar_t* kDialogs = L"comdlg32.dll";
 
@@ -40,38 +50,21 @@ const Bound<decltype(PrintDlgW)>& PrintDialog() {
 BOOL SpoolerEnumPrinters(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size,
                          LPDWORD needed, LPDWORD returned) {
   static const auto bound = Bind<decltype(EnumPrintersW)>(kSpooler, "EnumPrintersW");
-  if (!bound.call) {
-    SetLastError(bound.error);
-    return FALSE;
-  }
-  return bound.call(flags, name, level, buffer, size, needed, returned);
+  return CallOrFail(bound, flags, name, level, buffer, size, needed, returned);
 }
 
 BOOL SpoolerOpenPrinter(LPWSTR name, HANDLE* printer, PRINTER_DEFAULTSW* defaults) {
   static const auto bound = Bind<decltype(OpenPrinterW)>(kSpooler, "OpenPrinterW");
-  if (!bound.call) {
-    SetLastError(bound.error);
-    return FALSE;
-  }
-  return bound.call(name, printer, defaults);
+  return CallOrFail(bound, name, printer, defaults);
 }
 
 BOOL SpoolerClosePrinter(HANDLE printer) {
   static const auto bound = Bind<decltype(ClosePrinter)>(kSpooler, "ClosePrinter");
-  if (!bound.call) {
-    SetLastError(bound.error);
-    return FALSE;
-  }
-  return bound.call(printer);
+  return CallOrFail(bound, printer);
 }
 
 BOOL DialogPrint(PRINTDLGW* dialog) {
-  const auto& bound = PrintDialog();
-  if (!bound.call) {
-    SetLastError(bound.error);
-    return FALSE;
-  }
-  return bound.call(dialog);
+  return CallOrFail(PrintDialog(), dialog);
 }
 
 DWORD DialogExtendedError() {
