@@ -171,8 +171,9 @@ TEST_F(DocExamplesTest, ExitStatusTableIsTheSameInHelpReadmeAndManualPage) {
 }
 
 #ifdef HALYARD_MAN_DIR
-// Every manual page passes groff's checks and renders as text alone: no byte of a font change
-// or of anything else that a terminal would take for a command.
+// Every manual page passes the checks of groff and of mandoc (its style hints too) and renders as
+// text alone: no byte of a font change or of anything else that a terminal would take for a
+// command.
 TEST_F(DocExamplesTest, ManualPagesHaveNoWarningsAndRenderWithoutControlBytes) {
   for (const char* page : {"halyard-cli.1", "halyard-cli-verify.1", "halyard.1"}) {
     const fs::path file = fs::path(HALYARD_MAN_DIR) / page;
@@ -181,6 +182,12 @@ TEST_F(DocExamplesTest, ManualPagesHaveNoWarningsAndRenderWithoutControlBytes) {
         RunProgram("groff", {"-w", "all", "-man", "-Tutf8", "-z", file.string()});
     EXPECT_EQ(checked.exitCode, 0) << page;
     EXPECT_EQ(checked.err, "") << page;
+    const CliResult linted = RunProgram("mandoc", {"-T", "lint", "-W", "all", file.string()});
+    EXPECT_EQ(linted.exitCode, 0) << page << ": " << linted.err
+                                  << (linted.exitCode < 0
+                                          ? "mandoc: scripts/install-deps --tests installs it"
+                                          : "");
+    EXPECT_EQ(linted.out + linted.err, "") << page;
     const CliResult shown = RunProgram("groff", {"-man", "-Tutf8", "-P", "-cbou", file.string()});
     ASSERT_EQ(shown.exitCode, 0) << page;
     for (const char c : shown.out) {
