@@ -8,6 +8,10 @@
 #include "manifest/manifest_reader.h"
 #include "support/cp1253.h"
 
+#ifndef _WIN32
+#include "output/small_file_system.h"
+#endif
+
 namespace halyard::test {
 namespace {
 
@@ -130,6 +134,44 @@ TEST_F(RunSummaryTest, FailuresInARowAreSummedUpAndStopOnFailureEndsTheRunAtTheF
   EXPECT_EQ(ended["ended"], "stopped");
   const CliResult verified = RunHere({"verify", "--manifest", "stop.jsonl"});
   EXPECT_EQ(verified.out.find("did not finish"), std::string::npos) << verified.out;
+}
+
+// A disk that fills up fails every batch of the same size after the last one it held, in the same
+// way: one line for the first and one for the rest, the run going on to its end and the
+// manifest, on another disk, keeping each failure.
+TEST_F(RunSummaryTest, AFullDiskIsToldInTwoLinesAndEveryBatchIsStillRecorded) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file system fills up here";
+#else
+  fs::create_directory(dir_ / "small");
+  const auto said = OnSmallFileSystem((dir_ / "small").string(), "64k", [&] {
+    const CliResult r =
+        RunHere({"--type", "173", "--rounds", "400", "--batch", "5", "--jobs", "1", "--target",
+                 "small", "--manifest", "m.jsonl", "--summary", "json"});
+    return std::to_string(r.exitCode) + "\n" + r.err + r.out;
+  });
+  ASSERT_TRUE(said);
+  if (said->starts_with("skip: ")) GTEST_SKIP() << said->substr(6);
+  const std::vector<std::string> lines = LinesOf(*said);
+  const Manifest m = Read("m.jsonl");
+  ASSERT_EQ(m.batches.size(), 400u);
+  std::size_t held = 0;
+  while (held < m.batches.size() && m.batches[held].delivered) ++held;
+  ASSERT_GT(held, 0u);
+  ASSERT_LT(held, 400u);
+  for (std::size_t k = held; k < m.batches.size(); ++k)
+    EXPECT_FALSE(m.batches[k].delivered) << "batch " << k + 1 << " after the disk was full";
+  const std::string first = "small/" + std::to_string(held + 1) + ".txt";
+  ASSERT_EQ(lines.size(), 4u) << *said;
+  EXPECT_EQ(lines[0], "1");
+  EXPECT_EQ(lines[1], "halyard-cli: Error writing \"" + first + "\": No space left on device");
+  EXPECT_EQ(lines[2], "halyard-cli: ... and " + std::to_string(400 - held - 1) +
+                          " more batches failed the same way");
+  const nlohmann::json s = nlohmann::json::parse(lines[3]);
+  HoldAgainst(s, m, 1);
+  EXPECT_EQ(s["failed"], 400 - held);
+  EXPECT_EQ(s["ended"], "finished");
+#endif
 }
 
 }  // namespace
