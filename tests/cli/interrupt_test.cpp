@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -335,6 +336,60 @@ TEST_F(CliTest, ProgressOnATerminalIsClearedBeforeTheSummary) {
   const std::size_t blank = screen.find_last_not_of(' ', screen.size() - 2);
   EXPECT_EQ(screen[blank], '\r');
   EXPECT_EQ(Slurp(dir_ / "stdout").rfind("24 documents, 8 batches, ", 0), 0u);
+}
+
+// The progress line's total is every document the run's list makes: the types drawn, or the
+// list of --mode all or specific as many times as --rounds says, times --batch. The port is a
+// FIFO that its reader drains slowly at first, each batch more than the FIFO holds, so that the
+// line is drawn.
+TEST_F(CliTest, ProgressTotalIsTheDocumentsOfTheWholeList) {
+  const struct {
+    std::vector<std::string> args;
+    int total;
+  } cases[] = {
+      {{"--count", "4", "--batch", "3"}, 12},
+      {{"--type", "173", "--rounds", "3", "--batch", "2"}, 6},
+      {{"--mode", "all", "--rounds", "2", "--batch", "2"}, 460},
+  };
+  for (const auto& c : cases) {
+    const fs::path port = dir_ / "port";
+    fs::remove(port);
+    ASSERT_EQ(mkfifo(port.c_str(), 0600), 0);
+    // Read and write: the FIFO has its reader from now on and never ends between batches.
+    FileDescriptor fifo(open(port.c_str(), O_RDWR));
+    ASSERT_TRUE(fifo);
+    std::atomic<bool> over{false};
+    std::thread reader([&] {
+      char buffer[65536];
+      for (int taken = 0; !over; ++taken) {
+        if (taken < 4) std::this_thread::sleep_for(150ms);
+        if (read(fifo.Get(), buffer, sizeof buffer) <= 0) break;
+      }
+    });
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    // 600 item lines make a document of about 36 kB, a batch of two more than the 64 kB.
+    std::vector<std::string> args = {"--channel",   "port",    "--target",
+                                     port.string(), "--lines", "600"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Started run(args, dir_ / "stdout", {}, slave);
+    close(slave);
+    std::string screen;
+    char buffer[512];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+    close(master);
+    const int waited = run.Wait();
+    over = true;
+    WriteAll(FileDescriptor(open(port.c_str(), O_WRONLY | O_NONBLOCK)).Get(), "x");
+    reader.join();
+    ASSERT_TRUE(WIFEXITED(waited));
+    EXPECT_EQ(WEXITSTATUS(waited), 0) << screen;
+    const std::string total = std::to_string(c.total);
+    EXPECT_TRUE(std::regex_search(screen, std::regex("\\r[0-9]+/" + total + " documents, ")))
+        << total << ": " << screen;
+    EXPECT_EQ(Slurp(dir_ / "stdout").rfind(total + " documents, ", 0), 0u)
+        << Slurp(dir_ / "stdout");
+  }
 }
 
 }  // namespace
