@@ -478,6 +478,9 @@ int DocumentRun::Report(const RunSummary& summary) {
                             : summary.failedBatches > 0 ? 1
                                                         : 0);
   if (readerGone) return status;  // quietly: nothing more can reach the reader
+  // A run that could not start has told why; of its summary only the JSON one is printed, as
+  // for every run refused before its first batch.
+  if (notStarted && signal == 0) return EndedEarly(summary, RunFigures::Ended::kNotStarted, status);
   PrintSummary(summary,
                notStarted ? RunFigures::Ended::kNotStarted
                : stopped  ? RunFigures::Ended::kStopped

@@ -64,6 +64,7 @@ TEST_F(CheckOrderTest, WhatCannotBeWrittenIsSaidBeforeAnyQuestionOfReplacing) {
     const CliResult r = RunAsUser(c.args);
     EXPECT_EQ(r.exitCode, 3) << c.message;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "halyard-cli: " + c.message);
+    EXPECT_EQ(r.out, "") << "no summary of a run that made nothing";
   }
   // Nothing was made on the way: no folder of a run that could not keep its manifest.
   EXPECT_FALSE(fs::exists(dir_ / "new"));

@@ -1,6 +1,8 @@
 // A channel that cannot be had ends the run before its first batch, saying what the system said
 // and what would do.
 #ifndef _WIN32
+#include <algorithm>
+
 #include "cli_fixture.h"
 
 namespace halyard::test {
@@ -46,6 +48,16 @@ TEST_F(CliTest, ASpoolerLibraryThatWillNotLoadSaysWhyAndHowToNameTheStandIn) {
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.err, "halyard-cli: LoadLibrary error 0: " + (dir_ / "none.so").string() +
                        ": cannot open shared object file: No such file or directory\n");
+
+  // A run that made nothing has no summary line beside its reason; the JSON one says so.
+  named.erase(std::find(named.begin(), named.end(), "--quiet"));
+  r = RunProgram(program.string(), named, {.env = env});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.out, "");
+  named.insert(named.end(), {"--summary", "json"});
+  r = RunProgram(program.string(), named, {.env = env});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.out.find(R"("ended":"not started","exit":3,)"), std::string::npos) << r.out;
 }
 }  // namespace
 }  // namespace halyard::test
