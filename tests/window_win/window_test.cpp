@@ -221,5 +221,34 @@ TEST_F(WindowTest, CreateIsReachedAndPressedByKeyboardAlone) {
   EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"1.txt", "2.txt"}));
 }
 
+// The arrows choose within the channels' group, each choice running its handler; back on
+// "Ascii file" with nothing remembered, the target is the default folder, not the address the
+// virtual printer put there.
+TEST_F(WindowTest, TheArrowsChooseAChannelAndAsciiFileBringsBackTheDefaultFolder) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(Activate(Window())) << "the window does not come to the front";
+  ASSERT_TRUE(WaitUntil([&] { return NameOf(FocusOf(Window())) == "OUT_ASCII"; }))
+      << NameOf(FocusOf(Window()));
+  struct Step {
+    WORD key;
+    const char* chosen;
+    const wchar_t* target;  // null: whatever the channel leaves
+  };
+  for (const Step& s :
+       {Step{VK_RIGHT, "OUT_WINPRINT", nullptr},
+        Step{VK_RIGHT, "OUT_VIRTUAL", L"halyard.test@127.0.0.1"},
+        Step{VK_LEFT, "OUT_WINPRINT", nullptr}, Step{VK_LEFT, "OUT_ASCII", L"c:\\tmp\\2"}}) {
+    SCOPED_TRACE(s.chosen);
+    PressKeys({s.key});
+    const bool folder = std::string_view(s.chosen) == "OUT_ASCII";
+    EXPECT_TRUE(WaitUntil([&] {
+      return Ticked(s.chosen) && NameOf(FocusOf(Window())) == s.chosen &&
+             Enabled("ButtonFind") == folder && (!s.target || Text("OUTPRINTER") == s.target);
+    })) << NameOf(FocusOf(Window()))
+        << ", the target " << Narrow(Text("OUTPRINTER"));
+  }
+  EXPECT_EQ(Ask(Control("OUTPRINTER"), CB_GETCOUNT), 1) << "the default folder alone";
+}
+
 }  // namespace
 }  // namespace halyard::test
