@@ -39,7 +39,7 @@ void RunAccount::Failed(const DeliveredBatch& batch) {
 }
 
 void RunAccount::Delivered(const DeliveredBatch& batch) {
-  if (batch.target.empty()) return;
+  if (!batch.delivery.Ok() || batch.target.empty()) return;
   if (firstTarget.empty()) firstTarget = std::string(batch.target);
   lastTarget = std::string(batch.target);
 }
@@ -75,6 +75,9 @@ std::string RunReportText(const RunAccount& account, const RunSummary& summary) 
     std::string where = std::string(TargetsOf(account.channel)) + ": " + account.firstTarget;
     if (account.lastTarget != account.firstTarget) where += " to " + account.lastTarget;
     line(where);
+  } else if (!account.asked.empty()) {
+    line(std::string(WritesFiles(account.channel) ? "Folder" : TargetsOf(account.channel)) + ": " +
+         account.asked + " (nothing delivered)");
   }
   line("To repeat it: halyard-cli " + RepeatOptions(account) + " with the same choices.");
   if (!account.manifest.empty()) {

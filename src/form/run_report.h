@@ -19,7 +19,7 @@ struct RunAccount {
   std::string counters;    // where the counters went on from, as --counters takes them; "" for
                            // a program's first run, whose counters a seed draws anew
   std::string asked;       // the form's target as the run began
-  std::string firstTarget, lastTarget;  // of the batches handed over: files, port, address...
+  std::string firstTarget, lastTarget;  // of the batches delivered: files, port, address...
   std::int64_t failures = 0;
   std::int64_t firstFailedBatch = 0;  // from 1
   std::string firstFailedTarget, firstFailure;
@@ -29,7 +29,7 @@ struct RunAccount {
 
   // The first failure, told once.
   void Failed(const DeliveredBatch& batch);
-  // A batch handed over.
+  // A batch handed over: its target counts where it was delivered.
   void Delivered(const DeliveredBatch& batch);
 };
 

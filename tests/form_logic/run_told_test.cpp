@@ -1,6 +1,8 @@
 // What the window tells of a run: its failures, once, with the choice to stop; and its end, in
 // a report that the status label's hint holds and a click on the label shows to copy.
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +12,9 @@
 #include "support/errors.h"
 #include "form_logic/form_logic_fixture.h"
 #include "output/gdi_printer.h"
+#ifndef _WIN32
+#include "output/small_file_system.h"
+#endif
 
 namespace halyard::test {
 namespace {
@@ -76,6 +81,63 @@ TEST_F(RunToldTest, TheFirstFailedBatchAsksWhetherToGoOnAndTheLaterOnesAreCounte
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kGoOnOrStop).size(), 1u);
 }
 
+#ifndef _WIN32
+// A folder on a file system that fills up after a few files: one box, at the first batch the
+// system refuses, whether the tester goes on or stops; the report tells what was delivered.
+TEST_F(RunToldTest, AFullFileSystemAsksOnceAndTheReportTellsWhatWasDelivered) {
+  Click("OUT_ASCII");
+  const std::string small = Folder("small");
+  std::filesystem::create_directories(OnDisk(small));
+  for (const bool goOn : {true, false}) {
+    SCOPED_TRACE(goOn ? "go on" : "stop");
+    const auto outcome = OnSmallFileSystem(small, "64k", [&] {
+      dialogs_.AnswerGoOn(goOn);  // in the child, which has the dialogs as the test left them
+      form_->SetText(Control::OUTPRINTER, small);
+      form_->SetText(Control::OFDOCS, "100");
+      form_->SetText(Control::OFLINES, "300");  // 18 kB a file: three fill the file system
+      Click("ButtonCreate");
+      std::string seen;
+      for (const auto& asked : dialogs_.RequestsOf(Kind::kGoOnOrStop)) seen += asked.text + "\n";
+      int files = 0, last = 0;
+      for (const std::string& name : FileNamesIn(OnDisk(small))) {
+        ++files;
+        last = std::max(last, std::stoi(name));
+      }
+      return seen + "files " + std::to_string(files) + " " + std::to_string(last) + "\n" +
+             form_->RunReport() + "\n" + Said();
+    });
+    ASSERT_TRUE(outcome.has_value());
+    if (outcome->starts_with("skip: ")) GTEST_SKIP() << outcome->substr(6);
+    SCOPED_TRACE(*outcome);
+
+    const std::size_t counted = outcome->find("files ");
+    const std::string box = outcome->substr(0, counted);
+    EXPECT_TRUE(box.starts_with("Error writing \"" + small + "/")) << "one box, of the first";
+    EXPECT_NE(box.find("\": No space left on device\r\n\r\nGo on makes the rest of the run"),
+              std::string::npos);
+    EXPECT_EQ(box.find("Error writing", 1), std::string::npos) << "a second box";
+    int files = 0, last = 0, made = 0;
+    ASSERT_EQ(std::sscanf(outcome->c_str() + counted, "files %d %d\n%*s %d", &files, &last, &made),
+              3);
+    EXPECT_GE(files, 2);
+    EXPECT_LE(files, 4);
+    const std::string report = (goOn ? "Finished: " : "Stopped: ") + std::to_string(made) +
+                               " documents made; " + std::to_string(files) +
+                               " batches delivered, " + std::to_string(made - files) +
+                               " failed.\r\nFirst failure: batch ";
+    EXPECT_NE(outcome->find("\n" + report), std::string::npos);
+    // A stop ends the run once the batches already on their way are told.
+    EXPECT_EQ(made == 100, goOn);
+    // The files named are those delivered.
+    EXPECT_NE(outcome->find("\r\nFiles: " + small + "/1.txt to " + small + "/" +
+                            std::to_string(last) + ".txt\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(outcome->ends_with("\n" + box.substr(0, box.size() - 1)))
+        << "nothing else is said but the box";
+  }
+}
+#endif
+
 TEST_F(RunToldTest, AStoppedRunIsReportedWithItsFailureItsPortAndHowToRepeatIt) {
   Click("LabelStatus");  // no run has ended yet
   EXPECT_EQ(dialogs_.RequestsOf(Kind::kBeep).size(), 1u);
@@ -89,7 +151,7 @@ TEST_F(RunToldTest, AStoppedRunIsReportedWithItsFailureItsPortAndHowToRepeatIt) 
       "\r\n"
       "Port: " +
       port_ +
-      "\r\n"
+      " (nothing delivered)\r\n"
       "To repeat it: halyard-cli --seed 42 --now \"2026-12-18 09:30:00\" with the same choices.\r\n"
       "No manifest: the setting \"Manifest\" is off.";
   EXPECT_EQ(form_->RunReport(), report);
