@@ -104,6 +104,9 @@ TForm5::TForm5(FormView& face, FormWindow& window, FormServices services)
   // The constructor body: counters, reference lists, the run.
   generator_ = std::make_unique<Generator>(*this, services_.random, services_.clock);
   generator_->SetDecimalMark(services_.decimalMark);
+  // The choices as the form opens, before anything is restored: a run's report names those
+  // that differ.
+  designChoices_ = RecordedOptions(*this, services_.decimalMark);
   run_ = std::make_unique<GenerationRun>(
       *generator_,
       RunServices{.saveSettings = [this] { SaveSettingsOfRun(); },
@@ -466,6 +469,8 @@ void TForm5::ButtonCreateClick() {
   generator_->Reseed(account_.seed);
   if (!firstRun) account_.counters = CountersText(CountersOf(*generator_, *run_));
   account_.asked = Text(Control::OUTPRINTER);
+  account_.choices = ChoiceOptions(
+      SelectedChannel(*this), RecordedOptions(*this, generator_->DecimalMark()), designChoices_);
   report_.clear();
   window_.SetHint(ControlName(Control::LabelStatus), "");
   RunSummary summary;
@@ -493,6 +498,7 @@ void TForm5::ButtonCreateClick() {
 }
 
 void TForm5::EndOfRun(const RunSummary& summary) {
+  account_.end = TimeText(services_.clock.Now());
   report_ = RunReportText(account_, summary);
   window_.SetHint(ControlName(Control::LabelStatus), report_);
   runs_.push_back({account_, summary});

@@ -21,6 +21,7 @@
 #include "generation/generator.h"
 #include "generation/run.h"
 #include "platform/guard/instance_guard.h"
+#include "recorder/recorded_options.h"
 
 namespace halyard {
 
@@ -198,6 +199,7 @@ class TForm5 final : public FormView {
   std::unique_ptr<GenerationRun> run_;
   std::unique_ptr<ManifestRecorder> manifest_;  // of the run under way
   RunAccount account_;                          // of the run under way, or of the last
+  RecordedOptionList designChoices_;            // the form's choices as it opened
   std::string report_;
   std::vector<PastRun> runs_;
   int runsBegun_ = 0;  // runs that read the form, this session

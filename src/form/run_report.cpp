@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "esend/esend_line.h"
+#include "manifest/manifest_record.h"
+
 namespace halyard {
 namespace {
 
@@ -46,8 +49,75 @@ void RunAccount::Delivered(const DeliveredBatch& batch) {
 
 std::string RepeatOptions(const RunAccount& account) {
   std::string options =
-      "--seed " + std::to_string(account.seed) + " --now \"" + account.start + "\"";
+      "--seed " + std::to_string(account.seed) + " --now " + ShellWord(account.start);
   if (!account.counters.empty()) options += " --counters " + account.counters;
+  return options;
+}
+
+std::string ShellWord(std::string_view text) {
+  const auto plain = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') || std::string_view("_./:@,+-").find(c) != std::string_view::npos
+#ifdef _WIN32
+           || c == '\\'
+#endif
+        ;
+  };
+  bool asItStands = !text.empty();
+  for (const char c : text) asItStands = asItStands && plain(c);
+  if (asItStands) return std::string(text);
+#ifdef _WIN32
+  // As the program's start splits its command line: a quote inside is \", and the backslashes
+  // before a quote are doubled.
+  std::string word = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    word.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    word += c;
+  }
+  word.append(2 * backslashes, '\\');
+  return word + "\"";
+#else
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+#endif
+}
+
+std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
+                          const RecordedOptionList& defaults) {
+  const auto valueOf = [](const RecordedOptionList& list, std::string_view name) {
+    for (const auto& [option, value] : list)
+      if (option == name) return value;
+    return ManifestValue(nullptr);
+  };
+  const ManifestValue mode = valueOf(run, "mode");
+  const bool positional =
+      valueOf(run, kLayoutOption) == ManifestValue(std::int64_t{kAllFieldsPositional});
+  std::string options = "--channel " + std::string(ChannelName(channel));
+  if (const ManifestValue target = valueOf(run, "target");
+      const auto* text = std::get_if<std::string>(&target))
+    options += " --target=" + ShellWord(*text);
+  for (const auto& [name, value] : run) {
+    if (name == "target") continue;
+    if (name == kDecimalSeparatorOption ? !positional : value == valueOf(defaults, name)) continue;
+    if ((name == "count" && mode != ManifestValue(std::string("random"))) ||
+        (name == "type" && mode != ManifestValue(std::string("specific"))))
+      continue;
+    if (const auto* tick = std::get_if<bool>(&value)) {
+      if (*tick) options += " --" + name;
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      options += " --" + name + "=" + std::to_string(*number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      options += " --" + name + "=" + ShellWord(*text);
+    }
+  }
   return options;
 }
 
@@ -79,7 +149,10 @@ std::string RunReportText(const RunAccount& account, const RunSummary& summary) 
     line(std::string(WritesFiles(account.channel) ? "Folder" : TargetsOf(account.channel)) + ": " +
          account.asked + " (nothing delivered)");
   }
-  line("To repeat it: halyard-cli " + RepeatOptions(account) + " with the same choices.");
+  line("To repeat it: halyard-cli " + account.choices + " " + RepeatOptions(account));
+  if (!account.end.empty() && account.end != account.start)
+    line("Its documents carry the times they were made at, up to " + account.end +
+         "; --now gives each the time of the start.");
   if (!account.manifest.empty()) {
     line("Manifest: " + account.manifest +
          (account.manifestFailure.empty() ? "" : " (not whole: " + account.manifestFailure + ")"));

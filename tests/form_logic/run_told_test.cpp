@@ -8,6 +8,7 @@
 
 #include "form/application_title.h"
 #include "form/form_settings.h"
+#include "form/run_report.h"
 #include "generation/channel_defaults.h"
 #include "support/errors.h"
 #include "form_logic/form_logic_fixture.h"
@@ -20,6 +21,9 @@ namespace halyard::test {
 namespace {
 
 using Kind = AnsweringDialogs::Kind;
+
+// The clock's time as the report puts it after --now.
+const std::string kNow = ShellWord("2026-12-18 09:30:00");
 
 // Prints every batch, each without its logo, as its note says.
 class LogoLessPrinter final : public GdiPrinter {
@@ -152,7 +156,9 @@ TEST_F(RunToldTest, AStoppedRunIsReportedWithItsFailureItsPortAndHowToRepeatIt) 
       "Port: " +
       port_ +
       " (nothing delivered)\r\n"
-      "To repeat it: halyard-cli --seed 42 --now \"2026-12-18 09:30:00\" with the same choices.\r\n"
+      "To repeat it: halyard-cli --channel port --target=" +
+      ShellWord(port_) + " --count=5 --decimal-separator=. --seed 42 --now " + kNow +
+      "\r\n"
       "No manifest: the setting \"Manifest\" is off.";
   EXPECT_EQ(form_->RunReport(), report);
   EXPECT_EQ(window_.Hint("LabelStatus"), report);
@@ -181,8 +187,9 @@ TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunHowItIsRe
             "Files: " +
                 out + sep + "1.txt to " + out + sep +
                 "3.txt\r\n"
-                "To repeat it: halyard-cli --seed 42 --now \"2026-12-18 09:30:00\" with the same "
-                "choices.\r\n"
+                "To repeat it: halyard-cli --channel ascii --target=" +
+                ShellWord(out) + " --count=3 --decimal-separator=. --seed 42 --now " + kNow +
+                "\r\n"
                 "Manifest: " +
                 manifest);
 
@@ -196,13 +203,21 @@ TEST_F(RunToldTest, AFinishedRunNamesItsFilesAndItsManifestAndALaterRunHowItIsRe
   form_->SetText(Control::OUTPRINTER, out);
   Click("ButtonCreate");
   const std::string report = form_->RunReport();
-  const std::size_t seed = report.find("\r\nTo repeat it: halyard-cli --seed ");
+  const std::size_t seed = report.find(" --decimal-separator=. --seed ");
   ASSERT_NE(seed, std::string::npos) << report;
   EXPECT_EQ(report.find("--seed 42 "), std::string::npos) << report;
-  EXPECT_NE(report.find(" --now \"2026-12-18 09:30:00\" --counters ", seed), std::string::npos)
-      << report;
-  EXPECT_NE(report.find(",3 with the same choices.\r\n", seed), std::string::npos)
+  EXPECT_NE(report.find(" --now " + kNow + " --counters ", seed), std::string::npos) << report;
+  EXPECT_NE(report.find(",3\r\n", seed), std::string::npos)
       << "the ASCII file counter after three files: " << report;
+
+  // A run that goes on past its first second: --now would give its later documents another time.
+  face_.OnPendingEvents([&] { clock_.Set({2026, 12, 18, 9, 30, 4}); });
+  form_->SetText(Control::OFDOCS, "2");
+  Click("ButtonCreate");
+  EXPECT_NE(form_->RunReport().find("\r\nIts documents carry the times they were made at, up to "
+                                    "2026-12-18 09:30:04; --now gives each the time of the start."),
+            std::string::npos)
+      << form_->RunReport();
 }
 
 TEST_F(RunToldTest, WhatTheChannelNotedOfItsBatchesIsToldOnceInTheReportAndNotBoxed) {
@@ -217,8 +232,10 @@ TEST_F(RunToldTest, WhatTheChannelNotedOfItsBatchesIsToldOnceInTheReportAndNotBo
                 std::string(LogoLessPrinter::kNote) +
                 "\r\n"
                 "Printer: office\r\n"
-                "To repeat it: halyard-cli --seed 42 --now \"2026-12-18 09:30:00\" with the same "
-                "choices.\r\n"
+                "To repeat it: halyard-cli --channel printer --target=office --count=3 "
+                "--decimal-separator=. --seed 42 --now " +
+                kNow +
+                "\r\n"
                 "No manifest: the setting \"Manifest\" is off.");
 }
 

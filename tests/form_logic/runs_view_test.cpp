@@ -142,6 +142,91 @@ TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromWhatItsManifestRecor
   }
 }
 
+// The words of a command line as the desktop's shell splits it, in the quoting ShellWord uses.
+std::vector<std::string> ShellWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    const char c = line[k];
+#ifdef _WIN32
+    if (c == '\\') {
+      std::size_t n = 0;
+      while (k < line.size() && line[k] == '\\') ++n, ++k;
+      const bool quote = k < line.size() && line[k] == '"';
+      word.append(quote ? n / 2 : n, '\\');
+      if (quote && n % 2 == 1) word += '"';
+      if (!quote || n % 2 == 1) --k;
+      if (quote && n % 2 == 0) --k;
+      inWord = true;
+      continue;
+    }
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+      continue;
+    }
+#else
+    if (c == '\'' && !quoted) {
+      quoted = true;
+      inWord = true;
+      continue;
+    }
+    if (c == '\'' && quoted) {
+      quoted = false;
+      continue;
+    }
+    if (c == '\\' && !quoted && k + 1 < line.size()) {
+      word += line[++k];
+      continue;
+    }
+#endif
+    if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    word += c;
+    inWord = true;
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// Without a manifest, and after the auto reset has put the form back: the report alone holds
+// the command line that makes a later run's files again, byte for byte under the same names.
+TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromItsReportAlone) {
+  const std::string out = Folder("out");
+  AsciiRun(out, "2", "1");
+  form_->SetChecked(Control::COPIES, true);
+  form_->SetChecked(Control::COMPLEX, false);
+  form_->SetText(Control::SEPARAT, "~ it's \"quoted\" ~");
+  form_->SetText(Control::EMAIL, Utf8ToCp1253("δοκιμή@example.com"));
+  form_->SetText(Control::OFLINES, "5");
+  AsciiRun(out, "3", "2");
+  ASSERT_EQ(Said(), "");
+  EXPECT_EQ(form_->Text(Control::OFDOCS), "1") << "the auto reset";
+  const std::string report = Cp1253ToUtf8(form_->RunReport());
+  const std::string intro = "To repeat it: halyard-cli ";
+  const std::size_t at = report.find(intro);
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string line =
+      report.substr(at + intro.size(), report.find("\r\n", at) - at - intro.size());
+  std::vector<std::string> args = ShellWords(line);
+  const fs::path again = home_.Path() / "again";
+  for (std::string& arg : args)
+    if (arg.starts_with("--target=")) arg = "--target=" + again.string();
+  args.push_back("--quiet");
+  const ProgramResult repeated = RunProgram(HALYARD_CLI, args);
+  ASSERT_EQ(repeated.exitCode, 0) << line << "\n" << repeated.err;
+  EXPECT_EQ(FileNamesIn(again), (std::vector<std::string>{"3.txt", "4.txt", "5.txt"})) << line;
+  for (const std::string name : {"3.txt", "4.txt", "5.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(again / name), ReadBytes(OnDisk(out) / name)) << line;
+  }
+}
+
 TEST_F(RunsViewTest, VerifyFindsAChangedByteShowsItAsARowAndCanBeCancelled) {
   SwitchManifestsOn();
   const std::string out = Folder("out");
