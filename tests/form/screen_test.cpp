@@ -1,8 +1,8 @@
 // The window on small screens: it moves to stay inside the available area of its screen, and
 // where the screen has no room for the whole form, it shows what fits and the form scrolls
-// within it. The offscreen platform gives four screens (screens.json): a 1366 x 768 laptop,
+// within it. The offscreen platform gives five screens (screens.json): a 1366 x 768 laptop,
 // 1280 x 1024 and 1920 x 1080 at a scale factor of 2 (640 x 512 and 960 x 540 to the window),
-// and 1280 x 720.
+// 1280 x 720, and the laptop at 1.25 (1093 x 614).
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -60,7 +60,7 @@ TEST_F(ScreenTest, WhereTheFormFitsNoScrollBarShowsAndTheWindowIsTheForm) {
 // Every control of the design that takes the focus can be reached and seen: the focus scrolls
 // it into the window, which stays inside the screen.
 TEST_F(ScreenTest, OnSmallAndScaledScreensTheUnfoldedFormScrollsWithinTheWindow) {
-  for (const char* name : {"small", "hd-scaled", "scaled"}) {
+  for (const char* name : {"small", "hd-scaled", "scaled", "laptop-scaled"}) {
     SCOPED_TRACE(name);
     const QRect area = Named(name)->availableGeometry();
     form_ = MakeForm();
