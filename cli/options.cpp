@@ -419,6 +419,14 @@ void CheckRunShape(const Options& o) {
   if (valueOf("--count") && (runMode == "all" || runMode == "specific"))
     Bad("--count: the number of types --mode random draws, but " + modeGiven +
         " makes its own list; give one of them (--rounds repeats that list)");
+  if (valueOf("--type") && runMode != "specific")
+    Bad("--type: the type of --mode specific, but " + modeGiven + " makes its own list");
+  if (valueOf("--interval") && runMode != "random")
+    Bad("--interval: the pause after each batch of --mode random, but " + modeGiven +
+        " makes no pause");
+  if (valueOf("--negative") && runMode == "specific")
+    Bad("--negative: admits the cancelling types to --mode random and --mode all, but --type "
+        "names its type itself");
   if (o.rounds && runMode == "random")
     Bad("--rounds: repeats the list of --mode all or --mode specific; --mode random draws "
         "--count types instead");

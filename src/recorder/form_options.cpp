@@ -65,7 +65,7 @@ std::vector<FormOption> MakeFormOptions() {
        .kind = K::kFlag,
        .control = Control::NEGATIVEDOC,
        .group = kWhatToMake,
-       .help = "admit the cancelling (negative) document types"},
+       .help = "admit the cancelling (negative) document types to --mode all and random"},
       {.name = "batch",
        .kind = K::kNumber,
        .control = Control::OFBATCH,
@@ -89,7 +89,9 @@ std::vector<FormOption> MakeFormOptions() {
        .control = Control::INTERVAL,
        .group = kWhatToMake,
        .valueName = "MS",
-       .help = "pause in milliseconds after each batch, random mode only" + Default(d::kInterval),
+       .help = "pause in milliseconds after each batch of --mode random, refused beside "
+               "another mode" +
+               Default(d::kInterval),
        .least = 0,
        .most = kInt32Max,
        .reading = WholeInteger},

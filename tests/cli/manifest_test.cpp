@@ -110,42 +110,51 @@ TEST_F(ManifestTest, RunRecordHoldsWhatEachFormOptionSet) {
     const char* field;
     ManifestValue recorded;
   };
-  const Case cases[] = {
-      {{"--mode", "specific"}, "mode", std::string("specific")},
-      {{"--type", "221"}, "type", std::int64_t{221}},
-      {{"--negative"}, "negative", true},
-      {{"--batch", "3"}, "batch", std::int64_t{3}},
-      {{"--lines", "4"}, "lines", std::int64_t{4}},
-      {{"--interval", "5"}, "interval", std::int64_t{5}},
-      {{"--customer", "5"}, "customer", std::int64_t{5}},
-      {{"--copies"}, "copies", true},
-      {{"--email", "a@b"}, "email", std::string("a@b")},
-      {{"--copy-keyword", "ΑΝΤ"}, "copy-keyword", std::string("\xC1\xCD\xD4")},
-      {{"--position", "1"}, "position", std::int64_t{1}},
-      {{"--separator", "=="}, "separator", std::string("==")},
-      {{"--layout", "0"}, "layout", std::int64_t{0}},
-      {{"--no-complex"}, "no-complex", true},
-      {{"--issuer-vat", "123"}, "issuer-vat", std::string("123")},
-      {{"--rel-type", "54"}, "rel-type", std::int64_t{54}},
-      {{"--fuel", "20"}, "fuel", std::int64_t{20}},
-      {{"--station-licence"}, "station-licence", true},
-      {{"--withholding"}, "withholding", true},
-      {{"--civil-card", "AK1"}, "civil-card", std::string("AK1")},
-      {{"--date", "2026-02-03"}, "date", std::string("2026-02-03")},
-      {{"--currency", "USD"}, "currency", std::string("USD")},
+  // Two runs, as the options of each mode go together: one of --mode random, one of a type.
+  const std::vector<Case> runs[] = {
+      {
+          {{"--mode", "random"}, "mode", std::string("random")},
+          {{"--negative"}, "negative", true},
+          {{"--interval", "5"}, "interval", std::int64_t{5}},
+      },
+      {
+          {{"--mode", "specific"}, "mode", std::string("specific")},
+          {{"--type", "221"}, "type", std::int64_t{221}},
+          {{"--batch", "3"}, "batch", std::int64_t{3}},
+          {{"--lines", "4"}, "lines", std::int64_t{4}},
+          {{"--customer", "5"}, "customer", std::int64_t{5}},
+          {{"--copies"}, "copies", true},
+          {{"--email", "a@b"}, "email", std::string("a@b")},
+          {{"--copy-keyword", "ΑΝΤ"}, "copy-keyword", std::string("\xC1\xCD\xD4")},
+          {{"--position", "1"}, "position", std::int64_t{1}},
+          {{"--separator", "=="}, "separator", std::string("==")},
+          {{"--layout", "0"}, "layout", std::int64_t{0}},
+          {{"--no-complex"}, "no-complex", true},
+          {{"--issuer-vat", "123"}, "issuer-vat", std::string("123")},
+          {{"--rel-type", "54"}, "rel-type", std::int64_t{54}},
+          {{"--fuel", "20"}, "fuel", std::int64_t{20}},
+          {{"--station-licence"}, "station-licence", true},
+          {{"--withholding"}, "withholding", true},
+          {{"--civil-card", "AK1"}, "civil-card", std::string("AK1")},
+          {{"--date", "2026-02-03"}, "date", std::string("2026-02-03")},
+          {{"--currency", "USD"}, "currency", std::string("USD")},
+      },
   };
-  std::vector<std::string> args = {"--quiet", "--target", "out", "--manifest", "m.jsonl"};
-  for (const Case& c : cases) args.insert(args.end(), c.args.begin(), c.args.end());
-  const CliResult r = RunHere(args);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const Manifest m = Read("m.jsonl");
-  ASSERT_TRUE(m.run);
-  for (const Case& c : cases) {
-    const auto& options = m.run->options;
-    const auto it = std::find_if(options.begin(), options.end(),
-                                 [&](const auto& option) { return option.first == c.field; });
-    ASSERT_NE(it, options.end()) << c.field;
-    EXPECT_TRUE(it->second == c.recorded) << c.field;
+  for (const std::vector<Case>& cases : runs) {
+    std::vector<std::string> args = {"--quiet", "--overwrite", "--target",
+                                     "out",     "--manifest",  "m.jsonl"};
+    for (const Case& c : cases) args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult r = RunHere(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Manifest m = Read("m.jsonl");
+    ASSERT_TRUE(m.run);
+    for (const Case& c : cases) {
+      const auto& options = m.run->options;
+      const auto it = std::find_if(options.begin(), options.end(),
+                                   [&](const auto& option) { return option.first == c.field; });
+      ASSERT_NE(it, options.end()) << c.field;
+      EXPECT_TRUE(it->second == c.recorded) << c.field;
+    }
   }
 }
 

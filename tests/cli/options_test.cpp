@@ -101,6 +101,17 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--count", "3", "--type", "173"},
        "--count: the number of types --mode random draws, but --type makes its own list; give "
        "one of them (--rounds repeats that list)"},
+      {{"--mode", "all", "--interval", "10"},
+       "--interval: the pause after each batch of --mode random, but --mode all makes no pause"},
+      {{"--type", "173", "--interval", "0"},
+       "--interval: the pause after each batch of --mode random, but --type makes no pause"},
+      {{"--mode", "all", "--type", "173"},
+       "--type: the type of --mode specific, but --mode all makes its own list"},
+      {{"--mode", "random", "--type", "173"},
+       "--type: the type of --mode specific, but --mode random makes its own list"},
+      {{"--mode", "specific", "--negative"},
+       "--negative: admits the cancelling types to --mode random and --mode all, but --type "
+       "names its type itself"},
       {{"--rounds", "2"},
        "--rounds: repeats the list of --mode all or --mode specific; --mode random draws --count "
        "types instead"},
@@ -156,8 +167,8 @@ TEST_F(CliTest, ValuesAtTheEdgesAndEveryOptionSpellingAreTaken) {
       {"--count", "0", "--seed", "-2147483648", "--civil-card=", "--email", ""},
       {"--count", "0", "--seed=4294967295", "--separator", "-~-", "--decimal-separator",
        "\xC2\xB7"},
-      {"--batch", "0", "--type", "-763", "--negative", "--fuel", "50", "--currency", "USD"},
-      {"--count", "0", "--jobs", "1"},
+      {"--batch", "0", "--type", "-763", "--fuel", "50", "--currency", "USD"},
+      {"--count", "0", "--jobs", "1", "--negative"},
       {"--count", "0", "--jobs=64"},
       {"--count", "0", "--"},
   };

@@ -99,12 +99,20 @@ TEST_F(RunsViewTest, TheManifestIsSwitchedOnAndOffFromTheWindowAndTheRunsAreList
   });
 }
 
-// The command line's options that a manifest's run record holds, for the same choices.
+// The command line's options that a manifest's run record holds, for the same choices: those
+// the run's mode reads (the record holds every control; the command line refuses a value that
+// the mode would not read).
 std::vector<std::string> RepeatArguments(const RunRecord& run, const std::string& target) {
   std::vector<std::string> args = {"--channel", run.channel, "--seed", std::to_string(run.seed),
                                    "--now",     *run.now,    "--quiet"};
+  std::string mode;
+  for (const auto& [name, value] : run.options)
+    if (name == "mode") mode = std::get<std::string>(value);
   for (const auto& [name, value] : run.options) {
     if (name == "target") continue;
+    if ((name == "count" || name == "interval") && mode != "random") continue;
+    if (name == "type" && mode != "specific") continue;
+    if (name == "negative" && mode == "specific") continue;
     // No fuel type chosen is recorded as 0, which the command line says by leaving --fuel out.
     if (name == "fuel" && value == ManifestValue(std::int64_t{0})) continue;
     if (const auto* tick = std::get_if<bool>(&value)) {
