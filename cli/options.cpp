@@ -416,17 +416,24 @@ void CheckRunShape(const Options& o) {
   // The mode the form runs in: --type implies specific, the form's own default is random.
   const std::string runMode = mode ? *mode : valueOf("--type") ? "specific" : "random";
   const std::string modeGiven = mode ? "--mode " + *mode : "--type";
-  if (valueOf("--count") && (runMode == "all" || runMode == "specific"))
-    Bad("--count: the number of types --mode random draws, but " + modeGiven +
-        " makes its own list; give one of them (--rounds repeats that list)");
-  if (valueOf("--type") && runMode != "specific")
-    Bad("--type: the type of --mode specific, but " + modeGiven + " makes its own list");
-  if (valueOf("--interval") && runMode != "random")
-    Bad("--interval: the pause after each batch of --mode random, but " + modeGiven +
-        " makes no pause");
-  if (valueOf("--negative") && runMode == "specific")
-    Bad("--negative: admits the cancelling types to --mode random and --mode all, but --type "
-        "names its type itself");
+  // A value the mode would not read is refused, each saying what reads it instead (a mode
+  // that is none is refused as the form is set).
+  const bool known = runMode == "all" || runMode == "random" || runMode == "specific";
+  for (const auto& [given, value] : o.formSettings) {
+    if (!known || ReadInMode(*FindFormOption(std::string_view(given).substr(2)), runMode)) continue;
+    if (given == "--count")
+      Bad("--count: the number of types --mode random draws, but " + modeGiven +
+          " makes its own list; give one of them (--rounds repeats that list)");
+    if (given == "--type")
+      Bad("--type: the type of --mode specific, but " + modeGiven + " makes its own list");
+    if (given == "--interval")
+      Bad("--interval: the pause after each batch of --mode random, but " + modeGiven +
+          " makes no pause");
+    if (given == "--negative")
+      Bad("--negative: admits the cancelling types to --mode random and --mode all, but --type "
+          "names its type itself");
+    Bad(given + ": " + modeGiven + " does not read it");
+  }
   if (o.rounds && runMode == "random")
     Bad("--rounds: repeats the list of --mode all or --mode specific; --mode random draws "
         "--count types instead");

@@ -4,6 +4,7 @@
 
 #include "esend/esend_line.h"
 #include "manifest/manifest_record.h"
+#include "recorder/form_options.h"
 
 namespace halyard {
 namespace {
@@ -107,9 +108,10 @@ std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
   for (const auto& [name, value] : run) {
     if (name == "target") continue;
     if (name == kDecimalSeparatorOption ? !positional : value == valueOf(defaults, name)) continue;
-    if ((name == "count" && mode != ManifestValue(std::string("random"))) ||
-        (name == "type" && mode != ManifestValue(std::string("specific"))))
-      continue;
+    // What the run's mode does not read is no choice of it, and the command line refuses it.
+    const FormOption* option = FindFormOption(name);
+    const auto* modeText = std::get_if<std::string>(&mode);
+    if (option && modeText && !ReadInMode(*option, *modeText)) continue;
     if (const auto* tick = std::get_if<bool>(&value)) {
       if (*tick) options += " --" + name;
     } else if (const auto* number = std::get_if<std::int64_t>(&value)) {

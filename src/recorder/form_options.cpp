@@ -52,7 +52,8 @@ std::vector<FormOption> MakeFormOptions() {
                Default(d::kOfDocs),
        .least = 0,
        .most = kInt32Max,
-       .reading = WholeInteger},
+       .reading = WholeInteger,
+       .modes = {"random"}},
       {.name = "type",
        .kind = K::kNumberCode,
        .control = Control::SPECIFIC,
@@ -60,12 +61,14 @@ std::vector<FormOption> MakeFormOptions() {
        .valueName = "CODE",
        .help = "the document type code of --mode specific (implies it)",
        .item = "document type",
-       .listedIn = "types"},
+       .listedIn = "types",
+       .modes = {"specific"}},
       {.name = "negative",
        .kind = K::kFlag,
        .control = Control::NEGATIVEDOC,
        .group = kWhatToMake,
-       .help = "admit the cancelling (negative) document types to --mode all and random"},
+       .help = "admit the cancelling (negative) document types to --mode all and random",
+       .modes = {"all", "random"}},
       {.name = "batch",
        .kind = K::kNumber,
        .control = Control::OFBATCH,
@@ -94,7 +97,8 @@ std::vector<FormOption> MakeFormOptions() {
                Default(d::kInterval),
        .least = 0,
        .most = kInt32Max,
-       .reading = WholeInteger},
+       .reading = WholeInteger,
+       .modes = {"random"}},
       {.name = "customer",
        .kind = K::kIndex,
        .control = Control::CUSTOMER,
@@ -210,6 +214,11 @@ const FormOption* FindFormOption(std::string_view name) {
   const auto it =
       std::find_if(all.begin(), all.end(), [&](const FormOption& o) { return o.name == name; });
   return it == all.end() ? nullptr : &*it;
+}
+
+bool ReadInMode(const FormOption& option, std::string_view mode) {
+  return option.modes.empty() ||
+         std::find(option.modes.begin(), option.modes.end(), mode) != option.modes.end();
 }
 
 const std::vector<std::string>& LayoutDescriptions() {

@@ -46,6 +46,8 @@ struct FormOption {
   std::string_view item{};           // kNumberCode, kWordCode: what an item is, "document type"
   std::string_view listedIn{};  // the table of `halyard-cli list` that shows the values, or empty
   std::vector<RadioChoice> choices{};  // kRadio
+  // The values of --mode whose runs read the control ("random"); empty when every run does.
+  std::vector<std::string_view> modes{};
 };
 
 // Every option that sets the form, in the order of --help and of the run record.
@@ -53,6 +55,10 @@ const std::vector<FormOption>& FormOptions();
 
 // The option of that name ("count"), or none.
 const FormOption* FindFormOption(std::string_view name);
+
+// Whether a run of `mode` ("all", "random" or "specific", as the run record holds it) reads
+// the option's control: a value the run would not read is no choice of that run.
+bool ReadInMode(const FormOption& option, std::string_view mode);
 
 // The ESEND data line's layouts of --layout, by index: what each puts on the line.
 const std::vector<std::string>& LayoutDescriptions();

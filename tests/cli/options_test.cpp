@@ -92,6 +92,7 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--now", "2026-01-02 24:00:00"},
        "--now: expected a time \"YYYY-MM-DD hh:mm:ss\": \"2026-01-02 24:00:00\""},
       {{"--mode", "some"}, "--mode: expected all, random or specific: some"},
+      {{"--mode", "some", "--count", "2"}, "--mode: expected all, random or specific: some"},
       {{"--summary", "xml"}, "--summary: expected text or json: xml"},
       {{"--mode", "all", "--rounds", "0"}, "--rounds: 0 is out of range (1 to 1000000)"},
       // options that do not go together

@@ -10,6 +10,7 @@
 #include "form/runs_view.h"
 #include "generation/channel_defaults.h"
 #include "manifest/manifest_reader.h"
+#include "recorder/form_options.h"
 #include "support/cp1253.h"
 #include "form_logic/form_logic_fixture.h"
 
@@ -110,9 +111,8 @@ std::vector<std::string> RepeatArguments(const RunRecord& run, const std::string
     if (name == "mode") mode = std::get<std::string>(value);
   for (const auto& [name, value] : run.options) {
     if (name == "target") continue;
-    if ((name == "count" || name == "interval") && mode != "random") continue;
-    if (name == "type" && mode != "specific") continue;
-    if (name == "negative" && mode == "specific") continue;
+    if (const FormOption* option = FindFormOption(name); option && !ReadInMode(*option, mode))
+      continue;
     // No fuel type chosen is recorded as 0, which the command line says by leaving --fuel out.
     if (name == "fuel" && value == ManifestValue(std::int64_t{0})) continue;
     if (const auto* tick = std::get_if<bool>(&value)) {
@@ -232,6 +232,46 @@ TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromItsReportAlone) {
   for (const std::string name : {"3.txt", "4.txt", "5.txt"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadBytes(again / name), ReadBytes(OnDisk(out) / name)) << line;
+  }
+}
+
+// A control the run's mode does not read (a pause beside All docs, Negative beside Specific) is
+// left out of the report's command line, which the command line would refuse; the line makes
+// the run's files again.
+TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
+  const struct {
+    Control mode;
+    const char* leftOut;
+  } cases[] = {{Control::DOCENUM1, "--interval"}, {Control::DOCENUM3, "--negative"}};
+  for (const auto& c : cases) {
+    const std::string out = Folder(c.leftOut + 2);
+    Click("OUT_ASCII");
+    form_->SetText(Control::OUTPRINTER, out);
+    form_->SetChecked(c.mode, true);
+    form_->SetItemIndex(Control::SPECIFIC, 7);
+    form_->SetText(Control::INTERVAL, "20");
+    form_->SetChecked(Control::NEGATIVEDOC, true);
+    Click("ButtonCreate");
+    ASSERT_EQ(Said(), "");
+    const std::string report = Cp1253ToUtf8(form_->RunReport());
+    const std::string intro = "To repeat it: halyard-cli ";
+    const std::size_t at = report.find(intro);
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::string line =
+        report.substr(at + intro.size(), report.find("\r\n", at) - at - intro.size());
+    EXPECT_EQ(line.find(c.leftOut), std::string::npos) << line;
+    std::vector<std::string> args = ShellWords(line);
+    const fs::path again = home_.Path() / (std::string("again-") + (c.leftOut + 2));
+    for (std::string& arg : args)
+      if (arg.starts_with("--target=")) arg = "--target=" + again.string();
+    args.push_back("--quiet");
+    const ProgramResult repeated = RunProgram(HALYARD_CLI, args);
+    ASSERT_EQ(repeated.exitCode, 0) << line << "\n" << repeated.err;
+    const std::vector<std::string> files = FileNamesIn(OnDisk(out));
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(FileNamesIn(again), files) << line;
+    for (const std::string& name : files)
+      EXPECT_EQ(ReadBytes(again / name), ReadBytes(OnDisk(out) / name)) << name << ": " << line;
   }
 }
 
