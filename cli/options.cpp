@@ -235,9 +235,10 @@ const char* const kFooter =
     R"(Exit status:
   0    every batch was delivered, or the reader of --target - or --show went
        away early
-  1    a batch failed, or the manifest could not be written to the end
+  1    a batch failed (a port that cannot be opened fails each batch), or the
+       manifest could not be written to the end
   2    a bad argument: nothing was made
-  3    the run ended before its first batch: its folder, port, printer, spooler
+  3    the run ended before its first batch: its folder, printer, spooler
        library or manifest could not be had, or it would replace files there
   130  stopped by SIGINT (Ctrl-C) after the batch under way; a second SIGINT
        ends the run at once, removing the file being written

@@ -125,6 +125,11 @@ TEST_F(CliTest, ExitCodesTellDeliveredFailedAndNotStarted) {
   CliResult r = Run({"--count", "2", "--channel", "port", "--target", failingPort, "--quiet"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+  // A port is opened for each batch: one that is not there fails each, as the table says.
+  const std::string missingPort = (dir_ / "none").string();
+  r = Run({"--count", "2", "--channel", "port", "--target", missingPort, "--quiet"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind("halyard-cli: No such port \"" + missingPort + "\"", 0), 0u) << r.err;
   // A folder that cannot be created ends the run before its first batch.
   halyard::test::WriteBytes(dir_ / "file", "x");
   r = Run({"--target", (dir_ / "file" / "sub").string(), "--quiet"});
