@@ -261,6 +261,17 @@ TEST_F(RunToldTest, RunsStartedInOneSecondEachWriteAManifestOfTheirOwn) {
                       "Manifest: " + manifests + sep + "halyard-20261218-093000.jsonl",
                       "Manifest: " + manifests + sep + "halyard-20261218-093000-2.jsonl",
                       "Manifest: " + manifests + sep + "halyard-20261218-093000-3.jsonl"}));
+
+#ifndef _WIN32
+  // A link under the next name, leading nowhere: passed over, and nothing written through it.
+  const std::filesystem::path link = OnDisk(manifests) / "halyard-20261218-093000-4.jsonl";
+  std::filesystem::create_symlink(home_.Path() / "elsewhere.jsonl", link);
+  Click("ButtonCreate");
+  EXPECT_TRUE(form_->RunReport().ends_with("halyard-20261218-093000-5.jsonl"))
+      << form_->RunReport();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(home_.Path() / "elsewhere.jsonl"));
+#endif
 }
 
 }  // namespace
