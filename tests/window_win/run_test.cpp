@@ -81,6 +81,36 @@ TEST_F(RunTest, VerifyInTheRunsViewFindsAByteChangedInADeliveredFile) {
   EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Window()) != FALSE; }));
 }
 
+// The check box of the Runs view asks for the manifests' folder in the system's folder picker;
+// the next run writes its manifest there.
+TEST_F(RunTest, TheManifestIsSwitchedOnInTheRunsViewAndTheNextRunWritesOne) {
+  const fs::path manifests = Scratch() / "manifests";
+  fs::create_directory(manifests);
+  ASSERT_NE(Start(), nullptr);
+  Click("ButtonRuns");
+  const HWND runs = Program().WaitForWindow(L"Halyard: Runs", L"HalyardRuns");
+  ASSERT_NE(runs, nullptr);
+  constexpr int kManifestOn = 201, kManifestFolder = 202;
+  Press(ChildWithId(runs, kManifestOn));
+  const HWND picker = Program().WaitForWindow(L"Folder of the runs' manifests");
+  ASSERT_NE(picker, nullptr) << "no folder picker";
+  ASSERT_TRUE(Activate(picker));
+  TypeText(manifests.wstring());
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(picker); })) << "the picker stays";
+  EXPECT_TRUE(WaitUntil([&] {
+    return TextOf(ChildWithId(runs, kManifestFolder)) == manifests.wstring();
+  })) << Narrow(TextOf(ChildWithId(runs, kManifestFolder)));
+  EXPECT_EQ(Ask(ChildWithId(runs, kManifestOn), BM_GETCHECK), BST_CHECKED);
+  EXPECT_EQ(ReadSetting(L"Manifest"), manifests.wstring());
+  PostMessageW(runs, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(runs) && IsWindowEnabled(Window()) != FALSE; }));
+
+  Type("OUTPRINTER", (Scratch() / "out").wstring());
+  ASSERT_TRUE(CreateAndWait());
+  EXPECT_EQ(FileNamesIn(manifests).size(), 1u);
+}
+
 TEST_F(RunTest, ARunIntoAGreekFolderWithABlankIsReadBackWhole) {
   const fs::path manifests = Scratch() / "manifests";
   fs::create_directory(manifests);
