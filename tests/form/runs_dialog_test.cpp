@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -104,8 +105,12 @@ TEST_F(RunsDialogTest, VerifyInTheWindowFindsAByteChangedInADeliveredFile) {
   EXPECT_TRUE(copied.startsWith("File\tDocument\tRule\tReason\r\n")) << copied.toStdString();
   EXPECT_TRUE(copied.contains("\t1\thash\t")) << copied.toStdString();
 
-  // Cancel, live while the verify goes: no verdict, and Verify can be pressed again.
+  // Cancel, live while the verify goes and shows how far it is: no verdict, and Verify can be
+  // pressed again.
   QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(In<QProgressBar>(&dialog, "VerifyProgress")->isVisibleTo(&dialog));
+    EXPECT_TRUE(In<QLabel>(&dialog, "VerifyProgressText")->text().startsWith("Verifying: "))
+        << In<QLabel>(&dialog, "VerifyProgressText")->text().toStdString();
     ASSERT_TRUE(In<QPushButton>(&dialog, "VerifyCancel")->isEnabled());
     In<QPushButton>(&dialog, "VerifyCancel")->click();
   });
@@ -113,6 +118,7 @@ TEST_F(RunsDialogTest, VerifyInTheWindowFindsAByteChangedInADeliveredFile) {
   EXPECT_TRUE(In<QLabel>(&dialog, "Verdict")->text().startsWith("Cancelled: "))
       << In<QLabel>(&dialog, "Verdict")->text().toStdString();
   EXPECT_TRUE(In<QPushButton>(&dialog, "VerifyRun")->isEnabled());
+  EXPECT_FALSE(In<QProgressBar>(&dialog, "VerifyProgress")->isVisibleTo(&dialog));
 }
 
 }  // namespace
