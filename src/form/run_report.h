@@ -53,8 +53,8 @@ std::string RepeatOptions(const RunAccount& account);
 // RecordedOptions reads them), so that they need not be on the form any more: "--channel C
 // --target=T", then "--NAME=VALUE" (a flag "--NAME") for each choice that is not the window's
 // own default (`defaults`, read the same way from the form as it opened), in the order of the
-// options. The count goes with a random run and the type with a specific one alone, as the
-// command line takes them; the decimal mark goes with the layout that prints it.
+// options. Each goes only beside a mode that reads it (ReadInMode), as the command line takes
+// them; the decimal mark goes with the layout that prints it.
 std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
                           const RecordedOptionList& defaults);
 
