@@ -2,10 +2,11 @@
 # The print server of the Windows printing tests, started and ended by ctest around them: a
 # private cupsd of their own, which Wine's print spooler lists as Windows printers.
 #
-#   cups_server.sh start FOLDER
+#   cups_server.sh start FOLDER [empty]
 #       starts cupsd on the socket FOLDER/cups.sock (the tests' CUPS_SERVER) with its own
-#       configuration, spool and state below FOLDER (a link to a folder under /tmp), and the queues "alpha" and "office"
-#       (taking jobs) and "zeta" (refusing them). Each queue prints with the generic PDF driver
+#       configuration, spool and state below FOLDER (a link to a folder under /tmp), and the
+#       queues "alpha" and "office" (taking jobs) and "zeta" (refusing them); with "empty", a
+#       server that has no queue at all. Each queue prints with the generic PDF driver
 #       into a backend that keeps every job in FOLDER/jobs/QUEUE: ID.pdf, ID.txt (its text,
 #       pages apart by form feeds), ID.images (its pictures) and last ID.title (the job's name).
 #   cups_server.sh stop FOLDER
@@ -17,6 +18,8 @@ set -eu
 
 action=$1
 folder=$2
+queues="alpha office zeta"
+[ "${3:-}" = empty ] && queues=""
 pidFile="$folder/cupsd.pid"
 socket="$folder/cups.sock"
 
@@ -111,7 +114,7 @@ CONF
     done
     # A server that has just begun to answer may still refuse a queue: each is tried again a
     # few times, and what it said last is told.
-    for queue in alpha office zeta; do
+    for queue in $queues; do
       tries=0
       until /usr/sbin/lpadmin -h "$socket" -p "$queue" -E -v "capture:$folder/jobs/$queue" \
         -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>"$folder/log/lpadmin.err"; do
@@ -125,7 +128,7 @@ CONF
         sleep 0.1
       done
     done
-    /usr/sbin/cupsreject -h "$socket" zeta
+    [ -z "$queues" ] || /usr/sbin/cupsreject -h "$socket" zeta
     echo "print server $socket (cupsd $(cat "$pidFile"))"
     ;;
   stop)
