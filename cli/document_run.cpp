@@ -417,6 +417,14 @@ std::optional<RunServices> DocumentRun::Services() {
       if (!b.delivery.Ok()) return;
       known_.bytes += b.delivery.bytes;
       failures_.RowOver();
+      // What the channel noted of the batch (its pages printed without the logo), told when it
+      // first comes, once for the run.
+      const std::string& note = b.delivery.note;
+      if (!note.empty() &&
+          std::find(known_.notes.begin(), known_.notes.end(), note) == known_.notes.end()) {
+        known_.notes.push_back(note);
+        ReportLine(Cp1253ToUtf8(note));
+      }
       if (!files) return;
       lastFile_ = Cp1253ToUtf8(b.target);
       if (firstFile_.empty()) firstFile_ = lastFile_;
@@ -467,7 +475,6 @@ std::optional<RunSummary> DocumentRun::Run(RunServices services) {
 }
 
 int DocumentRun::Report(const RunSummary& summary) {
-  for (const std::string& note : summary.notes) cli::Report(Cp1253ToUtf8(note));
   const int signal = InterruptSignal();
   const bool notStarted = manifestRefused_ || !summary.started;
   const bool stopped = signal != 0 || (endedAtFailure_ && summary.stopped);

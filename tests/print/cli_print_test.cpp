@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/child_process.h"
 #include "common/run_program.h"
 #include "common/scratch_folder.h"
 #include "pdf_probe.h"
@@ -114,6 +115,26 @@ TEST_F(CliPrintTest, aLogoThatIsMissingOrDamagedIsSaidOnceAndThePagesPrintWithou
     EXPECT_EQ(Split(printed.err, '\n').size(), 1u) << printed.err;
   }
   EXPECT_EQ(server_.WaitForFinishedJobs("office", 4).size(), 4u);
+}
+
+// Told as soon as the first job without it is printed, not at the end of the run, so that a
+// tester watching a long run, or one that a second Ctrl-C ends, has heard it.
+TEST_F(CliPrintTest, aLogoLeftOutIsToldWhenTheFirstJobIsPrintedAndNotAgain) {
+  server_.AddQueue("office");
+  // Its errors read here line by line; a pause after each of its eight batches.
+  ChildProcess run({"/bin/sh", "-c",
+                    "unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; CUPS_SERVER=\"$1\" exec \"$0\" "
+                    "--channel printer --target office --count 8 --interval 250 --quiet "
+                    "2>&1 >/dev/null",
+                    HALYARD_CLI, server_.Address()});
+  ASSERT_TRUE(run.Started());
+  EXPECT_EQ(run.ReadLine(), "halyard-cli: The logo \"logo_sample.bmp\" in \"" + folder_.Path() +
+                                "\" is not there: the pages are printed without it");
+  // Its later jobs, each after a pause, are still to come.
+  EXPECT_LT(server_.Jobs("office").size(), 8u) << "told only at the end of the run";
+  EXPECT_EQ(run.ReadLine(), "");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(server_.WaitForFinishedJobs("office", 8).size(), 8u);
 }
 
 TEST_F(CliPrintTest, reportsEveryRefusedJobAndEndsWithAFailure) {

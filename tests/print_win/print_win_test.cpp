@@ -172,7 +172,7 @@ TEST_F(PrintWinTest, withoutATargetTheFirstPrinterInAlphabeticalOrderPrints) {
 }
 
 // The logo of the current folder is on every page; one that is not there or cannot be read is
-// left out, the pages print all the same, and the run says so once, not for each job.
+// left out, the pages print all the same, and the run of three jobs says so once, not for each.
 TEST_F(PrintWinTest, theLogoOfTheCurrentFolderIsOnEveryPageAndAMissingOrDamagedOneIsLeftOut) {
   struct Case {
     const char* what;
@@ -189,7 +189,7 @@ TEST_F(PrintWinTest, theLogoOfTheCurrentFolderIsOnEveryPageAndAMissingOrDamagedO
     if (c.logo) WriteBytes(folder_ / "logo_sample.bmp", *c.logo);
     const std::vector<int> before = JobIds("office");
     const ProgramResult printed = Cli(
-        {"--channel", "printer", "--target", "office", "--count", "2", "--batch", "2", "--quiet"});
+        {"--channel", "printer", "--target", "office", "--count", "3", "--batch", "2", "--quiet"});
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
     if (c.said) {
       EXPECT_THAT(printed.err,
@@ -200,8 +200,8 @@ TEST_F(PrintWinTest, theLogoOfTheCurrentFolderIsOnEveryPageAndAMissingOrDamagedO
     } else {
       EXPECT_EQ(printed.err, "");
     }
-    const std::vector<Job> jobs = NewJobs("office", before, 2);
-    ASSERT_EQ(jobs.size(), 2u);
+    const std::vector<Job> jobs = NewJobs("office", before, 3);
+    ASSERT_EQ(jobs.size(), 3u);
     for (const Job& job : jobs) {
       EXPECT_EQ(job.pages.size(), 2u);
       // pdfimages -list: two heading lines, then one line for each picture of each page.
