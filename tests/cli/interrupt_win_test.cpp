@@ -1,9 +1,10 @@
 // Ctrl-C, Ctrl-Break and the console's close during a real run: halyard-cli.exe on a console of
-// its own, which the test joins to press Ctrl-C there. Wine's console sends no other event
-// (GenerateConsoleCtrlEvent refuses Ctrl-Break, and a console without a display has no window
-// to close), so those reach the program as Windows' console delivers every event: on a thread
-// of the program's own that starts at kernel32's CtrlRoutine with the event, which calls the
-// handlers the program installed.
+// its own, which the test joins to press Ctrl-C there. Wine's console sends no other event:
+// GenerateConsoleCtrlEvent refuses Ctrl-Break with error 6, the Break key gives none, and
+// closing its window ends the programs on it at once without calling their handlers. So those
+// reach the program as Windows' console delivers every event: on a thread of the program's own
+// that starts at kernel32's CtrlRoutine with the event, which calls the handlers the program
+// installed.
 #include <windows.h>
 
 #include <chrono>
