@@ -490,8 +490,11 @@ void TForm5::ButtonCreateClick() {
   if (!summary.started && account_.notStarted.empty())
     account_.notStarted =
         SelectedChannel(*this) == Channel::kNone ? "no output channel is chosen" : "cancelled";
+  const bool madeNothing = summary.started && summary.documents == 0 && !nothingMade.empty();
+  // Told whole in the report too, which the status line may have to shorten.
+  if (madeNothing) account_.madeNothing = nothingMade;
   EndOfRun(summary);
-  if (summary.started && summary.documents == 0 && !nothingMade.empty()) {
+  if (madeNothing) {
     SetText(Control::LabelStatus, nothingMade);
     RedrawNow(Control::LabelStatus);
   }

@@ -137,6 +137,7 @@ std::string RunReportText(const RunAccount& account, const RunSummary& summary) 
        Count(summary.documents, "document", "documents") + " made; " +
        Count(summary.batches - summary.failedBatches, "batch", "batches") + " delivered, " +
        std::to_string(summary.failedBatches) + " failed.");
+  if (!account.madeNothing.empty()) line(account.madeNothing + ".");
   if (account.failures > 0) {
     std::string first = "First failure: batch " + std::to_string(account.firstFailedBatch);
     if (!account.firstFailedTarget.empty()) first += ", " + account.firstFailedTarget;

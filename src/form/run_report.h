@@ -26,8 +26,9 @@ struct RunAccount {
   std::int64_t failures = 0;
   std::int64_t firstFailedBatch = 0;  // from 1
   std::string firstFailedTarget, firstFailure;
-  std::string notStarted;  // why it ended before its first batch: "" for no message
-  std::string manifest;    // the file written, "" for none
+  std::string notStarted;   // why it ended before its first batch: "" for no message
+  std::string madeNothing;  // the field whose value made no documents, as the status line says
+  std::string manifest;     // the file written, "" for none
   std::string manifestFailure;
 
   // The first failure, told once.

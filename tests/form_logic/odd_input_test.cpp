@@ -39,10 +39,15 @@ TEST_F(OddInputTest, ValuesThatMakeNoDocumentsAreSaidOnceOnTheStatusLineNamingTh
     form_->SetText(Control::OFDOCS, c.count);
     form_->SetText(Control::OFBATCH, c.batch);
     Click("ButtonCreate");
+    const std::string& report = form_->RunReport();
     if (c.said.empty()) {
       EXPECT_EQ(form_->Text(Control::LabelStatus), "1");
+      EXPECT_EQ(report.find("makes no documents"), std::string::npos) << report;
     } else {
       EXPECT_EQ(form_->Text(Control::LabelStatus), c.said);
+      // Whole in the report, which the status line may shorten.
+      EXPECT_TRUE(report.starts_with("Finished: 0 documents made; ")) << report;
+      EXPECT_NE(report.find("\r\n" + c.said + ".\r\n"), std::string::npos) << report;
     }
     EXPECT_EQ(Said(), "");  // no box, in any case
     EXPECT_EQ(form_->Text(Control::OFDOCS), "1") << "the auto reset still follows";
