@@ -8,7 +8,8 @@
 #       queues "alpha" and "office" (taking jobs) and "zeta" (refusing them); with "empty", a
 #       server that has no queue at all. Each queue prints with the generic PDF driver
 #       into a backend that keeps every job in FOLDER/jobs/QUEUE: ID.pdf, ID.txt (its text,
-#       pages apart by form feeds), ID.images (its pictures) and last ID.title (the job's name).
+#       pages apart by form feeds), ID.images (its pictures), ID.bbox (each word and its box),
+#       ID.fonts (its fonts) and last ID.title (the job's name).
 #   cups_server.sh stop FOLDER
 #       ends that cupsd.
 #
@@ -61,6 +62,8 @@ keep=${DEVICE_URI#capture:}/$1
 if [ $# -ge 6 ]; then cat "$6" >"$keep.pdf"; else cat >"$keep.pdf"; fi
 pdftotext -layout "$keep.pdf" "$keep.txt" 2>/dev/null || : >"$keep.txt"
 pdfimages -list "$keep.pdf" >"$keep.images" 2>/dev/null || : >"$keep.images"
+pdftotext -bbox "$keep.pdf" "$keep.bbox" 2>/dev/null || : >"$keep.bbox"
+pdffonts "$keep.pdf" >"$keep.fonts" 2>/dev/null || : >"$keep.fonts"
 printf '%s' "$3" >"$keep.title.new"
 mv "$keep.title.new" "$keep.title"
 BACKEND

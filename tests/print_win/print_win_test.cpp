@@ -5,10 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <windows.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +34,8 @@ struct Job {
   std::string title;
   std::vector<std::string> pages;  // the text of each page, UTF-8
   std::string images;              // pdfimages -list
+  std::string words;               // pdftotext -bbox: each word with its box, in points
+  std::string fonts;               // pdffonts
 };
 
 std::vector<std::string> Split(const std::string& text, char at) {
@@ -79,7 +85,8 @@ std::vector<Job> NewJobs(const std::string& queue, const std::vector<int>& befor
     const std::string file = (folder / std::to_string(id)).string();
     std::vector<std::string> pages = Split(ReadBytes(file + ".txt"), '\f');
     if (!pages.empty() && OneBlank(pages.back()).empty()) pages.pop_back();
-    jobs.push_back({id, ReadBytes(file + ".title"), pages, ReadBytes(file + ".images")});
+    jobs.push_back({id, ReadBytes(file + ".title"), pages, ReadBytes(file + ".images"),
+                    ReadBytes(file + ".bbox"), ReadBytes(file + ".fonts")});
   }
   return jobs;
 }
@@ -209,6 +216,56 @@ TEST_F(PrintWinTest, theLogoOfTheCurrentFolderIsOnEveryPageAndAMissingOrDamagedO
       EXPECT_EQ(lines, 2u + static_cast<std::size_t>(c.images)) << job.images;
     }
   }
+}
+
+// The smallest left and top of the words' boxes, in points.
+std::pair<double, double> TextCorner(const std::string& words) {
+  static const std::regex box("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"");
+  double left = 1e9, top = 1e9;
+  for (auto it = std::sregex_iterator(words.begin(), words.end(), box);
+       it != std::sregex_iterator(); ++it) {
+    left = std::min(left, std::stod((*it)[1]));
+    top = std::min(top, std::stod((*it)[2]));
+  }
+  return {left, top};
+}
+
+// The page in the printer's own dots, from the corner of its printable area: the text from 20
+// dots in and 400 down, the logo at its own size, one pixel a dot; the totals in the bold of
+// the body's face.
+TEST_F(PrintWinTest, thePageIsLaidOutInThePrintersDotsFromItsPrintableArea) {
+  WriteBytes(folder_ / "logo_sample.bmp", BlackBitmap(60, 30));
+  const HDC printer = CreateDCW(L"WINSPOOL", L"office", nullptr, nullptr);
+  ASSERT_NE(printer, nullptr);
+  const int dpiX = GetDeviceCaps(printer, LOGPIXELSX), dpiY = GetDeviceCaps(printer, LOGPIXELSY);
+  const int offsetX = GetDeviceCaps(printer, PHYSICALOFFSETX);
+  const int offsetY = GetDeviceCaps(printer, PHYSICALOFFSETY);
+  DeleteDC(printer);
+
+  const std::vector<int> before = JobIds("office");
+  const ProgramResult printed = Cli(
+      {"--channel", "printer", "--target", "office", "--type", "173", "--seed", "5", "--quiet"});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  const std::vector<Job> jobs = NewJobs("office", before, 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto [left, top] = TextCorner(jobs[0].words);
+  EXPECT_NEAR(left, (offsetX + 20) * 72.0 / dpiX, 0.5) << jobs[0].words;
+  // The top of the first line's glyphs: at most a few dots below the top of its cells.
+  const double cellTop = (offsetY + 400) * 72.0 / dpiY;
+  EXPECT_GE(top, cellTop - 0.25) << jobs[0].words;
+  EXPECT_LE(top, cellTop + 1.5) << jobs[0].words;
+  // pdfimages -list: the logo's width, height and its pixels per inch among its columns.
+  EXPECT_THAT(jobs[0].images, ::testing::ContainsRegex(" 60 +30 .* " + std::to_string(dpiX) + " +" +
+                                                       std::to_string(dpiY) + " "))
+      << jobs[0].images;
+  // One face, in its regular and its bold, whatever face stands for Courier New here.
+  const std::regex font("[A-Z]{6}\\+([A-Za-z]+)(-Bold)? ");
+  std::set<std::string> regular, bold;
+  for (auto it = std::sregex_iterator(jobs[0].fonts.begin(), jobs[0].fonts.end(), font);
+       it != std::sregex_iterator(); ++it)
+    ((*it)[2].matched ? bold : regular).insert((*it)[1]);
+  EXPECT_EQ(regular.size(), 1u) << jobs[0].fonts;
+  EXPECT_EQ(bold, regular) << jobs[0].fonts;
 }
 
 TEST_F(PrintWinTest, aPrinterThatIsNotThereEndsTheRunAndARefusedJobFailsEachBatch) {
