@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "generation/channel_defaults.h"
+#include "generation/form_defaults.h"
 #include "listing.h"
 #include "recorder/form_options.h"
 #include "run_options.h"
@@ -345,10 +346,17 @@ std::unique_ptr<CLI::App> MakeApp(Options& o) {
   }
   for (const RunOption& r : RunOptions()) {
     const auto take = r.take;
+    const std::string& name = r.name;
     if (r.valueName.empty())
-      flag(r.name, r.group, r.help, [&o, take] { take(o, ""); });
+      flag(r.name, r.group, r.help, [&o, take, &name] {
+        o.runOptionsGiven.push_back(name);
+        take(o, "");
+      });
     else
-      value(r.name, r.group, r.valueName, r.help, [&o, take](const std::string& v) { take(o, v); });
+      value(r.name, r.group, r.valueName, r.help, [&o, take, &name](const std::string& v) {
+        o.runOptionsGiven.push_back(name);
+        take(o, v);
+      });
   }
   AddVerifyCommand(*app, o.verify);
   AddListCommand(*app, o.list);
@@ -438,12 +446,33 @@ void CheckRunShape(const Options& o) {
   if (o.rounds && runMode == "random")
     Bad("--rounds: repeats the list of --mode all or --mode specific; --mode random draws "
         "--count types instead");
-  if (o.append && o.channel != Channel::kAscii)
-    Bad("--append: numbers the files of --channel ascii on; the " +
-        std::string(ChannelName(o.channel)) + " channel numbers no files");
   if (o.append && o.counters)
     Bad("--counters: its file number and --append both say where the files are numbered on "
         "from; give one of them");
+}
+
+// The layout the run's ESEND line takes: the one given, the form's own by default; -1 for an
+// index that names none, which the form refuses as it is set.
+int RunLayout(const Options& o) {
+  for (const auto& [given, value] : o.formSettings) {
+    if (given != "--" + std::string(kLayoutOption)) continue;
+    try {
+      return static_cast<int>(
+          WholeNumber(given, value, 0, static_cast<std::int64_t>(LayoutDescriptions().size()) - 1));
+    } catch (const BadArgument&) {
+      return -1;
+    }
+  }
+  return form_defaults::kOrganosisIndex;
+}
+
+// The command line's own options given that the run's channel or layout would not read.
+void CheckWhatTheRunReads(const Options& o) {
+  const int layout = RunLayout(o);
+  for (const RunOption& r : RunOptions())
+    if (std::find(o.runOptionsGiven.begin(), o.runOptionsGiven.end(), r.name) !=
+        o.runOptionsGiven.end())
+      CheckReadByRun(r, o, layout);
 }
 
 // The options of where the documents go that do not fit together, or name nothing.
@@ -454,15 +483,13 @@ void CheckDeliveryShape(const Options& o) {
   if (o.target && *o.target == "-" && o.channel != Channel::kAscii && !o.show)
     Bad("--target: - is standard output, which takes the documents of --channel ascii only "
         "(--show shows those of any channel)");
-  if (o.spoolerLibrary && o.channel != Channel::kVirtual)
-    Bad("--spooler-library: only --channel virtual loads the spooler library, not --channel " +
-        std::string(ChannelName(o.channel)));
   if (!o.Preview()) return;
   const std::string preview = o.show ? "--show" : "--target -";
   if (o.spoolerLibrary) Bad("--spooler-library: " + preview + " loads no library");
   if (o.manifest) Bad("--manifest: " + preview + " delivers nothing to record");
   if (o.append) Bad("--append: " + preview + " numbers no files");
   if (o.overwrite) Bad("--overwrite: " + preview + " replaces no file");
+  if (o.jobs) Bad("--jobs: " + preview + " writes no files");
   if (o.summary == Options::Summary::kJson)
     Bad("--summary json: the documents of " + preview +
         " take standard output; the summary goes to standard error");
@@ -494,6 +521,7 @@ Options Parse(const std::vector<std::string>& args) {
   if (o.defectRate && !o.defectKinds)
     Bad("--defect-rate: only with --defect, which names the faults" + defects::DefectKindsNamed());
   CheckRunShape(o);
+  CheckWhatTheRunReads(o);
   CheckDeliveryShape(o);
   if (o.list.chosen) {
     if (args.front() != "list")

@@ -56,6 +56,7 @@ struct Options {
   bool quiet = false;
   bool help = false;
   bool version = false;
+  std::vector<std::string> runOptionsGiven;  // the command line's own options given, as listed
   // The form options given, each with its value as typed; checked and applied by ApplyToForm.
   std::vector<std::pair<std::string, std::string>> formSettings;  // option name, value
   VerifyRequest verify;  // the verify command, when chosen, instead of a run

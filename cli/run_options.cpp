@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include <algorithm>
+
 #include "defects/defect_maker.h"
+#include "esend/esend_line.h"
 #include "generation/channel.h"
 #include "generation/channel_defaults.h"
 #include "recorder/recorded_options.h"
@@ -54,6 +57,43 @@ RunOption Flag(std::string name, std::string_view group, std::string help, Held 
   return flag;
 }
 
+// "--channel ascii and sap": the channels of a list, or the layouts ("--layout 2").
+std::string Phrase(std::string_view option, const std::vector<std::string>& values) {
+  std::string phrase = std::string(option);
+  for (std::size_t k = 0; k < values.size(); ++k)
+    phrase += (k == 0 ? " " : k + 1 == values.size() ? " and " : ", ") + values[k];
+  return phrase;
+}
+
+std::string ChannelsPhrase(const std::vector<Channel>& channels) {
+  std::vector<std::string> names;
+  for (const Channel channel : channels) names.emplace_back(ChannelName(channel));
+  return Phrase("--channel", names);
+}
+
+std::string LayoutsPhrase(const std::vector<int>& layouts) {
+  std::vector<std::string> indexes;
+  for (const int layout : layouts) indexes.push_back(std::to_string(layout));
+  return Phrase("--layout", indexes);
+}
+
+// Where the option is read, as its refusal and --help say it.
+std::string ReadWhere(const ReadBy& r) {
+  if (!r.channels.empty())
+    return ChannelsPhrase(r.channels) + (r.manifestToo ? " or --manifest" : "");
+  return LayoutsPhrase(r.layouts);
+}
+
+// The option's help followed by the runs that take it: "...; taken by --channel virtual alone".
+RunOption ReadOnly(RunOption option, ReadBy readBy) {
+  option.help += "; taken by " +
+                 (readBy.manifestToo
+                      ? ChannelsPhrase(readBy.channels) + ", and by every channel beside --manifest"
+                      : ReadWhere(readBy) + " alone");
+  option.readBy = std::move(readBy);
+  return option;
+}
+
 std::vector<RunOption> MakeRunOptions() {
   constexpr std::string_view kWhat = "What to make";
   constexpr std::string_view kWhere = "Where they go";
@@ -73,28 +113,39 @@ std::vector<RunOption> MakeRunOptions() {
        nullptr},
       {"--target", kWhere, "TEXT", TargetHelp(),
        [](Options& o, const std::string& v) { o.target = PlainText("--target", v); }, nullptr},
-      Flag<&Options::overwrite>(
-          "--overwrite", kWhere,
-          "replace files of the names this run writes when the folder holds them already, and "
-          "the manifest (without it a SAP name that a file has already is drawn again)",
-          Held::kInRecord),
-      Flag<&Options::append>(
-          Long(kAppendOption), kWhere,
-          "number the ascii files on after the highest N.txt the folder holds already, instead of "
-          "from 1.txt (the documents' own numbers are the run's, as always)",
-          Held::kInRecord),
+      ReadOnly(Flag<&Options::overwrite>(
+                   "--overwrite", kWhere,
+                   "replace files of the names this run writes when the folder holds them "
+                   "already, and the manifest (without it a SAP name that a file has already is "
+                   "drawn again)",
+                   Held::kInRecord),
+               {.channels = {Channel::kAscii, Channel::kSap},
+                .manifestToo = true,
+                .does = "replaces what is there already of",
+                .notDone = "writes no files"}),
+      ReadOnly(Flag<&Options::append>(
+                   Long(kAppendOption), kWhere,
+                   "number the ascii files on after the highest N.txt the folder holds already, "
+                   "instead of from 1.txt (the documents' own numbers are the run's, as always)",
+                   Held::kInRecord),
+               {.channels = {Channel::kAscii},
+                .does = "numbers on the files of",
+                .notDone = "numbers no files"}),
       Flag<&Options::show>(
           "--show", kWhere,
           "show the documents on standard output for reading (UTF-8, line feeds, a rule between "
           "two documents) instead of delivering them",
           Held::kInRecord),
-      {"--spooler-library", kWhere, "FILE",
-       "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in the "
-       "system's library path)",
-       [](Options& o, const std::string& v) {
-         o.spoolerLibrary = PlainText("--spooler-library", v);
-       },
-       [](const Options& o, const RunStart&) { return RecordedText(o.spoolerLibrary); }},
+      ReadOnly({"--spooler-library", kWhere, "FILE",
+                "the virtual printer's library (default libcorvapi.so beside halyard-cli, then in "
+                "the system's library path)",
+                [](Options& o, const std::string& v) {
+                  o.spoolerLibrary = PlainText("--spooler-library", v);
+                },
+                [](const Options& o, const RunStart&) { return RecordedText(o.spoolerLibrary); }},
+               {.channels = {Channel::kVirtual},
+                .does = "the library loaded by",
+                .notDone = "loads no library"}),
 
       {"--seed", kRun, "N",
        "seed of the random source, -2147483648 to 4294967295, a negative N the same 32 bits as "
@@ -119,14 +170,17 @@ std::vector<RunOption> MakeRunOptions() {
        [](const Options&, const RunStart& start) {
          return ManifestValue(CountersText(start.counters));
        }},
-      {"--decimal-separator", kRun, "C",
-       "decimal mark of the positional layout, one character (default the locale's)",
-       [](Options& o, const std::string& v) {
-         const std::string mark = DocumentText("--decimal-separator", v);
-         if (mark.size() != 1) Bad("--decimal-separator: expected one character: " + v);
-         o.decimalMark = mark[0];
-       },
-       nullptr},
+      ReadOnly({"--decimal-separator", kRun, "C",
+                "decimal mark of the positional layout, one character (default the locale's)",
+                [](Options& o, const std::string& v) {
+                  const std::string mark = DocumentText("--decimal-separator", v);
+                  if (mark.size() != 1) Bad("--decimal-separator: expected one character: " + v);
+                  o.decimalMark = mark[0];
+                },
+                nullptr},
+               {.layouts = {kAllFieldsPositional},
+                .does = "the decimal mark of",
+                .notDone = "writes its amounts in a fixed form"}),
       {"--manifest", kRun, "FILE",
        "write a record of the run, of each document and of each batch to FILE (JSON Lines) as "
        "the run goes, for halyard-cli verify --manifest",
@@ -158,15 +212,18 @@ std::vector<RunOption> MakeRunOptions() {
        }},
       Flag<&Options::listDefects>("--list-defects", kRun,
                                   "list the kinds of fault of --defect and exit", Held::kNot),
-      {"--jobs", kRun, "N",
-       "batch files written at once, 1 to 64; 1 writes each batch as it is made (default one "
-       "for each processor, at most 4)",
-       [](Options& o, const std::string& v) {
-         o.jobs = static_cast<int>(WholeNumber("--jobs", v, 1, 64));
-       },
-       [](const Options& o, const RunStart&) {
-         return o.jobs ? ManifestValue(std::int64_t{*o.jobs}) : ManifestValue(nullptr);
-       }},
+      ReadOnly({"--jobs", kRun, "N",
+                "batch files written at once, 1 to 64; 1 writes each batch as it is made "
+                "(default one for each processor, at most 4)",
+                [](Options& o, const std::string& v) {
+                  o.jobs = static_cast<int>(WholeNumber("--jobs", v, 1, 64));
+                },
+                [](const Options& o, const RunStart&) {
+                  return o.jobs ? ManifestValue(std::int64_t{*o.jobs}) : ManifestValue(nullptr);
+                }},
+               {.channels = {Channel::kAscii, Channel::kSap},
+                .does = "the batch files written at once by",
+                .notDone = "writes no files"}),
       Flag<&Options::stopOnFailure>(
           Long(kStopOnFailureOption), kRun,
           "end the run at its first failed batch (default go on with the next batch)",
@@ -198,6 +255,27 @@ std::vector<RunOption> MakeRunOptions() {
 const std::vector<RunOption>& RunOptions() {
   static const std::vector<RunOption> options = MakeRunOptions();
   return options;
+}
+
+std::string NotReadHere(const std::string& option, const std::string& readWhere,
+                        const std::string& notHere) {
+  return option + ": " + readWhere + "; " + notHere;
+}
+
+void CheckReadByRun(const RunOption& option, const Options& options, int layout) {
+  const ReadBy& r = option.readBy;
+  const auto refuse = [&](const std::string& notHere) {
+    Bad(NotReadHere(option.name, std::string(r.does) + " " + ReadWhere(r), notHere));
+  };
+  const auto& channels = r.channels;
+  if (!channels.empty() && (!r.manifestToo || !options.manifest) &&
+      std::find(channels.begin(), channels.end(), options.channel) == channels.end())
+    refuse("the " + std::string(ChannelName(options.channel)) + " channel " +
+           std::string(r.notDone) + (r.manifestToo ? ", and no --manifest is given" : ""));
+  const auto& layouts = r.layouts;
+  if (!layouts.empty() && layout >= 0 &&
+      std::find(layouts.begin(), layouts.end(), layout) == layouts.end())
+    refuse(LayoutsPhrase({layout}) + " " + std::string(r.notDone));
 }
 
 std::string RecordedName(const RunOption& option) {

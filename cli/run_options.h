@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generation/channel.h"
 #include "generation/run_counters.h"
 #include "manifest/manifest_record.h"
 #include "options.h"
@@ -20,6 +21,16 @@ struct RunStart {
   RunCounters counters;               // the counters the run goes on from
 };
 
+// The runs that read an option: given beside any other it would do nothing, and is refused.
+struct ReadBy {
+  std::vector<Channel> channels{};  // the channels whose runs read it; empty when every one's does
+  bool manifestToo = false;         // and, beside --manifest, every channel's run
+  std::vector<int> layouts{};  // the --layout indexes whose ESEND line reads it; empty when all
+  // What it does where it is read, and what the channels that do not read it do not do: "the
+  // batch files written at once by" and "writes no files" for --jobs.
+  std::string_view does{}, notDone{};
+};
+
 struct RunOption {
   std::string name;        // as typed: "--jobs"; "-h,--help" with its short form
   std::string_view group;  // the heading --help lists it under
@@ -30,7 +41,17 @@ struct RunOption {
   // seed and the clock in fields of their own, the target and the decimal mark with the form's
   // choices) or where it names no run (help, version, the list of defects).
   ManifestValue (*recorded)(const Options& options, const RunStart& start);
+  ReadBy readBy{};
 };
+
+// Refuses an option given that the run's channel or layout does not read (BadArgument naming
+// it, the channel or layout, and what it does where it is read).
+void CheckReadByRun(const RunOption& option, const Options& options, int layout);
+
+// The refusal's words: "--jobs: the batch files written at once by --channel ascii and sap; the
+// port channel writes no files".
+std::string NotReadHere(const std::string& option, const std::string& readWhere,
+                        const std::string& notHere);
 
 // In the order --help lists them, the run record following the same order.
 const std::vector<RunOption>& RunOptions();

@@ -48,9 +48,9 @@ Manifest ParseManifest(std::string_view text);
 
 // The manifest in the file `path` (UTF-8), its records told to `records` as its lines are read,
 // a window of them at a time, each window's lines parsed on several threads. Failed, with the
-// reason (UTF-8: "no such file", "is a FIFO, not a file", "cannot be read: " and the system's
-// reason), when it is no regular file or cannot be opened; a read that fails later is a problem
-// of the manifest.
+// reason (UTF-8: the system's "No such file or directory", "is a FIFO, not a file", "cannot be
+// read: " and the system's reason), when it is no regular file or cannot be opened; a read that
+// fails later is a problem of the manifest.
 Outcome ReadManifestFile(const std::string& path, ManifestRecords& records);
 
 // The same, gathered whole; failed, with the same reason, where the other fails.

@@ -71,7 +71,8 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path) {
 
 std::string NotOpenedReason(const OpenedFile& opened) {
   if (opened.notAFile) return std::string("is ") + opened.notAFile + ", not a file";
-  if (opened.error == ENOENT) return "no such file";
+  // Nothing there is said in the system's words alone: "No such file or directory".
+  if (opened.error == ENOENT) return SystemErrorText(opened.error);
   return "cannot be read: " + SystemErrorText(opened.error);
 }
 

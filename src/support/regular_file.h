@@ -20,8 +20,9 @@ struct OpenedFile {
 
 OpenedFile OpenRegularFile(const std::filesystem::path& path);
 
-// Why a file OpenRegularFile did not open cannot be read (Windows-1253, as every message): "no
-// such file", "is a FIFO, not a file", or "cannot be read: " and the system's reason.
+// Why a file OpenRegularFile did not open cannot be read (Windows-1253, as every message): the
+// system's reason for a file that is not there ("No such file or directory"), "is a FIFO, not a
+// file", or "cannot be read: " and the system's reason.
 std::string NotOpenedReason(const OpenedFile& opened);
 
 }  // namespace halyard

@@ -201,8 +201,8 @@ int VerifyManifest(const VerifyOptions& options, const std::string& manifestPath
                    const ManifestReview& review = {}, const ManifestAllowances& allowances = {},
                    VerifyProgress* progress = nullptr);
 
-// Whole file contents, or failed with the reason (UTF-8) they cannot be read: "no such file", "is
-// a FIFO, not a file", "cannot be read: " and the system's reason.
+// Whole file contents, or failed with the reason (UTF-8) they cannot be read: the system's "No
+// such file or directory", "is a FIFO, not a file", "cannot be read: " and the system's reason.
 Result<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace halyard::verify

@@ -30,8 +30,6 @@ const std::vector<std::string> kGoldenRun = {"--count",
                                              "--no-complex",
                                              "--email",
                                              "test@example.com",
-                                             "--decimal-separator",
-                                             ",",
                                              "--quiet"};
 
 // The bytes of a scripted run are pinned by its seed and time; a change here is a change of

@@ -1,5 +1,7 @@
 // A run's manifest and verify: what the run records, and the documents read back against it.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -34,10 +36,10 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 using ManifestTest = CliTest;
 
-// A seeded run at a pinned time, its decimal mark fixed whatever the locale.
-const std::vector<std::string> kPinned = {
-    "--seed", "7",      "--now", "2026-12-18 09:00:00", "--layout", "1", "--decimal-separator",
-    ".",      "--quiet"};
+// A seeded run at a pinned time, in a layout that writes its amounts in a fixed form whatever
+// the locale.
+const std::vector<std::string> kPinned = {"--seed",   "7", "--now",  "2026-12-18 09:00:00",
+                                          "--layout", "1", "--quiet"};
 
 // Long enough for any run of these tests that does not wait.
 constexpr std::chrono::milliseconds kNoWait{20000};
@@ -158,7 +160,8 @@ TEST_F(ManifestTest, RunRecordHoldsWhatEachFormOptionSet) {
   }
 }
 
-// A run's manifest verifies its own files; a byte changed or a file gone fails, named.
+// A run's manifest verifies its own files; a byte changed, a file gone or the manifest gone
+// fails, named, a missing file in the system's words.
 TEST_F(ManifestTest, VerifyAgainstTheManifestPassesAndTellsAChangedOrMissingFile) {
   for (const char* channel : {"ascii", "sap"}) {
     SCOPED_TRACE(channel);
@@ -188,8 +191,14 @@ TEST_F(ManifestTest, VerifyAgainstTheManifestPassesAndTellsAChangedOrMissingFile
     EXPECT_EQ(out[0].rfind(second + ":2: ", 0), 0u) << out[0];
     EXPECT_NE(out[0].find("the bytes do not hash as batch 2 document 2 records"), std::string::npos)
         << out[0];
-    EXPECT_EQ(out[1], third + ": no such file");
+    EXPECT_EQ(out[1], third + ": " + std::strerror(ENOENT));
     EXPECT_EQ(out[2], "4 documents in 3 files: 1 document and 1 file failed");
+
+    fs::remove(dir_ / manifest);
+    r = RunHere({"verify", "--manifest", manifest});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, manifest + ": " + std::strerror(ENOENT) +
+                         "\n0 documents in 0 files: 0 documents and 1 file failed\n");
   }
 }
 
@@ -199,33 +208,16 @@ TEST_F(ManifestTest, SemicolonsInTheTextsAndAsTheMarkVerifyInEveryLayout) {
   for (const char* layout : {"0", "1", "2", "3"}) {
     for (const char* complex : {"", "--no-complex"}) {
       SCOPED_TRACE(std::string("layout ") + layout + " " + complex);
-      std::vector<std::string> args = {"--seed",
-                                       "11",
-                                       "--count",
-                                       "3",
-                                       "--batch",
-                                       "2",
-                                       "--layout",
-                                       layout,
-                                       "--issuer-vat",
-                                       ";99;99;",
-                                       "--civil-card",
-                                       "AK;1",
-                                       "--decimal-separator",
-                                       ";",
-                                       "--fuel",
-                                       "10",
-                                       "--station-licence",
-                                       "--withholding",
-                                       "--date",
-                                       "2026-12-18",
-                                       "--target",
-                                       "out",
-                                       "--manifest",
-                                       "m.jsonl",
-                                       "--overwrite",
-                                       "--quiet"};
+      std::vector<std::string> args = {
+          "--seed",       "11",         "--count",           "3",
+          "--batch",      "2",          "--layout",          layout,
+          "--issuer-vat", ";99;99;",    "--civil-card",      "AK;1",
+          "--fuel",       "10",         "--station-licence", "--withholding",
+          "--date",       "2026-12-18", "--target",          "out",
+          "--manifest",   "m.jsonl",    "--overwrite",       "--quiet"};
       if (complex[0]) args.push_back(complex);
+      // The mark of the positional layout's numbers, which the others write in a fixed form.
+      if (layout == std::string("2")) args.insert(args.end(), {"--decimal-separator", ";"});
       ASSERT_EQ(RunHere(args).exitCode, 0);
       const CliResult r = RunHere({"verify", "--manifest", "m.jsonl"});
       EXPECT_EQ(r.out, "6 documents in 3 files: all pass\n");

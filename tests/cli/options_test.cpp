@@ -117,7 +117,32 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
        "--rounds: repeats the list of --mode all or --mode specific; --mode random draws --count "
        "types instead"},
       {{"--channel", "sap", "--append"},
-       "--append: numbers the files of --channel ascii on; the sap channel numbers no files"},
+       "--append: numbers on the files of --channel ascii; the sap channel numbers no files"},
+      // options that the channel or the layout never reads
+      {{"--channel", "port", "--jobs", "2"},
+       "--jobs: the batch files written at once by --channel ascii and sap; the port channel "
+       "writes no files"},
+      {{"--channel", "virtual", "--jobs", "1"},
+       "--jobs: the batch files written at once by --channel ascii and sap; the virtual channel "
+       "writes no files"},
+      {{"--channel", "printer", "--jobs", "4"},
+       "--jobs: the batch files written at once by --channel ascii and sap; the printer channel "
+       "writes no files"},
+      {{"--channel", "port", "--overwrite"},
+       "--overwrite: replaces what is there already of --channel ascii and sap or --manifest; "
+       "the port channel writes no files, and no --manifest is given"},
+      {{"--channel", "virtual", "--overwrite"},
+       "--overwrite: replaces what is there already of --channel ascii and sap or --manifest; "
+       "the virtual channel writes no files, and no --manifest is given"},
+      {{"--channel", "printer", "--overwrite"},
+       "--overwrite: replaces what is there already of --channel ascii and sap or --manifest; "
+       "the printer channel writes no files, and no --manifest is given"},
+      {{"--layout", "1", "--decimal-separator", ","},
+       "--decimal-separator: the decimal mark of --layout 2; --layout 1 writes its amounts in a "
+       "fixed form"},
+      {{"--decimal-separator", ",", "--layout=3"},
+       "--decimal-separator: the decimal mark of --layout 2; --layout 3 writes its amounts in a "
+       "fixed form"},
       {{"--channel", "fax"}, "--channel: expected ascii, sap, port, virtual or printer: fax"},
       // the shape of the command line
       {{"--bogus"}, "unknown option: --bogus"},
@@ -166,8 +191,11 @@ TEST_F(CliTest, ValuesAtTheEdgesAndEveryOptionSpellingAreTaken) {
       {"--count=0", "--batch", "99", "--lines", "999999", "--interval=2147483647"},
       {"--count", "-0", "--customer", "23", "--position", "0", "--layout", "3"},
       {"--count", "0", "--seed", "-2147483648", "--civil-card=", "--email", ""},
-      {"--count", "0", "--seed=4294967295", "--separator", "-~-", "--decimal-separator",
-       "\xC2\xB7"},
+      {"--count", "0", "--seed=4294967295", "--separator", "-~-", "--decimal-separator", "\xC2\xB7",
+       "--layout", "2"},
+      // the manifest that --overwrite replaces on any channel
+      {"--count", "0", "--channel", "port", "--overwrite", "--manifest",
+       (dir_ / "m.jsonl").string()},
       {"--batch", "0", "--type", "-763", "--fuel", "50", "--currency", "USD"},
       {"--count", "0", "--jobs", "1", "--negative"},
       {"--count", "0", "--jobs=64"},

@@ -106,16 +106,18 @@ TEST_F(CliTest, WhereTheyGoMustNameSomethingTheChannelTakes) {
        "--target: - is standard output, which takes the documents of --channel ascii only "
        "(--show shows those of any channel)"},
       {{"--spooler-library", "lib.so"},
-       "--spooler-library: only --channel virtual loads the spooler library, not --channel "
-       "ascii"},
+       "--spooler-library: the library loaded by --channel virtual; the ascii channel loads no "
+       "library"},
       {{"--spooler-library", "lib.so", "--channel", "printer"},
-       "--spooler-library: only --channel virtual loads the spooler library, not --channel "
-       "printer"},
+       "--spooler-library: the library loaded by --channel virtual; the printer channel loads no "
+       "library"},
       {{"--channel", "virtual", "--spooler-library", "lib.so", "--show"},
        "--spooler-library: --show loads no library"},
       {{"--show", "--manifest", "m.jsonl"}, "--manifest: --show delivers nothing to record"},
       {{"--target", "-", "--append"}, "--append: --target - numbers no files"},
       {{"--target", "-", "--overwrite"}, "--overwrite: --target - replaces no file"},
+      {{"--show", "--jobs", "2"}, "--jobs: --show writes no files"},
+      {{"--target", "-", "--jobs", "1"}, "--jobs: --target - writes no files"},
       {{"--target", "-", "--summary", "json"},
        "--summary json: the documents of --target - take standard output; the summary goes to "
        "standard error"},

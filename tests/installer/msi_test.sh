@@ -106,7 +106,7 @@ out=$scratch/out
 mkdir "$out"
 wine_run "$installed\\halyard-cli.exe" --count 3 --batch 2 --lines 3 --seed 20261218 \
   --now "2026-12-18 09:05:07" --withholding --fuel 20 --station-licence --civil-card ΑΚ123456 \
-  --date 2026-01-31 --layout 1 --no-complex --email test@example.com --decimal-separator , \
+  --date 2026-01-31 --layout 1 --no-complex --email test@example.com \
   --quiet --target "$(win "$out")" >"$scratch/cli.out" 2>&1 ||
   fail "the installed halyard-cli.exe fails: $(cat "$scratch/cli.out")"
 for name in 1.txt 2.txt 3.txt; do

@@ -2,6 +2,9 @@
 // back finds wrong, and the digest each document record carries.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -292,7 +295,7 @@ TEST(ManifestReaderTest, AFileIsReadALineAtATimeAndALineTooLongIsAProblem) {
 
   m = ReadWholeManifestFile(folder / "none");
   EXPECT_FALSE(m.Ok());
-  EXPECT_EQ(m.Message(), "no such file");
+  EXPECT_EQ(m.Message(), std::strerror(ENOENT));
   m = ReadWholeManifestFile(folder.Text());
   EXPECT_FALSE(m.Ok());
   EXPECT_EQ(m.Message(), "is a folder, not a file");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "common/forked_child.h"
 #endif
 #include "common/scratch_folder.h"
+#include "support/errors.h"
 #include "support/piece_reader.h"
 #include "support/regular_file.h"
 
@@ -70,7 +73,7 @@ TEST(RegularFileTest, OnlyARegularFileOpens) {
   ScratchFolder folder;
   const OpenedFile missing = OpenRegularFile(folder.Path() / "none");
   EXPECT_FALSE(missing.file);
-  EXPECT_EQ(NotOpenedReason(missing), "no such file");
+  EXPECT_EQ(NotOpenedReason(missing), SystemErrorText(ENOENT));
   const OpenedFile inner = OpenRegularFile(folder.Path());
   EXPECT_FALSE(inner.file);
   EXPECT_EQ(NotOpenedReason(inner), "is a folder, not a file");

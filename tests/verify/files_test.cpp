@@ -2,6 +2,9 @@
 // what cannot be read, and the report.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +124,7 @@ TEST(FilesTest, ManyFilesAreToldInTheirOrder) {
   EXPECT_EQ(verify::VerifyFiles({}, files, out), 1);
   // The file missing breaks the numbering from the one before to the one after; the stray
   // number breaks it once, the next file going on from the one before it.
-  EXPECT_EQ(out.str(), files[139] + ": no such file\n" + files[140] +
+  EXPECT_EQ(out.str(), files[139] + ": " + std::strerror(ENOENT) + "\n" + files[140] +
                            ":1: number 141 does not go on from 139 of " + files[138] +
                            ":1, where 140 was due\n" + files[249] +
                            ":1: number 10 is also that of " + files[9] +
@@ -201,8 +204,8 @@ TEST(FilesTest, ReportsEachFailingFileAndDocumentOnOneLineAndASummary) {
   EXPECT_EQ(verify::VerifyFiles({}, {good, spoilt, missing, empty, folder.Text()}, out), 1);
   EXPECT_EQ(out.str(), spoilt + ": 3 documents where " + good + " holds 2\n" + spoilt +
                            ":1: ESEND total \"138.02\" is not the printed 138.01\n" + spoilt +
-                           ":3: store number \"999\" is not 101 to 400\n" + missing +
-                           ": no such file\n" + folder.Text() +
+                           ":3: store number \"999\" is not 101 to 400\n" + missing + ": " +
+                           std::strerror(ENOENT) + "\n" + folder.Text() +
                            ": is a folder, not a file\n"
                            "5 documents in 5 files: 2 documents and 3 files failed\n");
 
@@ -219,9 +222,8 @@ TEST(FilesTest, NamesAreReportedWithTheirControlCharactersEscaped) {
   const std::string name = folder / "a\x1B[2J\nb.txt";
   std::ostringstream out;
   EXPECT_EQ(verify::VerifyFiles({}, {name}, out), 1);
-  EXPECT_EQ(out.str(),
-            folder / "a\\x1B[2J\\x0Ab.txt" +
-                ": no such file\n0 documents in 1 file: 0 documents and 1 file failed\n");
+  EXPECT_EQ(out.str(), folder / "a\\x1B[2J\\x0Ab.txt" + ": " + std::strerror(ENOENT) +
+                           "\n0 documents in 1 file: 0 documents and 1 file failed\n");
 }
 #endif
 

@@ -2,6 +2,9 @@
 // recorded, and the run's own layout options.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -204,8 +207,8 @@ TEST(ManifestVerifyTest, MissingFilesUndeliveredBatchesAndAFileOfOtherDocuments)
 
   RecordedRun removed;
   std::filesystem::remove(removed.files[2]);
-  EXPECT_EQ(removed.Verify(), removed.files[2] +
-                                  ": no such file\n"
+  EXPECT_EQ(removed.Verify(), removed.files[2] + ": " + std::strerror(ENOENT) +
+                                  "\n"
                                   "4 documents in 3 files: 0 documents and 1 file failed\n");
 }
 
@@ -451,8 +454,8 @@ TEST(ManifestVerifyTest, AManifestThatIsNoneIsAFailure) {
   std::ostringstream out;
   EXPECT_EQ(verify::VerifyManifest({}, missing, {}, out), 1);
   EXPECT_EQ(verify::VerifyManifest({}, foreign, {}, out), 1);
-  EXPECT_EQ(out.str(), missing +
-                           ": no such file\n"
+  EXPECT_EQ(out.str(), missing + ": " + std::strerror(ENOENT) +
+                           "\n"
                            "0 documents in 0 files: 0 documents and 1 file failed\n" +
                            foreign + ": line 1: not a JSON object\n" + foreign +
                            ": line 2: not a JSON object\n" + foreign +
