@@ -466,9 +466,15 @@ int RunLayout(const Options& o) {
   return form_defaults::kOrganosisIndex;
 }
 
-// The command line's own options given that the run's channel or layout would not read.
+// The options given that the run's channel or layout would not read.
 void CheckWhatTheRunReads(const Options& o) {
   const int layout = RunLayout(o);
+  for (const auto& [given, value] : o.formSettings) {
+    const FormOption& f = *FindFormOption(std::string_view(given).substr(2));
+    if (layout >= 0 && !ReadInLayout(f, layout))
+      Bad(NotReadHere(given, "read by " + LayoutsPhrase(f.layouts),
+                      LayoutsPhrase({layout}) + " " + std::string(f.otherLayouts)));
+  }
   for (const RunOption& r : RunOptions())
     if (std::find(o.runOptionsGiven.begin(), o.runOptionsGiven.end(), r.name) !=
         o.runOptionsGiven.end())

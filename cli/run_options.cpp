@@ -71,12 +71,6 @@ std::string ChannelsPhrase(const std::vector<Channel>& channels) {
   return Phrase("--channel", names);
 }
 
-std::string LayoutsPhrase(const std::vector<int>& layouts) {
-  std::vector<std::string> indexes;
-  for (const int layout : layouts) indexes.push_back(std::to_string(layout));
-  return Phrase("--layout", indexes);
-}
-
 // Where the option is read, as its refusal and --help say it.
 std::string ReadWhere(const ReadBy& r) {
   if (!r.channels.empty())
@@ -255,6 +249,12 @@ std::vector<RunOption> MakeRunOptions() {
 const std::vector<RunOption>& RunOptions() {
   static const std::vector<RunOption> options = MakeRunOptions();
   return options;
+}
+
+std::string LayoutsPhrase(const std::vector<int>& layouts) {
+  std::vector<std::string> indexes;
+  for (const int layout : layouts) indexes.push_back(std::to_string(layout));
+  return Phrase("--layout", indexes);
 }
 
 std::string NotReadHere(const std::string& option, const std::string& readWhere,

@@ -48,6 +48,9 @@ struct RunOption {
 // it, the channel or layout, and what it does where it is read).
 void CheckReadByRun(const RunOption& option, const Options& options, int layout);
 
+// "--layout 0, 1 and 2".
+std::string LayoutsPhrase(const std::vector<int>& layouts);
+
 // The refusal's words: "--jobs: the batch files written at once by --channel ascii and sap; the
 // port channel writes no files".
 std::string NotReadHere(const std::string& option, const std::string& readWhere,

@@ -99,8 +99,8 @@ std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
     return ManifestValue(nullptr);
   };
   const ManifestValue mode = valueOf(run, "mode");
-  const bool positional =
-      valueOf(run, kLayoutOption) == ManifestValue(std::int64_t{kAllFieldsPositional});
+  const ManifestValue layout = valueOf(run, kLayoutOption);
+  const bool positional = layout == ManifestValue(std::int64_t{kAllFieldsPositional});
   std::string options = "--channel " + std::string(ChannelName(channel));
   if (const ManifestValue target = valueOf(run, "target");
       const auto* text = std::get_if<std::string>(&target))
@@ -108,10 +108,13 @@ std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
   for (const auto& [name, value] : run) {
     if (name == "target") continue;
     if (name == kDecimalSeparatorOption ? !positional : value == valueOf(defaults, name)) continue;
-    // What the run's mode does not read is no choice of it, and the command line refuses it.
+    // What the run's mode or layout does not read is no choice of it, and the command line
+    // refuses it.
     const FormOption* option = FindFormOption(name);
     const auto* modeText = std::get_if<std::string>(&mode);
     if (option && modeText && !ReadInMode(*option, *modeText)) continue;
+    const auto* layoutIndex = std::get_if<std::int64_t>(&layout);
+    if (option && layoutIndex && !ReadInLayout(*option, static_cast<int>(*layoutIndex))) continue;
     if (const auto* tick = std::get_if<bool>(&value)) {
       if (*tick) options += " --" + name;
     } else if (const auto* number = std::get_if<std::int64_t>(&value)) {

@@ -146,7 +146,9 @@ std::vector<FormOption> MakeFormOptions() {
        .kind = K::kClearingFlag,
        .control = Control::COMPLEX,
        .group = kEsendLine,
-       .help = "untick \"Complex\""},
+       .help = "untick \"Complex\"",
+       .layouts = {0, 1, 2},  // of LayoutDescriptions: the fourth is always complex
+       .otherLayouts = "is always complex"},
       {.name = kIssuerVatOption,
        .kind = K::kText,
        .control = Control::ISSUERVATNR,
@@ -202,10 +204,26 @@ std::vector<FormOption> MakeFormOptions() {
   };
 }
 
+// Each option that not every layout reads says which do: "...; taken by --layout 0, 1 and 2
+// alone".
+std::vector<FormOption> WithLayoutsTold(std::vector<FormOption> options) {
+  for (FormOption& option : options) {
+    if (option.layouts.empty()) continue;
+    option.help += "; taken by --layout";
+    for (std::size_t k = 0; k < option.layouts.size(); ++k)
+      option.help += (k == 0                           ? " "
+                      : k + 1 == option.layouts.size() ? " and "
+                                                       : ", ") +
+                     std::to_string(option.layouts[k]);
+    option.help += " alone";
+  }
+  return options;
+}
+
 }  // namespace
 
 const std::vector<FormOption>& FormOptions() {
-  static const std::vector<FormOption> kOptions = MakeFormOptions();
+  static const std::vector<FormOption> kOptions = WithLayoutsTold(MakeFormOptions());
   return kOptions;
 }
 
@@ -219,6 +237,11 @@ const FormOption* FindFormOption(std::string_view name) {
 bool ReadInMode(const FormOption& option, std::string_view mode) {
   return option.modes.empty() ||
          std::find(option.modes.begin(), option.modes.end(), mode) != option.modes.end();
+}
+
+bool ReadInLayout(const FormOption& option, int layout) {
+  return option.layouts.empty() ||
+         std::find(option.layouts.begin(), option.layouts.end(), layout) != option.layouts.end();
 }
 
 const std::vector<std::string>& LayoutDescriptions() {

@@ -48,6 +48,10 @@ struct FormOption {
   std::vector<RadioChoice> choices{};  // kRadio
   // The values of --mode whose runs read the control ("random"); empty when every run does.
   std::vector<std::string_view> modes{};
+  // The --layout indexes whose ESEND line reads the control; empty when every one does. What
+  // the others do instead: "is always complex".
+  std::vector<int> layouts{};
+  std::string_view otherLayouts{};
 };
 
 // Every option that sets the form, in the order of --help and of the run record.
@@ -59,6 +63,9 @@ const FormOption* FindFormOption(std::string_view name);
 // Whether a run of `mode` ("all", "random" or "specific", as the run record holds it) reads
 // the option's control: a value the run would not read is no choice of that run.
 bool ReadInMode(const FormOption& option, std::string_view mode);
+
+// Whether the ESEND line of layout `layout` (the --layout index) reads the option's control.
+bool ReadInLayout(const FormOption& option, int layout);
 
 // The ESEND data line's layouts of --layout, by index: what each puts on the line.
 const std::vector<std::string>& LayoutDescriptions();

@@ -207,6 +207,7 @@ TEST_F(ManifestTest, VerifyAgainstTheManifestPassesAndTellsAChangedOrMissingFile
 TEST_F(ManifestTest, SemicolonsInTheTextsAndAsTheMarkVerifyInEveryLayout) {
   for (const char* layout : {"0", "1", "2", "3"}) {
     for (const char* complex : {"", "--no-complex"}) {
+      if (complex[0] && layout == std::string("3")) continue;  // always complex
       SCOPED_TRACE(std::string("layout ") + layout + " " + complex);
       std::vector<std::string> args = {
           "--seed",       "11",         "--count",           "3",

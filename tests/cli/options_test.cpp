@@ -143,6 +143,8 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--decimal-separator", ",", "--layout=3"},
        "--decimal-separator: the decimal mark of --layout 2; --layout 3 writes its amounts in a "
        "fixed form"},
+      {{"--layout", "3", "--no-complex"},
+       "--no-complex: read by --layout 0, 1 and 2; --layout 3 is always complex"},
       {{"--channel", "fax"}, "--channel: expected ascii, sap, port, virtual or printer: fax"},
       // the shape of the command line
       {{"--bogus"}, "unknown option: --bogus"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/run_program.h"
+#include "esend/esend_line.h"
 #include "form/form_settings.h"
 #include "form/runs_view.h"
 #include "generation/channel_defaults.h"
@@ -235,14 +236,18 @@ TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromItsReportAlone) {
   }
 }
 
-// A control the run's mode does not read (a pause beside All docs, Negative beside Specific) is
-// left out of the report's command line, which the command line would refuse; the line makes
-// the run's files again.
+// A control the run's mode or layout does not read (a pause beside All docs, Negative beside
+// Specific, Complex unticked beside the layout that is always complex) is left out of the
+// report's command line, which the command line would refuse; the line makes the run's files
+// again.
 TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
   const struct {
     Control mode;
+    int layout;
     const char* leftOut;
-  } cases[] = {{Control::DOCENUM1, "--interval"}, {Control::DOCENUM3, "--negative"}};
+  } cases[] = {{Control::DOCENUM1, kAllFieldsPositional, "--interval"},
+               {Control::DOCENUM3, kAllFieldsPositional, "--negative"},
+               {Control::DOCENUM3, kNineFieldsComplex, "--no-complex"}};
   for (const auto& c : cases) {
     const std::string out = Folder(c.leftOut + 2);
     Click("OUT_ASCII");
@@ -251,6 +256,8 @@ TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
     form_->SetItemIndex(Control::SPECIFIC, 7);
     form_->SetText(Control::INTERVAL, "20");
     form_->SetChecked(Control::NEGATIVEDOC, true);
+    form_->SetItemIndex(Control::ORGANOSIS, c.layout);
+    form_->SetChecked(Control::COMPLEX, false);
     Click("ButtonCreate");
     ASSERT_EQ(Said(), "");
     const std::string report = Cp1253ToUtf8(form_->RunReport());
