@@ -1,8 +1,7 @@
 #include "run_options.h"
 
-#include <utility>
-
 #include <algorithm>
+#include <utility>
 
 #include "defects/defect_maker.h"
 #include "esend/esend_line.h"

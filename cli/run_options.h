@@ -26,8 +26,8 @@ struct ReadBy {
   std::vector<Channel> channels{};  // the channels whose runs read it; empty when every one's does
   bool manifestToo = false;         // and, beside --manifest, every channel's run
   std::vector<int> layouts{};  // the --layout indexes whose ESEND line reads it; empty when all
-  // What it does where it is read, and what the channels that do not read it do not do: "the
-  // batch files written at once by" and "writes no files" for --jobs.
+  // What it does where it is read, and what a channel or layout that does not read it does not
+  // do: "the batch files written at once by" and "writes no files" for --jobs.
   std::string_view does{}, notDone{};
 };
 
