@@ -1,11 +1,16 @@
 // Printing from the window under Wine, to the queues of the tests' own print server: the
 // system's print dialog before the run, then each batch one job on the printer chosen there.
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "common/environment.h"
+#include "common/run_program.h"
 #include "window_win/halyard_window.h"
 
 namespace halyard::test {
@@ -13,18 +18,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The titles of the jobs the print server kept for the queue, in the order they came.
-std::vector<std::string> JobTitles(const std::string& queue) {
+// What the print server kept of one job (tests/print_win/cups_server.sh).
+struct Job {
+  std::string title;
+  std::string text;  // its pages' text, each ended by a form feed
+};
+
+// The jobs the print server kept for the queue, in the order they came.
+std::vector<Job> Jobs(const std::string& queue) {
   std::vector<int> ids;
   for (const std::string& name : FileNamesIn(fs::path(HALYARD_PRINT_JOBS) / queue)) {
     if (name.ends_with(".title")) ids.push_back(std::stoi(name));
   }
   std::sort(ids.begin(), ids.end());
+  std::vector<Job> jobs;
+  for (const int id : ids) {
+    const fs::path file = fs::path(HALYARD_PRINT_JOBS) / queue / std::to_string(id);
+    jobs.push_back({ReadBytes(file.string() + ".title"), ReadBytes(file.string() + ".txt")});
+  }
+  return jobs;
+}
+
+std::vector<std::string> JobTitles(const std::string& queue) {
   std::vector<std::string> titles;
-  for (const int id : ids)
-    titles.push_back(
-        ReadBytes(fs::path(HALYARD_PRINT_JOBS) / queue / (std::to_string(id) + ".title")));
+  for (const Job& job : Jobs(queue)) titles.push_back(job.title);
   return titles;
+}
+
+// The arguments of the command line the run's report gives to repeat the run, split as the
+// program's start splits them; none when the report has no such line.
+std::vector<std::string> RepeatingArguments(const std::wstring& report) {
+  const std::wstring prefix = L"To repeat it: halyard-cli ";
+  const std::size_t from = report.find(prefix);
+  if (from == std::wstring::npos) return {};
+  const std::size_t start = from + prefix.size();
+  std::wstring line = report.substr(start, report.find_first_of(L"\r\n", start) - start);
+  const std::wstring tail = L" with the same choices.";
+  if (line.ends_with(tail)) line.resize(line.size() - tail.size());
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW((L"halyard-cli " + line).c_str(), &count);
+  std::vector<std::string> args;
+  for (int k = 1; words && k < count; ++k) args.push_back(Narrow(words[k]));
+  LocalFree(words);
+  return args;
 }
 
 class PrintTest : public HalyardWindowTest {
@@ -132,6 +168,31 @@ TEST_F(PrintTest, ALogoThatCannotBeReadIsLeftOutAndToldOnceInTheRunsReport) {
   EXPECT_EQ(Occurrences(report, note), 1u) << Narrow(report);
   EXPECT_NE(report.find(L"\" cannot be read as a bitmap"), std::wstring::npos) << Narrow(report);
   EXPECT_EQ(Occurrences(report, L": the pages are printed without it"), 1u) << Narrow(report);
+
+  // The command line the report gives prints the same pages, which the command line's own tests
+  // (tests/print_win) read back as its documents.
+  const std::vector<Job> window = Jobs("alpha");
+  std::vector<std::string> args = RepeatingArguments(report);
+  ASSERT_FALSE(args.empty()) << Narrow(report);
+  args.push_back("--quiet");
+  const ProgramResult repeated = RunProgram(HALYARD_CLI, args, {.folder = Scratch()});
+  ASSERT_EQ(repeated.exitCode, 0) << repeated.err;
+  EXPECT_TRUE(WaitUntil([&] { return Jobs("alpha").size() >= window.size() + 3; }));
+  const std::vector<Job> again = Jobs("alpha");
+  ASSERT_EQ(again.size(), window.size() + 3);
+  // The window's documents carry the times they were made at, the repeated ones the time of
+  // the run's start (the report says so): the times aside, the pages are the same.
+  const auto timeless = [](const std::string& text) {
+    static const std::regex clock("[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    return std::regex_replace(text, clock, "DD-MM-YYYY hh:mm:ss");
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Job& made = window[window.size() - 3 + k];
+    const Job& remade = again[window.size() + k];
+    EXPECT_FALSE(made.text.empty());
+    EXPECT_EQ(timeless(made.text), timeless(remade.text))
+        << "job " << k + 1 << " of the run, " << made.title;
+  }
 }
 
 // Where the print spooler lists no printer (run with a print server that has no queue, in a
