@@ -451,34 +451,40 @@ void CheckRunShape(const Options& o) {
         "from; give one of them");
 }
 
-// The layout the run's ESEND line takes: the one given, the form's own by default; -1 for an
-// index that names none, which the form refuses as it is set.
-int RunLayout(const Options& o) {
+// The index of a list the run takes (--layout, --position): the one given, the form's own by
+// default; -1 for one that names none, which the form refuses as it is set.
+int RunIndex(const Options& o, std::string_view name, std::size_t count, int byDefault) {
   for (const auto& [given, value] : o.formSettings) {
-    if (given != "--" + std::string(kLayoutOption)) continue;
+    if (std::string_view(given).substr(2) != name) continue;
     try {
-      return static_cast<int>(
-          WholeNumber(given, value, 0, static_cast<std::int64_t>(LayoutDescriptions().size()) - 1));
+      return static_cast<int>(WholeNumber(given, value, 0, static_cast<std::int64_t>(count) - 1));
     } catch (const BadArgument&) {
       return -1;
     }
   }
-  return form_defaults::kOrganosisIndex;
+  return byDefault;
 }
 
-// The options given that the run's channel or layout would not read.
+// The options given that the run's channel, ESEND line position or layout would not read.
 void CheckWhatTheRunReads(const Options& o) {
-  const int layout = RunLayout(o);
+  namespace d = form_defaults;
+  const RunPlace place{
+      RunIndex(o, kPositionOption, d::kEsLocationItems.size(), d::kEsLocationIndex),
+      RunIndex(o, kLayoutOption, LayoutDescriptions().size(), d::kOrganosisIndex)};
   for (const auto& [given, value] : o.formSettings) {
     const FormOption& f = *FindFormOption(std::string_view(given).substr(2));
-    if (layout >= 0 && !ReadInLayout(f, layout))
-      Bad(NotReadHere(given, "read by " + LayoutsPhrase(f.layouts),
-                      LayoutsPhrase({layout}) + " " + std::string(f.otherLayouts)));
+    if (place.position >= 0 && !ReadAtPosition(f, place.position))
+      Bad(NotReadHere(given, "read by " + IndexesPhrase("--position", f.positions),
+                      IndexesPhrase("--position", {place.position}) + " " + std::string(kNoLine)));
+    if (place.layout >= 0 && !ReadInLayout(f, place.layout))
+      Bad(NotReadHere(
+          given, "read by " + IndexesPhrase("--layout", f.layouts),
+          IndexesPhrase("--layout", {place.layout}) + " " + std::string(f.otherLayouts)));
   }
   for (const RunOption& r : RunOptions())
     if (std::find(o.runOptionsGiven.begin(), o.runOptionsGiven.end(), r.name) !=
         o.runOptionsGiven.end())
-      CheckReadByRun(r, o, layout);
+      CheckReadByRun(r, o, place);
 }
 
 // The options of where the documents go that do not fit together, or name nothing.

@@ -7,6 +7,8 @@
 #include "esend/esend_line.h"
 #include "generation/channel.h"
 #include "generation/channel_defaults.h"
+#include "generation/form_defaults.h"
+#include "recorder/form_options.h"
 #include "recorder/recorded_options.h"
 #include "support/cp1253.h"
 #include "support/integers.h"
@@ -74,7 +76,7 @@ std::string ChannelsPhrase(const std::vector<Channel>& channels) {
 std::string ReadWhere(const ReadBy& r) {
   if (!r.channels.empty())
     return ChannelsPhrase(r.channels) + (r.manifestToo ? " or --manifest" : "");
-  return LayoutsPhrase(r.layouts);
+  return IndexesPhrase("--layout", r.layouts);
 }
 
 // The option's help followed by the runs that take it: "...; taken by --channel virtual alone".
@@ -83,6 +85,13 @@ RunOption ReadOnly(RunOption option, ReadBy readBy) {
                  (readBy.manifestToo
                       ? ChannelsPhrase(readBy.channels) + ", and by every channel beside --manifest"
                       : ReadWhere(readBy) + " alone");
+  if (!readBy.positions.empty()) {
+    std::vector<int> others;
+    for (int k = 0; k < static_cast<int>(form_defaults::kEsLocationItems.size()); ++k)
+      if (std::find(readBy.positions.begin(), readBy.positions.end(), k) == readBy.positions.end())
+        others.push_back(k);
+    option.help += "; refused beside " + IndexesPhrase("--position", others);
+  }
   option.readBy = std::move(readBy);
   return option;
 }
@@ -172,6 +181,7 @@ std::vector<RunOption> MakeRunOptions() {
                 },
                 nullptr},
                {.layouts = {kAllFieldsPositional},
+                .positions = kWithTheLine,
                 .does = "the decimal mark of",
                 .notDone = "writes its amounts in a fixed form"}),
       {"--manifest", kRun, "FILE",
@@ -250,10 +260,10 @@ const std::vector<RunOption>& RunOptions() {
   return options;
 }
 
-std::string LayoutsPhrase(const std::vector<int>& layouts) {
-  std::vector<std::string> indexes;
-  for (const int layout : layouts) indexes.push_back(std::to_string(layout));
-  return Phrase("--layout", indexes);
+std::string IndexesPhrase(std::string_view option, const std::vector<int>& indexes) {
+  std::vector<std::string> texts;
+  for (const int index : indexes) texts.push_back(std::to_string(index));
+  return Phrase(option, texts);
 }
 
 std::string NotReadHere(const std::string& option, const std::string& readWhere,
@@ -261,7 +271,7 @@ std::string NotReadHere(const std::string& option, const std::string& readWhere,
   return option + ": " + readWhere + "; " + notHere;
 }
 
-void CheckReadByRun(const RunOption& option, const Options& options, int layout) {
+void CheckReadByRun(const RunOption& option, const Options& options, const RunPlace& place) {
   const ReadBy& r = option.readBy;
   const auto refuse = [&](const std::string& notHere) {
     Bad(NotReadHere(option.name, std::string(r.does) + " " + ReadWhere(r), notHere));
@@ -271,10 +281,14 @@ void CheckReadByRun(const RunOption& option, const Options& options, int layout)
       std::find(channels.begin(), channels.end(), options.channel) == channels.end())
     refuse("the " + std::string(ChannelName(options.channel)) + " channel " +
            std::string(r.notDone) + (r.manifestToo ? ", and no --manifest is given" : ""));
-  const auto& layouts = r.layouts;
-  if (!layouts.empty() && layout >= 0 &&
-      std::find(layouts.begin(), layouts.end(), layout) == layouts.end())
-    refuse(LayoutsPhrase({layout}) + " " + std::string(r.notDone));
+  const auto reads = [](const std::vector<int>& indexes, int index) {
+    return indexes.empty() || index < 0 ||
+           std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+  };
+  if (!reads(r.positions, place.position))
+    refuse(IndexesPhrase("--position", {place.position}) + " " + std::string(kNoLine));
+  if (!reads(r.layouts, place.layout))
+    refuse(IndexesPhrase("--layout", {place.layout}) + " " + std::string(r.notDone));
 }
 
 std::string RecordedName(const RunOption& option) {

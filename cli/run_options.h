@@ -25,7 +25,8 @@ struct RunStart {
 struct ReadBy {
   std::vector<Channel> channels{};  // the channels whose runs read it; empty when every one's does
   bool manifestToo = false;         // and, beside --manifest, every channel's run
-  std::vector<int> layouts{};  // the --layout indexes whose ESEND line reads it; empty when all
+  std::vector<int> layouts{};    // the --layout indexes whose ESEND line reads it; empty when all
+  std::vector<int> positions{};  // the --position indexes whose documents show it; empty: all
   // What it does where it is read, and what a channel or layout that does not read it does not
   // do: "the batch files written at once by" and "writes no files" for --jobs.
   std::string_view does{}, notDone{};
@@ -44,12 +45,18 @@ struct RunOption {
   ReadBy readBy{};
 };
 
-// Refuses an option given that the run's channel or layout does not read (BadArgument naming
-// it, the channel or layout, and what it does where it is read).
-void CheckReadByRun(const RunOption& option, const Options& options, int layout);
+// Where the run puts its ESEND line and in which layout: the --position and --layout indexes,
+// -1 for one that names none.
+struct RunPlace {
+  int position = -1, layout = -1;
+};
+
+// Refuses an option given that the run's channel, position or layout does not read
+// (BadArgument naming it, the channel, position or layout, and what it does where it is read).
+void CheckReadByRun(const RunOption& option, const Options& options, const RunPlace& place);
 
 // "--layout 0, 1 and 2".
-std::string LayoutsPhrase(const std::vector<int>& layouts);
+std::string IndexesPhrase(std::string_view option, const std::vector<int>& indexes);
 
 // The refusal's words: "--jobs: the batch files written at once by --channel ascii and sap; the
 // port channel writes no files".

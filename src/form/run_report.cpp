@@ -1,5 +1,6 @@
 #include "form/run_report.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "esend/esend_line.h"
@@ -100,7 +101,11 @@ std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
   };
   const ManifestValue mode = valueOf(run, "mode");
   const ManifestValue layout = valueOf(run, kLayoutOption);
-  const bool positional = layout == ManifestValue(std::int64_t{kAllFieldsPositional});
+  const ManifestValue position = valueOf(run, kPositionOption);
+  const auto* positionIndex = std::get_if<std::int64_t>(&position);
+  const bool lineShown = !positionIndex || std::find(kWithTheLine.begin(), kWithTheLine.end(),
+                                                     *positionIndex) != kWithTheLine.end();
+  const bool positional = layout == ManifestValue(std::int64_t{kAllFieldsPositional}) && lineShown;
   std::string options = "--channel " + std::string(ChannelName(channel));
   if (const ManifestValue target = valueOf(run, "target");
       const auto* text = std::get_if<std::string>(&target))
@@ -115,6 +120,8 @@ std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
     if (option && modeText && !ReadInMode(*option, *modeText)) continue;
     const auto* layoutIndex = std::get_if<std::int64_t>(&layout);
     if (option && layoutIndex && !ReadInLayout(*option, static_cast<int>(*layoutIndex))) continue;
+    if (option && positionIndex && !ReadAtPosition(*option, static_cast<int>(*positionIndex)))
+      continue;
     if (const auto* tick = std::get_if<bool>(&value)) {
       if (*tick) options += " --" + name;
     } else if (const auto* number = std::get_if<std::int64_t>(&value)) {

@@ -134,27 +134,31 @@ std::vector<FormOption> MakeFormOptions() {
        .control = Control::SEPARAT,
        .group = kEsendLine,
        .valueName = "TEXT",
-       .help = "separator line around the data line" + Default(d::kSeparator)},
+       .help = "separator line around the data line" + Default(d::kSeparator),
+       .positions = kWithTheLine},
       {.name = kLayoutOption,
        .kind = K::kIndex,
        .control = Control::ORGANOSIS,
        .group = kEsendLine,
        .valueName = "N",
        .help = LayoutHelp(),
-       .listedIn = "layouts"},
+       .listedIn = "layouts",
+       .positions = kWithTheLine},
       {.name = "no-complex",
        .kind = K::kClearingFlag,
        .control = Control::COMPLEX,
        .group = kEsendLine,
        .help = "untick \"Complex\"",
        .layouts = {0, 1, 2},  // of LayoutDescriptions: the fourth is always complex
-       .otherLayouts = "is always complex"},
+       .otherLayouts = "is always complex",
+       .positions = kWithTheLine},
       {.name = kIssuerVatOption,
        .kind = K::kText,
        .control = Control::ISSUERVATNR,
        .group = kEsendLine,
        .valueName = "TEXT",
-       .help = "issuer VAT number" + Default(d::kIssuerVat)},
+       .help = "issuer VAT number" + Default(d::kIssuerVat),
+       .positions = kWithTheLine},
       {.name = "rel-type",
        .kind = K::kNumberCode,
        .control = Control::RELDOCTYPE,
@@ -162,7 +166,8 @@ std::vector<FormOption> MakeFormOptions() {
        .valueName = "CODE",
        .help = "relative document type of a special cancelling document (default the first)",
        .item = "relative document type",
-       .listedIn = "rel-types"},
+       .listedIn = "rel-types",
+       .positions = kWithTheLine},
       {.name = "fuel",
        .kind = K::kNumberCode,
        .control = Control::FUELTYPE,
@@ -170,7 +175,8 @@ std::vector<FormOption> MakeFormOptions() {
        .valueName = "CODE",
        .help = "fuel type code, 10 to 50, or 0 for none (the default)",
        .item = "fuel type",
-       .listedIn = "fuels"},
+       .listedIn = "fuels",
+       .positions = kWithTheLine},
       {.name = "station-licence",
        .kind = K::kFlag,
        .control = Control::FUELLIC,
@@ -180,19 +186,22 @@ std::vector<FormOption> MakeFormOptions() {
        .kind = K::kFlag,
        .control = Control::PARAKRATISI,
        .group = kEsendLine,
-       .help = "8 per cent withholding"},
+       .help = "8 per cent withholding",
+       .positions = kWithTheLine},
       {.name = kCivilCardOption,
        .kind = K::kText,
        .control = Control::CIVILCARD,
        .group = kEsendLine,
        .valueName = "TEXT",
-       .help = "civil card (default none)"},
+       .help = "civil card (default none)",
+       .positions = kWithTheLine},
       {.name = "date",
        .kind = K::kDate,
        .control = Control::DOCDATE,
        .group = kEsendLine,
        .valueName = "YYYY-MM-DD",
-       .help = "document date (default none)"},
+       .help = "document date (default none)",
+       .positions = kWithTheLine},
       {.name = "currency",
        .kind = K::kWordCode,
        .control = Control::CURRENCY,
@@ -200,22 +209,30 @@ std::vector<FormOption> MakeFormOptions() {
        .valueName = "CODE",
        .help = "currency code (default EUR)",
        .item = "currency",
-       .listedIn = "currencies"},
+       .listedIn = "currencies",
+       .positions = kWithTheLine},
   };
 }
 
-// Each option that not every layout reads says which do: "...; taken by --layout 0, 1 and 2
-// alone".
-std::vector<FormOption> WithLayoutsTold(std::vector<FormOption> options) {
+// "2" or "0, 1 and 2".
+std::string Indexes(const std::vector<int>& indexes) {
+  std::string text;
+  for (std::size_t k = 0; k < indexes.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == indexes.size() ? " and " : ", ") + std::to_string(indexes[k]);
+  return text;
+}
+
+// Each option that not every layout or position reads says so: "...; taken by --layout 0, 1
+// and 2 alone", "...; refused beside --position 3".
+std::vector<FormOption> WithReadersTold(std::vector<FormOption> options) {
   for (FormOption& option : options) {
-    if (option.layouts.empty()) continue;
-    option.help += "; taken by --layout";
-    for (std::size_t k = 0; k < option.layouts.size(); ++k)
-      option.help += (k == 0                           ? " "
-                      : k + 1 == option.layouts.size() ? " and "
-                                                       : ", ") +
-                     std::to_string(option.layouts[k]);
-    option.help += " alone";
+    if (!option.layouts.empty())
+      option.help += "; taken by --layout " + Indexes(option.layouts) + " alone";
+    if (option.positions.empty()) continue;
+    std::vector<int> others;
+    for (int k = 0; k < static_cast<int>(form_defaults::kEsLocationItems.size()); ++k)
+      if (!ReadAtPosition(option, k)) others.push_back(k);
+    option.help += "; refused beside --position " + Indexes(others);
   }
   return options;
 }
@@ -223,7 +240,7 @@ std::vector<FormOption> WithLayoutsTold(std::vector<FormOption> options) {
 }  // namespace
 
 const std::vector<FormOption>& FormOptions() {
-  static const std::vector<FormOption> kOptions = WithLayoutsTold(MakeFormOptions());
+  static const std::vector<FormOption> kOptions = WithReadersTold(MakeFormOptions());
   return kOptions;
 }
 
@@ -237,6 +254,11 @@ const FormOption* FindFormOption(std::string_view name) {
 bool ReadInMode(const FormOption& option, std::string_view mode) {
   return option.modes.empty() ||
          std::find(option.modes.begin(), option.modes.end(), mode) != option.modes.end();
+}
+
+bool ReadAtPosition(const FormOption& option, int position) {
+  return option.positions.empty() || std::find(option.positions.begin(), option.positions.end(),
+                                               position) != option.positions.end();
 }
 
 bool ReadInLayout(const FormOption& option, int layout) {

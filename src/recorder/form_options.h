@@ -52,7 +52,15 @@ struct FormOption {
   // the others do instead: "is always complex".
   std::vector<int> layouts{};
   std::string_view otherLayouts{};
+  // The --position indexes whose documents carry what the control sets (kWithTheLine for what
+  // the ESEND line alone shows); empty when every one does.
+  std::vector<int> positions{};
 };
+
+// The positions that put the ESEND line into the documents: every one but the last, "nowhere".
+inline const std::vector<int> kWithTheLine = {0, 1, 2};
+// What the others do instead, as a refusal says it: "--position 3 puts no ESEND line in ...".
+inline constexpr std::string_view kNoLine = "puts no ESEND line into the documents";
 
 // Every option that sets the form, in the order of --help and of the run record.
 const std::vector<FormOption>& FormOptions();
@@ -66,6 +74,10 @@ bool ReadInMode(const FormOption& option, std::string_view mode);
 
 // Whether the ESEND line of layout `layout` (the --layout index) reads the option's control.
 bool ReadInLayout(const FormOption& option, int layout);
+
+// Whether documents with their ESEND line at `position` (the --position index) show what the
+// option's control sets.
+bool ReadAtPosition(const FormOption& option, int position);
 
 // The ESEND data line's layouts of --layout, by index: what each puts on the line.
 const std::vector<std::string>& LayoutDescriptions();

@@ -145,6 +145,12 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
        "fixed form"},
       {{"--layout", "3", "--no-complex"},
        "--no-complex: read by --layout 0, 1 and 2; --layout 3 is always complex"},
+      {{"--position", "3", "--currency", "USD"},
+       "--currency: read by --position 0, 1 and 2; --position 3 puts no ESEND line into the "
+       "documents"},
+      {{"--position=3", "--decimal-separator", ","},
+       "--decimal-separator: the decimal mark of --layout 2; --position 3 puts no ESEND line "
+       "into the documents"},
       {{"--channel", "fax"}, "--channel: expected ascii, sap, port, virtual or printer: fax"},
       // the shape of the command line
       {{"--bogus"}, "unknown option: --bogus"},

@@ -236,18 +236,20 @@ TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromItsReportAlone) {
   }
 }
 
-// A control the run's mode or layout does not read (a pause beside All docs, Negative beside
-// Specific, Complex unticked beside the layout that is always complex) is left out of the
-// report's command line, which the command line would refuse; the line makes the run's files
-// again.
+// A control the run's mode, layout or ESEND place does not read (a pause beside All docs,
+// Negative beside Specific, Complex unticked beside the layout that is always complex, the
+// decimal mark and Complex where the documents carry no ESEND line) is left out of the report's
+// command line, which the command line would refuse; the line makes the run's files again.
 TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
+  constexpr int kAtTheEnd = 2, kNowhere = 3;
   const struct {
     Control mode;
-    int layout;
+    int layout, position;
     const char* leftOut;
-  } cases[] = {{Control::DOCENUM1, kAllFieldsPositional, "--interval"},
-               {Control::DOCENUM3, kAllFieldsPositional, "--negative"},
-               {Control::DOCENUM3, kNineFieldsComplex, "--no-complex"}};
+  } cases[] = {{Control::DOCENUM1, kAllFieldsPositional, kAtTheEnd, "--interval"},
+               {Control::DOCENUM3, kAllFieldsPositional, kAtTheEnd, "--negative"},
+               {Control::DOCENUM3, kNineFieldsComplex, kAtTheEnd, "--no-complex"},
+               {Control::DOCENUM3, kAllFieldsPositional, kNowhere, "--decimal-separator"}};
   for (const auto& c : cases) {
     const std::string out = Folder(c.leftOut + 2);
     Click("OUT_ASCII");
@@ -257,6 +259,7 @@ TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
     form_->SetText(Control::INTERVAL, "20");
     form_->SetChecked(Control::NEGATIVEDOC, true);
     form_->SetItemIndex(Control::ORGANOSIS, c.layout);
+    form_->SetItemIndex(Control::ESLOCATION, c.position);
     form_->SetChecked(Control::COMPLEX, false);
     Click("ButtonCreate");
     ASSERT_EQ(Said(), "");
