@@ -158,6 +158,8 @@ std::vector<FormOption> MakeFormOptions() {
        .group = kEsendLine,
        .valueName = "TEXT",
        .help = "issuer VAT number" + Default(d::kIssuerVat),
+       .layouts = {0, 1, 2},  // the fourth leaves the issuer's field out
+       .otherLayouts = "has no field of the issuer",
        .positions = kWithTheLine},
       {.name = "rel-type",
        .kind = K::kNumberCode,

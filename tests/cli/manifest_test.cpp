@@ -209,14 +209,31 @@ TEST_F(ManifestTest, SemicolonsInTheTextsAndAsTheMarkVerifyInEveryLayout) {
     for (const char* complex : {"", "--no-complex"}) {
       if (complex[0] && layout == std::string("3")) continue;  // always complex
       SCOPED_TRACE(std::string("layout ") + layout + " " + complex);
-      std::vector<std::string> args = {
-          "--seed",       "11",         "--count",           "3",
-          "--batch",      "2",          "--layout",          layout,
-          "--issuer-vat", ";99;99;",    "--civil-card",      "AK;1",
-          "--fuel",       "10",         "--station-licence", "--withholding",
-          "--date",       "2026-12-18", "--target",          "out",
-          "--manifest",   "m.jsonl",    "--overwrite",       "--quiet"};
+      std::vector<std::string> args = {"--seed",
+                                       "11",
+                                       "--count",
+                                       "3",
+                                       "--batch",
+                                       "2",
+                                       "--layout",
+                                       layout,
+                                       "--civil-card",
+                                       "AK;1",
+                                       "--fuel",
+                                       "10",
+                                       "--station-licence",
+                                       "--withholding",
+                                       "--date",
+                                       "2026-12-18",
+                                       "--target",
+                                       "out",
+                                       "--manifest",
+                                       "m.jsonl",
+                                       "--overwrite",
+                                       "--quiet"};
       if (complex[0]) args.push_back(complex);
+      // The issuer's field, which the nine fields of layout 3 leave out.
+      if (layout != std::string("3")) args.insert(args.end(), {"--issuer-vat", ";99;99;"});
       // The mark of the positional layout's numbers, which the others write in a fixed form.
       if (layout == std::string("2")) args.insert(args.end(), {"--decimal-separator", ";"});
       ASSERT_EQ(RunHere(args).exitCode, 0);

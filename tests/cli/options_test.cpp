@@ -145,6 +145,8 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
        "fixed form"},
       {{"--layout", "3", "--no-complex"},
        "--no-complex: read by --layout 0, 1 and 2; --layout 3 is always complex"},
+      {{"--issuer-vat", "123", "--layout", "3"},
+       "--issuer-vat: read by --layout 0, 1 and 2; --layout 3 has no field of the issuer"},
       {{"--position", "3", "--currency", "USD"},
        "--currency: read by --position 0, 1 and 2; --position 3 puts no ESEND line into the "
        "documents"},
