@@ -66,24 +66,32 @@ std::string WhatMakesNothing(const FormView& form) {
   return {};
 }
 
-// The manifest of a run that starts at `start`. In the folder a setting names, a name no file
-// there has: the time's, then "-2", "-3"... after it for runs started in the same second, made
-// new (never through a link, never over another run's). A setting that names a file is that
-// file, replaced by each run. `file` is the manifest's name.
+// `file` with "-n" before its extension: "run.jsonl" as "run-2.jsonl", "run" as "run-2".
+std::string NameVariant(const std::string& file, int n) {
+  const std::size_t slash = file.find_last_of(std::string("/") + channel_defaults::kPathSeparator);
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || dot <= name) dot = file.size();  // ".jsonl" is a name
+  return file.substr(0, dot) + "-" + std::to_string(n) + file.substr(dot);
+}
+
+// The manifest of a run that starts at `start`, made new under a name nothing has (never over
+// another run's file, never through a link): in the folder a setting names, the time's name,
+// then "-2", "-3"... after it for runs started in the same second; for a setting that names a
+// file, that file while nothing is there, then the first of "-2", "-3"... after its name that
+// is free. `file` is the manifest's name.
 Result<ManifestWriter> CreateRunManifest(const std::string& setting, const LocalTime& start,
                                          std::string& file) {
-  file = ManifestFileFor(setting, start);
-  if (file == setting) return ManifestWriter::Create(file);
-  const std::size_t dot = file.rfind('.');
-  const std::string stem = file.substr(0, dot), extension = file.substr(dot);
-  constexpr int kMostRunsInASecond = 1000;
+  const std::string first = ManifestFileFor(setting, start);
+  constexpr int kMostNames = 100000;
+  file = first;
   for (int n = 2;; ++n) {
     Result<ManifestWriter> writer = ManifestWriter::Create(file, ManifestWriter::Existing::kRefuse);
     std::error_code ec;
-    if (writer.Ok() || n > kMostRunsInASecond ||
+    if (writer.Ok() || n > kMostNames ||
         !std::filesystem::exists(std::filesystem::symlink_status(NativePath(file), ec)))
       return writer;
-    file = stem + "-" + std::to_string(n) + extension;
+    file = NameVariant(first, n);
   }
 }
 

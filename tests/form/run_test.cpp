@@ -338,17 +338,5 @@ TEST_F(RunTest, EachRunWritesAManifestIntoTheFolderTheSettingNames) {
   EXPECT_EQ(verify::VerifyManifest({}, second, {}, report), 0) << report.str();
 }
 
-// A manifest that cannot be written is shown once as an error; the run goes on.
-TEST_F(RunTest, AManifestThatCannotBeWrittenIsShownOnceAsAnError) {
-  settings_->OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, "/dev/full");
-  form_->SetText(Control::OFDOCS, "3");
-  Click("ButtonCreate");
-  const auto messages = dialogs_.RequestsOf(Kind::kMessage);
-  ASSERT_EQ(messages.size(), 1u) << Said();
-  EXPECT_EQ(messages[0].icon, Dialogs::Icon::kError);
-  EXPECT_EQ(messages[0].text, "Error writing manifest \"/dev/full\": No space left on device");
-  EXPECT_EQ(FileNamesIn(out_).size(), 3u);
-}
-
 }  // namespace
 }  // namespace halyard::test

@@ -140,6 +140,33 @@ TEST_F(RunToldTest, AFullFileSystemAsksOnceAndTheReportTellsWhatWasDelivered) {
         << "nothing else is said but the box";
   }
 }
+
+// A manifest on a file system that fills up: its failure is shown once as an error, the run
+// delivers every batch, and the report tells the manifest is not whole.
+TEST_F(RunToldTest, AManifestThatCannotBeWrittenToItsEndIsShownOnceAndTheRunGoesOn) {
+  const std::string small = Folder("small"), out = Folder("out");
+  std::filesystem::create_directories(OnDisk(small));
+  settings_.OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, small);
+  Click("OUT_ASCII");
+  const auto outcome = OnSmallFileSystem(small, "4k", [&] {
+    form_->SetText(Control::OUTPRINTER, out);
+    form_->SetText(Control::OFDOCS, "20");
+    Click("ButtonCreate");
+    std::string seen;
+    for (const auto& told : dialogs_.RequestsOf(Kind::kMessage))
+      seen += (told.icon == Dialogs::Icon::kError ? "error: " : "other: ") + told.text + "\n";
+    return seen + std::to_string(FileNamesIn(OnDisk(out)).size()) + " files\n" + form_->RunReport();
+  });
+  ASSERT_TRUE(outcome.has_value());
+  if (outcome->starts_with("skip: ")) GTEST_SKIP() << outcome->substr(6);
+  const std::string failure = "Error writing manifest \"" + small +
+                              "/halyard-20261218-093000.jsonl\": No space left on device";
+  EXPECT_TRUE(outcome->starts_with("error: " + failure + "\n20 files\nFinished: 20 documents made"))
+      << *outcome;
+  EXPECT_TRUE(outcome->ends_with("\r\nManifest: " + small +
+                                 "/halyard-20261218-093000.jsonl (not whole: " + failure + ")"))
+      << *outcome;
+}
 #endif
 
 TEST_F(RunToldTest, AStoppedRunIsReportedWithItsFailureItsPortAndHowToRepeatIt) {
@@ -272,6 +299,61 @@ TEST_F(RunToldTest, RunsStartedInOneSecondEachWriteAManifestOfTheirOwn) {
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_FALSE(std::filesystem::exists(home_.Path() / "elsewhere.jsonl"));
 #endif
+}
+
+// A setting that names a file gives the first run that name while nothing is there, and each
+// later run the first free name after it, "-2" before the extension: no run's file is replaced.
+TEST_F(RunToldTest, ASettingThatNamesAFileGivesEachRunAManifestOfItsOwn) {
+  const std::string sep(1, channel_defaults::kPathSeparator);
+  const std::string folder = Folder("v1.2");  // a dot in the folder is not the name's
+  std::filesystem::create_directories(OnDisk(folder));
+  Click("OUT_ASCII");
+  const auto manifestOfARun = [&] {
+    form_->SetText(Control::OUTPRINTER, Folder("out"));
+    Click("ButtonCreate");
+    const std::string report = form_->RunReport();
+    EXPECT_EQ(form_->Runs().back().account.manifest, report.substr(report.rfind(": ") + 2));
+    return form_->Runs().back().account.manifest;
+  };
+  struct Case {
+    const char* setting;
+    std::vector<const char*> names;  // of the runs in turn
+  };
+  for (const Case& c : std::vector<Case>{{"run.jsonl", {"run.jsonl", "run-2.jsonl"}},
+                                         {"record", {"record", "record-2"}},
+                                         {".jsonl", {".jsonl", ".jsonl-2"}}}) {
+    SCOPED_TRACE(c.setting);
+    const std::string setting = folder + sep + c.setting;
+    settings_.OpenForWriting(kRegistryKeyPath)->WriteString(kManifestValue, setting);
+    for (const char* name : c.names) EXPECT_EQ(manifestOfARun(), folder + sep + name);
+  }
+  ASSERT_EQ(Said(), "");
+
+  // A file there from before is left as it was and passed over, as is a link.
+  settings_.OpenForWriting(kRegistryKeyPath)
+      ->WriteString(kManifestValue, folder + sep + "run.jsonl");
+  WriteBytes(OnDisk(folder) / "run-3.jsonl", "another's");
+  EXPECT_EQ(manifestOfARun(), folder + sep + "run-4.jsonl");
+  EXPECT_EQ(ReadBytes(OnDisk(folder) / "run-3.jsonl"), "another's");
+#ifndef _WIN32
+  const std::filesystem::path link = OnDisk(folder) / "run-5.jsonl";
+  std::filesystem::create_symlink(home_.Path() / "elsewhere.jsonl", link);
+  EXPECT_EQ(manifestOfARun(), folder + sep + "run-6.jsonl");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(home_.Path() / "elsewhere.jsonl"));
+#endif
+  std::vector<std::string> kept = {".jsonl",      ".jsonl-2",    "record",     "record-2",
+                                   "run-2.jsonl", "run-3.jsonl", "run-4.jsonl"};
+#ifndef _WIN32
+  kept.insert(kept.end(), {"run-5.jsonl", "run-6.jsonl"});
+#endif
+  kept.push_back("run.jsonl");
+  EXPECT_EQ(FileNamesIn(OnDisk(folder)), kept);
+  for (const std::string& name : kept) {
+    if (name == "run-3.jsonl" || name == "run-5.jsonl") continue;
+    EXPECT_NE(ReadBytes(OnDisk(folder) / name).find("{\"kind\":\"summary\""), std::string::npos)
+        << name << " is not a whole run's manifest";
+  }
 }
 
 }  // namespace
