@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -119,6 +121,33 @@ TEST_F(RunsDialogTest, VerifyInTheWindowFindsAByteChangedInADeliveredFile) {
       << In<QLabel>(&dialog, "Verdict")->text().toStdString();
   EXPECT_TRUE(In<QPushButton>(&dialog, "VerifyRun")->isEnabled());
   EXPECT_FALSE(In<QProgressBar>(&dialog, "VerifyProgress")->isVisibleTo(&dialog));
+}
+
+// The runs' list shows several runs at once as the dialog opens, inside the screen, and takes
+// most of the room the dialog is given when the tester makes it larger.
+TEST_F(RunsDialogTest, TheRunsListShowsSeveralRowsAndGrowsWithTheDialog) {
+  RunsView view(form_->Form().Runs(), *settings_, dialogs_);
+  RunsDialog dialog(view, form_.get());
+  dialog.show();
+  QApplication::processEvents();
+  auto* runs = In<QTableWidget>(&dialog, "RunList");
+  auto* findings = In<QTableWidget>(&dialog, "FindingList");
+  const auto rowsShown = [](QTableWidget* table) {
+    return table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+  };
+  EXPECT_GE(rowsShown(runs), 6);
+  EXPECT_GE(rowsShown(findings), 3);
+  const QSize screen = dialog.screen()->availableGeometry().size();
+  EXPECT_TRUE(dialog.frameGeometry().width() <= screen.width() &&
+              dialog.frameGeometry().height() <= screen.height())
+      << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " on "
+      << screen.width() << "x" << screen.height();
+
+  EXPECT_LT(dialog.minimumSize().height(), dialog.maximumSize().height()) << "resizable";
+  const int before = runs->height();
+  dialog.resize(dialog.width(), dialog.height() + 200);
+  QApplication::processEvents();
+  EXPECT_GE(runs->height() - before, 100);
 }
 
 }  // namespace

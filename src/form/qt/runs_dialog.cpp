@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,6 +22,11 @@
 namespace halyard {
 namespace {
 
+// The rows each list shows at the dialog's smallest, and its size as it opens where the screen
+// has room for it; the runs' list takes three fifths of the room the two lists are given.
+constexpr int kRunRowsAtLeast = 4, kFindingRowsAtLeast = 3;
+constexpr int kWidth = 900, kHeight = 620;
+
 QTableWidget* Table(const std::vector<std::string>& columns, const char* name, QWidget* parent) {
   auto* table = new QTableWidget(0, static_cast<int>(columns.size()), parent);
   table->setObjectName(QString::fromLatin1(name));
@@ -29,8 +36,26 @@ QTableWidget* Table(const std::vector<std::string>& columns, const char* name, Q
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->verticalHeader()->setVisible(false);
+  // Rows a line of text high, as a list's are, rather than the taller cells of a spreadsheet.
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
+}
+
+// The height at which `table` shows its titles and `rows` rows, with room for a scroll bar.
+int HeightFor(const QTableWidget* table, int rows) {
+  return table->horizontalHeader()->sizeHint().height() +
+         rows * table->verticalHeader()->defaultSectionSize() +
+         table->horizontalScrollBar()->sizeHint().height() + 2 * table->frameWidth();
+}
+
+// Each column as wide as its widest cell or title, the last one taking what room is left.
+void FitColumns(QTableWidget* table) {
+  QHeaderView* header = table->horizontalHeader();
+  header->setStretchLastSection(false);
+  table->resizeColumnsToContents();
+  header->setStretchLastSection(true);  // stretched anew from the widths just given
 }
 
 void FillRow(QTableWidget* table, int row, const std::vector<std::string>& cells) {
@@ -67,7 +92,8 @@ RunsDialog::RunsDialog(RunsView& view, QWidget* parent) : QDialog(parent), view_
   layout->addWidget(new QLabel(QStringLiteral("This session's runs:"), this));
   runs_ = Table(RunsView::RunColumns(), "RunList", this);
   runs_->setSelectionMode(QAbstractItemView::SingleSelection);
-  layout->addWidget(runs_, 1);
+  runs_->setMinimumHeight(HeightFor(runs_, kRunRowsAtLeast));
+  layout->addWidget(runs_, 3);
 
   auto* verifyRow = new QHBoxLayout;
   verify_ = Named(new QPushButton(QStringLiteral("Verify"), this), "VerifyRun");
@@ -89,6 +115,7 @@ RunsDialog::RunsDialog(RunsView& view, QWidget* parent) : QDialog(parent), view_
   filterRow->addWidget(copy_);
   layout->addLayout(filterRow);
   findings_ = Table(RunsView::FindingColumns(), "FindingList", this);
+  findings_->setMinimumHeight(HeightFor(findings_, kFindingRowsAtLeast));
   layout->addWidget(findings_, 2);
   verdict_ = Named(new QLabel(this), "Verdict");
   verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -111,7 +138,12 @@ RunsDialog::RunsDialog(RunsView& view, QWidget* parent) : QDialog(parent), view_
   connect(filter_, &QLineEdit::textChanged, this, [this] { ShowFindings(); });
   connect(copy_, &QPushButton::clicked, this, [this] { CopyFindings(); });
 
-  resize(900, 520);
+  // Resizable, the two lists sharing what it is given; as large as the screen lets it be.
+  setSizeGripEnabled(true);
+  QSize size(kWidth, kHeight);
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+  resize(size.expandedTo(minimumSizeHint()));
   ShowManifest();
   ShowRuns();
   ShowFindings();
@@ -133,7 +165,7 @@ void RunsDialog::ShowRuns() {
   runs_->setRowCount(static_cast<int>(view_.RunCount()));
   for (std::size_t k = 0; k < view_.RunCount(); ++k)
     FillRow(runs_, static_cast<int>(k), view_.RunRow(k));
-  runs_->resizeColumnsToContents();
+  FitColumns(runs_);
   if (view_.RunCount() > 0) runs_->selectRow(static_cast<int>(view_.RunCount()) - 1);
   ShowChoice();
 }
@@ -176,7 +208,7 @@ void RunsDialog::ShowFindings() {
   for (std::size_t k = 0; k < shown.size(); ++k)
     FillRow(findings_, static_cast<int>(k),
             {shown[k]->file, shown[k]->document, shown[k]->rule, shown[k]->reason});
-  findings_->resizeColumnsToContents();
+  FitColumns(findings_);
   const auto& last = view_.LastVerify();
   verdict_->setText(last ? Decode(last->verdict) : QString());
   copy_->setEnabled(last.has_value());

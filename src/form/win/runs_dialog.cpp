@@ -70,10 +70,27 @@ void FillRow(HWND list, int row, const std::vector<std::string>& cells) {
   }
 }
 
-void FitColumns(HWND list, std::size_t columns) {
-  for (std::size_t c = 0; c < columns; ++c)
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, c,
-                 c + 1 == columns ? LVSCW_AUTOSIZE_USEHEADER : LVSCW_AUTOSIZE_USEHEADER);
+// Each column as wide as its widest cell and its title, the last one at least as wide as the
+// room left of the list: an empty list still shows every title whole.
+void FitColumns(HWND list, const std::vector<std::string>& titles) {
+  constexpr int kTitlePadding = 16;  // the header's margins around a title
+  int used = 0;
+  for (std::size_t c = 0; c < titles.size(); ++c) {
+    const std::wstring title = Wide(titles[c]);
+    const int titleWidth = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                         reinterpret_cast<LPARAM>(title.c_str()))) +
+                           kTitlePadding;
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+    int width =
+        std::max(titleWidth, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)));
+    if (c + 1 == titles.size()) {
+      RECT inside{};
+      GetClientRect(list, &inside);
+      width = std::max(width, static_cast<int>(inside.right) - used);
+    }
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, c, width);
+    used += width;
+  }
 }
 
 int Chosen(HWND list) {
@@ -196,7 +213,7 @@ void RunsWindow::ShowRuns() {
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (std::size_t k = 0; k < view_.RunCount(); ++k)
     FillRow(list, static_cast<int>(k), view_.RunRow(k));
-  FitColumns(list, RunsView::RunColumns().size());
+  FitColumns(list, RunsView::RunColumns());
   if (view_.RunCount() > 0) {
     LVITEMW item{};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -227,7 +244,7 @@ void RunsWindow::ShowFindings() {
   for (std::size_t k = 0; k < shown.size(); ++k)
     FillRow(list, static_cast<int>(k),
             {shown[k]->file, shown[k]->document, shown[k]->rule, shown[k]->reason});
-  FitColumns(list, RunsView::FindingColumns().size());
+  FitColumns(list, RunsView::FindingColumns());
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
   const auto& last = view_.LastVerify();
