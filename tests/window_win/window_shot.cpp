@@ -1,8 +1,8 @@
 // Draws Halyard's window as a fresh account sees it into a 24-bit BMP file: starts the program
-// with its settings forgotten, waits for its window, unfolds the three boxes when asked, and
-// copies the window, frame and caption included, from the screen.
+// with its settings forgotten, waits for its window, unfolds the three boxes or opens the Runs
+// view when asked, and copies that window, frame and caption included, from the screen.
 //
-//   halyard-window-shot PROGRAM OUTPUT.bmp [folded|unfolded]
+//   halyard-window-shot PROGRAM OUTPUT.bmp [folded|unfolded|runs]
 //
 // The window is copied from the screen rather than asked to print itself: Wine's PrintWindow
 // leaves the controls out, and the window stands alone in front on the test's own desktop.
@@ -87,10 +87,10 @@ bool CopyFromScreen(HWND window, const std::wstring& file) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: halyard-window-shot PROGRAM OUTPUT.bmp [folded|unfolded]\n");
+    std::fprintf(stderr, "usage: halyard-window-shot PROGRAM OUTPUT.bmp [folded|unfolded|runs]\n");
     return 2;
   }
-  const bool unfolded = argc > 3 && std::wstring(argv[3]) == L"unfolded";
+  const std::wstring layout = argc > 3 ? argv[3] : L"folded";
   RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);  // a fresh account
   RegDeleteKeyW(HKEY_CURRENT_USER, kSettingsKey);
 
@@ -100,18 +100,32 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "halyard-window-shot: no window \"Halyard\" came\n");
     return 1;
   }
-  if (unfolded) {
+  if (layout == L"unfolded") {
     for (HWND plus : PlusButtons(window)) Press(plus);
     WaitUntil([&] { return ClientSize(window).cy == 684; });
   }
-  Activate(window);
+  HWND shown = window;
+  if (layout == L"runs") {
+    for (const ChildWindow& child : ChildWindows(window))
+      if (child.className == L"Button" && child.text == L"Runs") Press(child.handle);
+    shown = program.WaitForWindow(L"Halyard: Runs", L"HalyardRuns");
+    if (!shown) {
+      std::fprintf(stderr, "halyard-window-shot: no window \"Halyard: Runs\" came\n");
+      return 1;
+    }
+  }
+  Activate(shown);
   // Painted whole before the copy: the frame, the window and every control, then a moment for
   // the desktop to show it.
-  RedrawWindow(window, nullptr, nullptr,
+  RedrawWindow(shown, nullptr, nullptr,
                RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Responds(window);
+  Responds(shown);
   Sleep(500);
-  const bool copied = CopyFromScreen(window, argv[2]);
+  const bool copied = CopyFromScreen(shown, argv[2]);
+  if (shown != window) {
+    PostMessageW(shown, WM_CLOSE, 0, 0);
+    WaitUntil([&] { return !IsWindow(shown); });
+  }
   if (!program.Close(window)) std::fprintf(stderr, "halyard-window-shot: the window lingered\n");
   if (!copied) {
     std::fprintf(stderr, "halyard-window-shot: the picture could not be written\n");
