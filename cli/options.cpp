@@ -575,6 +575,17 @@ void ApplyToForm(const Options& options, FormView& form) {
     SetFromOption(form, *FindFormOption(std::string_view(name).substr(2)), name, value);
     if (name == "--type" && !given("--mode")) form.SetChecked(Control::DOCENUM3, true);
   }
+  // The one type of --mode specific, once the list is there to say which it is: a value that
+  // no document of it reads is refused.
+  if (!form.Checked(Control::DOCENUM3)) return;
+  const std::int32_t code = LeadingInteger(form.Text(Control::SPECIFIC));
+  for (const auto& [name, value] : options.formSettings) {
+    const FormOption& f = *FindFormOption(std::string_view(name).substr(2));
+    if (ReadForType(f, code)) continue;
+    std::vector<int> types(f.types.begin(), f.types.end());
+    Bad(NotReadHere(name, "read by the documents of " + IndexesPhrase("type", types),
+                    "--mode specific makes type " + std::to_string(code) + " alone"));
+  }
 }
 
 std::string Usage() {

@@ -100,6 +100,7 @@ std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
     return ManifestValue(nullptr);
   };
   const ManifestValue mode = valueOf(run, "mode");
+  const ManifestValue type = valueOf(run, "type");
   const ManifestValue layout = valueOf(run, kLayoutOption);
   const ManifestValue position = valueOf(run, kPositionOption);
   const auto* positionIndex = std::get_if<std::int64_t>(&position);
@@ -118,6 +119,10 @@ std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
     const FormOption* option = FindFormOption(name);
     const auto* modeText = std::get_if<std::string>(&mode);
     if (option && modeText && !ReadInMode(*option, *modeText)) continue;
+    const auto* typeCode = std::get_if<std::int64_t>(&type);
+    if (option && modeText && *modeText == "specific" && typeCode &&
+        !ReadForType(*option, static_cast<std::int32_t>(*typeCode)))
+      continue;
     const auto* layoutIndex = std::get_if<std::int64_t>(&layout);
     if (option && layoutIndex && !ReadInLayout(*option, static_cast<int>(*layoutIndex))) continue;
     if (option && positionIndex && !ReadAtPosition(*option, static_cast<int>(*positionIndex)))

@@ -54,9 +54,10 @@ std::string RepeatOptions(const RunAccount& account);
 // RecordedOptions reads them), so that they need not be on the form any more: "--channel C
 // --target=T", then "--NAME=VALUE" (a flag "--NAME") for each choice that is not the window's
 // own default (`defaults`, read the same way from the form as it opened), in the order of the
-// options. Each goes only beside a mode, a layout and a position of the ESEND line that read it
-// (ReadInMode, ReadInLayout, ReadAtPosition), as the command line takes them; the decimal mark
-// goes with the layout that prints it, where the documents show the line.
+// options. Each goes only beside a mode (and the type of Specific), a layout and a position of
+// the ESEND line that read it (ReadInMode, ReadForType, ReadInLayout, ReadAtPosition), as the
+// command line takes them; the decimal mark goes with the layout that prints it, where the
+// documents show the line.
 std::string ChoiceOptions(Channel channel, const RecordedOptionList& run,
                           const RecordedOptionList& defaults);
 

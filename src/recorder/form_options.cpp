@@ -169,7 +169,8 @@ std::vector<FormOption> MakeFormOptions() {
        .help = "relative document type of a special cancelling document (default the first)",
        .item = "relative document type",
        .listedIn = "rel-types",
-       .positions = kWithTheLine},
+       .positions = kWithTheLine,
+       .types = {215}},  // the special cancelling document
       {.name = "fuel",
        .kind = K::kNumberCode,
        .control = Control::FUELTYPE,
@@ -230,6 +231,10 @@ std::vector<FormOption> WithReadersTold(std::vector<FormOption> options) {
   for (FormOption& option : options) {
     if (!option.layouts.empty())
       option.help += "; taken by --layout " + Indexes(option.layouts) + " alone";
+    if (!option.types.empty()) {
+      std::vector<int> types(option.types.begin(), option.types.end());
+      option.help += "; refused beside a --type other than " + Indexes(types);
+    }
     if (option.positions.empty()) continue;
     std::vector<int> others;
     for (int k = 0; k < static_cast<int>(form_defaults::kEsLocationItems.size()); ++k)
@@ -256,6 +261,11 @@ const FormOption* FindFormOption(std::string_view name) {
 bool ReadInMode(const FormOption& option, std::string_view mode) {
   return option.modes.empty() ||
          std::find(option.modes.begin(), option.modes.end(), mode) != option.modes.end();
+}
+
+bool ReadForType(const FormOption& option, std::int32_t code) {
+  return option.types.empty() ||
+         std::find(option.types.begin(), option.types.end(), code) != option.types.end();
 }
 
 bool ReadAtPosition(const FormOption& option, int position) {

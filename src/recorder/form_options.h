@@ -55,6 +55,9 @@ struct FormOption {
   // The --position indexes whose documents carry what the control sets (kWithTheLine for what
   // the ESEND line alone shows); empty when every one does.
   std::vector<int> positions{};
+  // The document types whose documents read the control; empty when every one's do. A run of
+  // --mode specific makes one type, which may be none of them.
+  std::vector<std::int32_t> types{};
 };
 
 // The positions that put the ESEND line into the documents: every one but the last, "nowhere".
@@ -74,6 +77,9 @@ bool ReadInMode(const FormOption& option, std::string_view mode);
 
 // Whether the ESEND line of layout `layout` (the --layout index) reads the option's control.
 bool ReadInLayout(const FormOption& option, int layout);
+
+// Whether documents of type `code` read the option's control.
+bool ReadForType(const FormOption& option, std::int32_t code);
 
 // Whether documents with their ESEND line at `position` (the --position index) show what the
 // option's control sets.

@@ -121,7 +121,7 @@ TEST_F(ManifestTest, RunRecordHoldsWhatEachFormOptionSet) {
       },
       {
           {{"--mode", "specific"}, "mode", std::string("specific")},
-          {{"--type", "221"}, "type", std::int64_t{221}},
+          {{"--type", "215"}, "type", std::int64_t{215}},  // which reads --rel-type
           {{"--batch", "3"}, "batch", std::int64_t{3}},
           {{"--lines", "4"}, "lines", std::int64_t{4}},
           {{"--customer", "5"}, "customer", std::int64_t{5}},

@@ -238,7 +238,8 @@ TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromItsReportAlone) {
 
 // A control the run's mode, layout or ESEND place does not read (a pause beside All docs,
 // Negative beside Specific, Complex unticked beside the layout that is always complex, the
-// decimal mark and Complex where the documents carry no ESEND line) is left out of the report's
+// decimal mark and Complex where the documents carry no ESEND line, the relative type beside a
+// Specific type that is not the special cancelling one) is left out of the report's
 // command line, which the command line would refuse; the line makes the run's files again.
 TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
   constexpr int kAtTheEnd = 2, kNowhere = 3;
@@ -249,7 +250,8 @@ TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
   } cases[] = {{Control::DOCENUM1, kAllFieldsPositional, kAtTheEnd, "--interval"},
                {Control::DOCENUM3, kAllFieldsPositional, kAtTheEnd, "--negative"},
                {Control::DOCENUM3, kNineFieldsComplex, kAtTheEnd, "--no-complex"},
-               {Control::DOCENUM3, kAllFieldsPositional, kNowhere, "--decimal-separator"}};
+               {Control::DOCENUM3, kAllFieldsPositional, kNowhere, "--decimal-separator"},
+               {Control::DOCENUM3, kAllFieldsPositional, kAtTheEnd, "--rel-type"}};
   for (const auto& c : cases) {
     const std::string out = Folder(c.leftOut + 2);
     Click("OUT_ASCII");
@@ -260,6 +262,7 @@ TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
     form_->SetChecked(Control::NEGATIVEDOC, true);
     form_->SetItemIndex(Control::ORGANOSIS, c.layout);
     form_->SetItemIndex(Control::ESLOCATION, c.position);
+    form_->SetItemIndex(Control::RELDOCTYPE, 1);  // read by the special cancelling type alone
     form_->SetChecked(Control::COMPLEX, false);
     Click("ButtonCreate");
     ASSERT_EQ(Said(), "");
