@@ -2,6 +2,7 @@
 // system's print dialog before the run, then each batch one job on the printer chosen there.
 
 #include <windows.h>
+#include <dlgs.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -104,7 +105,7 @@ std::size_t Occurrences(const std::wstring& text, const std::wstring& part) {
 }
 
 // Cancelled, the dialog ends the run without a word and nothing is printed; accepted, each
-// batch is one job titled with the program's next job number.
+// batch is one job titled with the program's next job number, on the printer chosen there.
 TEST_F(PrintTest, TheDialogBeforeARunCancelsItOrPrintsEachBatchAsAJob) {
   const std::vector<std::string> before = JobTitles("alpha");
   ASSERT_NE(Start(), nullptr);
@@ -134,6 +135,32 @@ TEST_F(PrintTest, TheDialogBeforeARunCancelsItOrPrintsEachBatchAsAJob) {
   std::vector<std::string> expected = before;
   expected.insert(expected.end(), {"halyard 1", "halyard 2"});
   EXPECT_TRUE(WaitUntil([&] { return JobTitles("alpha").size() >= expected.size(); }));
+  EXPECT_EQ(JobTitles("alpha"), expected);
+
+  // Another printer chosen in the dialog prints the run, not the one the window names.
+  const std::vector<std::string> office = JobTitles("office");
+  Type("OFDOCS", L"2");
+  Click("ButtonCreate");
+  dialog = WaitForPrintDialog();
+  ASSERT_NE(dialog, nullptr) << "no print dialog";
+  const HWND printers = GetDlgItem(dialog, cmb4);
+  ASSERT_NE(printers, nullptr) << "no printer list in the print dialog";
+  const std::wstring chosen = L"office";
+  // The list's own messages, whose text the system carries across to the dialog's process.
+  DWORD_PTR found = CB_ERR;
+  ASSERT_NE(SendMessageTimeoutW(printers, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>(chosen.c_str()), SMTO_ABORTIFHUNG,
+                                kWaitMilliseconds, &found),
+            0);
+  ASSERT_NE(found, static_cast<DWORD_PTR>(CB_ERR)) << "no printer \"office\" in the dialog";
+  Ask(dialog, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE), reinterpret_cast<LPARAM>(printers));
+  Answer(dialog, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return Text("LabelStatus") == L"2"; }) && WaitForRunEnd());
+  EXPECT_EQ(BoxCount(), 0u);
+  std::vector<std::string> inOffice = office;
+  inOffice.insert(inOffice.end(), {"halyard 3", "halyard 4"});
+  EXPECT_TRUE(WaitUntil([&] { return JobTitles("office").size() >= inOffice.size(); }));
+  EXPECT_EQ(JobTitles("office"), inOffice);
   EXPECT_EQ(JobTitles("alpha"), expected);
 }
 
