@@ -1,14 +1,17 @@
 // What the native window offers beyond its pixels, read from outside as a screen reader and the
 // desktop read it: the names of its controls through the system's accessibility interface, the
 // controls of a folded box out of sight, the form scrolling within a window kept on a small
-// screen, and the window's place and open boxes at the next start.
+// screen, the window's place and open boxes at the next start, and the Runs view's column titles.
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <string>
+#include <vector>
 
+#include "form/runs_view.h"
 #include "window_win/halyard_window.h"
 
 namespace halyard::test {
@@ -58,6 +61,24 @@ class LayoutTest : public HalyardWindowTest {
     return said;
   }
   std::string Name(std::string_view control) const { return Narrow(Accessible(Control(control))); }
+
+  // The width of `text` in the list view's own font, asked of the list in its own process,
+  // where the text is put for it; -1 when it cannot be asked.
+  static int TextWidthIn(HWND list, const std::wstring& text) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(list, &id);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id);
+    if (!process) return -1;
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    void* there = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    int width = -1;
+    if (there && WriteProcessMemory(process, there, text.c_str(), bytes, nullptr))
+      width = static_cast<int>(
+          Ask(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(there)).value_or(-1));
+    if (there) VirtualFreeEx(process, there, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return width;
+  }
 };
 
 TEST_F(LayoutTest, AScreenReaderHearsEachFieldByItsLabelAndEachFoldByItsBoxAndState) {
@@ -152,6 +173,34 @@ TEST_F(LayoutTest, OnASmallScreenTheUnfoldedFormScrollsInsideTheWindow) {
            PlaceIn(window, Control("GroupBox1")).top == 8;
   })) << ClientSize(window).cy
       << ", GroupBox1 at " << PlaceIn(window, Control("GroupBox1")).top;
+}
+
+// The Runs view as a fresh account opens it: both lists empty, every column wide enough for its
+// title and the header's margins around it.
+TEST_F(LayoutTest, TheRunsViewsEmptyListsShowEveryColumnTitleWhole) {
+  ASSERT_NE(Start(), nullptr);
+  Click("ButtonRuns");
+  const HWND runs = Program().WaitForWindow(L"Halyard: Runs", L"HalyardRuns");
+  ASSERT_NE(runs, nullptr);
+  constexpr int kHeaderMargins = 12;
+  struct List {
+    int id;
+    const std::vector<std::string>& titles;
+  };
+  for (const List list :
+       {List{204, RunsView::RunColumns()}, List{211, RunsView::FindingColumns()}}) {
+    const HWND view = ChildWithId(runs, list.id);
+    ASSERT_EQ(Ask(view, LVM_GETITEMCOUNT), 0);
+    for (std::size_t c = 0; c < list.titles.size(); ++c) {
+      const std::wstring title = DesignText(list.titles[c]);
+      const int needed = TextWidthIn(view, title);
+      ASSERT_GT(needed, 0) << Narrow(title);
+      EXPECT_GE(Ask(view, LVM_GETCOLUMNWIDTH, c).value_or(0), needed + kHeaderMargins)
+          << Narrow(title) << " needs " << needed;
+    }
+  }
+  PostMessageW(runs, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(runs); }));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs started from the window: into a folder whose name is Greek and holds a blank, read back
-// by the command line's verify; stopped in the middle; remembered for the next start; refused
-// with one box, after which the window goes on.
+// by the command line's verify; verified in the Runs view, a long verify cancelled there;
+// stopped in the middle; remembered for the next start; refused with one box, after which the
+// window goes on.
 
 #include <windows.h>
 
@@ -79,6 +80,60 @@ TEST_F(RunTest, VerifyInTheRunsViewFindsAByteChangedInADeliveredFile) {
   PostMessageW(runs, WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(runs); }));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Window()) != FALSE; }));
+}
+
+// A verify of a run of many files shows how far it is while it goes; Cancel ends it without a
+// verdict, the view ready for another.
+TEST_F(RunTest, AVerifyUnderWayShowsItsProgressAndCancelEndsItWithoutAVerdict) {
+  const fs::path manifests = Scratch() / "manifests";
+  fs::create_directory(manifests);
+  WriteSetting(L"Manifest", manifests.wstring());
+  ASSERT_NE(Start(), nullptr);
+  constexpr int kFiles = 2000;  // one document each: a verify that takes seconds
+  Type("OUTPRINTER", (Scratch() / "many").wstring());
+  Type("OFDOCS", std::to_wstring(kFiles));
+  Click("ButtonCreate");
+  ASSERT_TRUE(WaitUntil([&] { return Enabled("ButtonStop"); }));
+  ASSERT_TRUE(WaitForRunEnd(120000));
+
+  Click("ButtonRuns");
+  const HWND runs = Program().WaitForWindow(L"Halyard: Runs", L"HalyardRuns");
+  ASSERT_NE(runs, nullptr);
+  constexpr int kVerify = 205, kProgress = 206, kProgressText = 207, kCancel = 208, kFindings = 211,
+                kVerdict = 212;
+  const HWND progress = ChildWithId(runs, kProgress), cancel = ChildWithId(runs, kCancel);
+  const HWND verdict = ChildWithId(runs, kVerdict);
+  EXPECT_FALSE(IsWindowVisible(progress)) << "a progress bar before any verify";
+  EXPECT_FALSE(IsWindowEnabled(cancel));
+  Press(ChildWithId(runs, kVerify));
+
+  // Going: the bar over the run's files, moving on, and its text.
+  const auto position = [&] { return Ask(progress, PBM_GETPOS).value_or(-1); };
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(progress) && position() > 0; }))
+      << "no progress shown";
+  const LRESULT first = position();
+  ASSERT_TRUE(WaitUntil([&] { return position() > first; }, kWaitMilliseconds, 5))
+      << "the bar stays at " << first;
+  EXPECT_EQ(Ask(progress, PBM_GETRANGE, FALSE), kFiles);
+  const std::wstring shown = TextOf(ChildWithId(runs, kProgressText));
+  EXPECT_TRUE(shown.starts_with(L"Verifying: ") &&
+              shown.find(L" of 2,000 files, ") != std::wstring::npos)
+      << Narrow(shown);
+  EXPECT_TRUE(IsWindowEnabled(cancel));
+  EXPECT_EQ(TextOf(verdict), L"");
+
+  Press(cancel);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(verdict).starts_with(L"Cancelled: "); }))
+      << Narrow(TextOf(verdict));
+  EXPECT_TRUE(TextOf(verdict).ends_with(L"; no verdict")) << Narrow(TextOf(verdict));
+  EXPECT_EQ(TextOf(verdict).find(L"pass"), std::wstring::npos) << Narrow(TextOf(verdict));
+  EXPECT_LT(position(), kFiles) << "it ended before Cancel";
+  EXPECT_EQ(Ask(ChildWithId(runs, kFindings), LVM_GETITEMCOUNT), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(progress); }));
+  EXPECT_FALSE(IsWindowEnabled(cancel));
+  EXPECT_TRUE(IsWindowEnabled(ChildWithId(runs, kVerify)));
+  PostMessageW(runs, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(runs) && IsWindowEnabled(Window()) != FALSE; }));
 }
 
 // The check box of the Runs view asks for the manifests' folder in the system's folder picker;
