@@ -14,6 +14,8 @@
 #include "form_logic/form_logic_fixture.h"
 #include "output/gdi_printer.h"
 #ifndef _WIN32
+#include <sched.h>
+
 #include "output/small_file_system.h"
 #endif
 
@@ -86,9 +88,40 @@ TEST_F(RunToldTest, TheFirstFailedBatchAsksWhetherToGoOnAndTheLaterOnesAreCounte
 }
 
 #ifndef _WIN32
+// The process bound to one of the processors it may use, and so the window's runs to one writer,
+// for as long as it lives; the form must be built again under it to take that.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    if (sched_getaffinity(0, sizeof was_, &was_) != 0) return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &was_)) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      bound_ = sched_setaffinity(0, sizeof one, &one) == 0;
+      return;
+    }
+  }
+  ~OneProcessor() {
+    if (bound_) sched_setaffinity(0, sizeof was_, &was_);
+  }
+  bool Bound() const { return bound_; }
+
+ private:
+  cpu_set_t was_{};
+  bool bound_ = false;
+};
+
 // A folder on a file system that fills up after a few files: one box, at the first batch the
 // system refuses, whether the tester goes on or stops; the report tells what was delivered.
+// With one writer the files are written one after another, so the first three fit and every
+// later one is refused; writers side by side may each hold part of the room when it runs out.
 TEST_F(RunToldTest, AFullFileSystemAsksOnceAndTheReportTellsWhatWasDelivered) {
+  const OneProcessor pinned;
+  ASSERT_TRUE(pinned.Bound()) << "the test could not bind itself to one processor";
+  form_.reset();
+  Start();
   Click("OUT_ASCII");
   const std::string small = Folder("small");
   std::filesystem::create_directories(OnDisk(small));
@@ -124,6 +157,7 @@ TEST_F(RunToldTest, AFullFileSystemAsksOnceAndTheReportTellsWhatWasDelivered) {
     ASSERT_EQ(std::sscanf(outcome->c_str() + counted, "files %d %d\n%*s %d", &files, &last, &made),
               3);
     EXPECT_GE(files, 2);
+    EXPECT_EQ(last, files) << "one writer delivers the first files, one after another";
     EXPECT_LE(files, 4);
     const std::string report = (goOn ? "Finished: " : "Stopped: ") + std::to_string(made) +
                                " documents made; " + std::to_string(files) +
