@@ -312,6 +312,16 @@ TEST_F(CliTest, SecondSigintEndsAtOnceAndLeavesTheManifestsSummary) {
 
 // On a terminal the progress shows done/total, the share, the rate and the time left, and is
 // gone before the summary.
+// What a program wrote to the terminal whose other end is `master`, until its last writer has
+// closed it; `master` is closed then.
+std::string ScreenOf(int master) {
+  std::string screen;
+  char buffer[512];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+  close(master);
+  return screen;
+}
+
 TEST_F(CliTest, ProgressOnATerminalIsClearedBeforeTheSummary) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -319,10 +329,7 @@ TEST_F(CliTest, ProgressOnATerminalIsClearedBeforeTheSummary) {
   args[5] = "8";  // count
   Started run(args, dir_ / "stdout", {}, slave);
   close(slave);
-  std::string screen;
-  char buffer[512];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
-  close(master);
+  const std::string screen = ScreenOf(master);
   const int waited = run.Wait();
   ASSERT_TRUE(WIFEXITED(waited));
   EXPECT_EQ(WEXITSTATUS(waited), 0);
@@ -374,10 +381,7 @@ TEST_F(CliTest, ProgressTotalIsTheDocumentsOfTheWholeList) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     Started run(args, dir_ / "stdout", {}, slave);
     close(slave);
-    std::string screen;
-    char buffer[512];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
-    close(master);
+    const std::string screen = ScreenOf(master);
     const int waited = run.Wait();
     over = true;
     WriteAll(FileDescriptor(open(port.c_str(), O_WRONLY | O_NONBLOCK)).Get(), "x");

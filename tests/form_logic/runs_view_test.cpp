@@ -203,6 +203,26 @@ std::vector<std::string> ShellWords(std::string_view line) {
   return words;
 }
 
+// The command line a run's report gives to repeat it, run with its files going to `again`.
+struct Repeated {
+  std::string line;  // as the report gives it
+  ProgramResult result;
+};
+Repeated RepeatFromReport(const std::string& reportCp1253, const fs::path& again) {
+  const std::string report = Cp1253ToUtf8(reportCp1253);
+  const std::string intro = "To repeat it: halyard-cli ";
+  const std::size_t at = report.find(intro);
+  if (at == std::string::npos) return {"(the report gives no command line) " + report, {}};
+  Repeated repeated;
+  repeated.line = report.substr(at + intro.size(), report.find("\r\n", at) - at - intro.size());
+  std::vector<std::string> args = ShellWords(repeated.line);
+  for (std::string& arg : args)
+    if (arg.starts_with("--target=")) arg = "--target=" + again.string();
+  args.push_back("--quiet");
+  repeated.result = RunProgram(HALYARD_CLI, args);
+  return repeated;
+}
+
 // Without a manifest, and after the auto reset has put the form back: the report alone holds
 // the command line that makes a later run's files again, byte for byte under the same names.
 TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromItsReportAlone) {
@@ -216,18 +236,8 @@ TEST_F(RunsViewTest, ALaterRunIsRepeatedByTheCommandLineFromItsReportAlone) {
   AsciiRun(out, "3", "2");
   ASSERT_EQ(Said(), "");
   EXPECT_EQ(form_->Text(Control::OFDOCS), "1") << "the auto reset";
-  const std::string report = Cp1253ToUtf8(form_->RunReport());
-  const std::string intro = "To repeat it: halyard-cli ";
-  const std::size_t at = report.find(intro);
-  ASSERT_NE(at, std::string::npos) << report;
-  const std::string line =
-      report.substr(at + intro.size(), report.find("\r\n", at) - at - intro.size());
-  std::vector<std::string> args = ShellWords(line);
   const fs::path again = home_.Path() / "again";
-  for (std::string& arg : args)
-    if (arg.starts_with("--target=")) arg = "--target=" + again.string();
-  args.push_back("--quiet");
-  const ProgramResult repeated = RunProgram(HALYARD_CLI, args);
+  const auto [line, repeated] = RepeatFromReport(form_->RunReport(), again);
   ASSERT_EQ(repeated.exitCode, 0) << line << "\n" << repeated.err;
   EXPECT_EQ(FileNamesIn(again), (std::vector<std::string>{"3.txt", "4.txt", "5.txt"})) << line;
   for (const std::string name : {"3.txt", "4.txt", "5.txt"}) {
@@ -266,19 +276,9 @@ TEST_F(RunsViewTest, TheReportsCommandLineHoldsOnlyWhatTheModeReads) {
     form_->SetChecked(Control::COMPLEX, false);
     Click("ButtonCreate");
     ASSERT_EQ(Said(), "");
-    const std::string report = Cp1253ToUtf8(form_->RunReport());
-    const std::string intro = "To repeat it: halyard-cli ";
-    const std::size_t at = report.find(intro);
-    ASSERT_NE(at, std::string::npos) << report;
-    const std::string line =
-        report.substr(at + intro.size(), report.find("\r\n", at) - at - intro.size());
-    EXPECT_EQ(line.find(c.leftOut), std::string::npos) << line;
-    std::vector<std::string> args = ShellWords(line);
     const fs::path again = home_.Path() / (std::string("again-") + (c.leftOut + 2));
-    for (std::string& arg : args)
-      if (arg.starts_with("--target=")) arg = "--target=" + again.string();
-    args.push_back("--quiet");
-    const ProgramResult repeated = RunProgram(HALYARD_CLI, args);
+    const auto [line, repeated] = RepeatFromReport(form_->RunReport(), again);
+    EXPECT_EQ(line.find(c.leftOut), std::string::npos) << line;
     ASSERT_EQ(repeated.exitCode, 0) << line << "\n" << repeated.err;
     const std::vector<std::string> files = FileNamesIn(OnDisk(out));
     ASSERT_FALSE(files.empty());
