@@ -449,6 +449,11 @@ void CheckRunShape(const Options& o) {
   if (o.append && o.counters)
     Bad("--counters: its file number and --append both say where the files are numbered on "
         "from; give one of them");
+  const auto& given = o.runOptionsGiven;
+  if (o.quiet && o.summary == Options::Summary::kText &&
+      std::find(given.begin(), given.end(), "--summary") != given.end())
+    Bad("--summary text: --quiet prints no text summary; give one of them (--summary json is "
+        "printed with --quiet too)");
 }
 
 // The index of a list the run takes (--layout, --position): the one given, the form's own by

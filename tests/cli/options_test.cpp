@@ -94,6 +94,9 @@ TEST_F(CliTest, BadValuesExitTwoNamingTheOptionAndTheReason) {
       {{"--mode", "some"}, "--mode: expected all, random or specific: some"},
       {{"--mode", "some", "--count", "2"}, "--mode: expected all, random or specific: some"},
       {{"--summary", "xml"}, "--summary: expected text or json: xml"},
+      {{"--summary", "text", "--quiet"},
+       "--summary text: --quiet prints no text summary; give one of them (--summary json is "
+       "printed with --quiet too)"},
       {{"--mode", "all", "--rounds", "0"}, "--rounds: 0 is out of range (1 to 1000000)"},
       // options that do not go together
       {{"--mode", "all", "--count", "3"},
