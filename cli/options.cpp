@@ -449,9 +449,7 @@ void CheckRunShape(const Options& o) {
   if (o.append && o.counters)
     Bad("--counters: its file number and --append both say where the files are numbered on "
         "from; give one of them");
-  const auto& given = o.runOptionsGiven;
-  if (o.quiet && o.summary == Options::Summary::kText &&
-      std::find(given.begin(), given.end(), "--summary") != given.end())
+  if (o.quiet && o.summary == Options::Summary::kText && o.Given("--summary"))
     Bad("--summary text: --quiet prints no text summary; give one of them (--summary json is "
         "printed with --quiet too)");
 }
@@ -487,9 +485,7 @@ void CheckWhatTheRunReads(const Options& o) {
           IndexesPhrase("--layout", {place.layout}) + " " + std::string(f.otherLayouts)));
   }
   for (const RunOption& r : RunOptions())
-    if (std::find(o.runOptionsGiven.begin(), o.runOptionsGiven.end(), r.name) !=
-        o.runOptionsGiven.end())
-      CheckReadByRun(r, o, place);
+    if (o.Given(r.name)) CheckReadByRun(r, o, place);
 }
 
 // The options of where the documents go that do not fit together, or name nothing.

@@ -2,10 +2,12 @@
 // The command line's options: each form option sets one control of the form, its default the
 // form's own; the others say where the documents go and how the run goes.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,10 @@ struct Options {
   // The documents go to standard output instead of their channel: --show, or --target - of
   // the ascii channel, which writes the bytes its files would hold.
   bool Preview() const { return show || (target && *target == "-"); }
+  // Whether the command line's own option `name` ("--summary") was given.
+  bool Given(std::string_view name) const {
+    return std::find(runOptionsGiven.begin(), runOptionsGiven.end(), name) != runOptionsGiven.end();
+  }
 };
 
 // Parses the arguments (the program name left out). Throws BadArgument naming the argument.

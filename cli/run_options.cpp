@@ -7,7 +7,6 @@
 #include "esend/esend_line.h"
 #include "generation/channel.h"
 #include "generation/channel_defaults.h"
-#include "generation/form_defaults.h"
 #include "recorder/form_options.h"
 #include "recorder/recorded_options.h"
 #include "support/cp1253.h"
@@ -58,18 +57,10 @@ RunOption Flag(std::string name, std::string_view group, std::string help, Held 
   return flag;
 }
 
-// "--channel ascii and sap": the channels of a list, or the layouts ("--layout 2").
-std::string Phrase(std::string_view option, const std::vector<std::string>& values) {
-  std::string phrase = std::string(option);
-  for (std::size_t k = 0; k < values.size(); ++k)
-    phrase += (k == 0 ? " " : k + 1 == values.size() ? " and " : ", ") + values[k];
-  return phrase;
-}
-
 std::string ChannelsPhrase(const std::vector<Channel>& channels) {
   std::vector<std::string> names;
   for (const Channel channel : channels) names.emplace_back(ChannelName(channel));
-  return Phrase("--channel", names);
+  return OptionPhrase("--channel", names);
 }
 
 // Where the option is read, as its refusal and --help say it.
@@ -85,13 +76,9 @@ RunOption ReadOnly(RunOption option, ReadBy readBy) {
                  (readBy.manifestToo
                       ? ChannelsPhrase(readBy.channels) + ", and by every channel beside --manifest"
                       : ReadWhere(readBy) + " alone");
-  if (!readBy.positions.empty()) {
-    std::vector<int> others;
-    for (int k = 0; k < static_cast<int>(form_defaults::kEsLocationItems.size()); ++k)
-      if (std::find(readBy.positions.begin(), readBy.positions.end(), k) == readBy.positions.end())
-        others.push_back(k);
-    option.help += "; refused beside " + IndexesPhrase("--position", others);
-  }
+  if (!readBy.positions.empty())
+    option.help +=
+        "; refused beside " + IndexesPhrase("--position", PositionsOtherThan(readBy.positions));
   option.readBy = std::move(readBy);
   return option;
 }
@@ -258,12 +245,6 @@ std::vector<RunOption> MakeRunOptions() {
 const std::vector<RunOption>& RunOptions() {
   static const std::vector<RunOption> options = MakeRunOptions();
   return options;
-}
-
-std::string IndexesPhrase(std::string_view option, const std::vector<int>& indexes) {
-  std::vector<std::string> texts;
-  for (const int index : indexes) texts.push_back(std::to_string(index));
-  return Phrase(option, texts);
 }
 
 std::string NotReadHere(const std::string& option, const std::string& readWhere,

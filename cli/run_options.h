@@ -55,9 +55,6 @@ struct RunPlace {
 // (BadArgument naming it, the channel, position or layout, and what it does where it is read).
 void CheckReadByRun(const RunOption& option, const Options& options, const RunPlace& place);
 
-// "--layout 0, 1 and 2".
-std::string IndexesPhrase(std::string_view option, const std::vector<int>& indexes);
-
 // The refusal's words: "--jobs: the batch files written at once by --channel ascii and sap; the
 // port channel writes no files".
 std::string NotReadHere(const std::string& option, const std::string& readWhere,

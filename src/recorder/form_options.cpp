@@ -217,34 +217,44 @@ std::vector<FormOption> MakeFormOptions() {
   };
 }
 
-// "2" or "0, 1 and 2".
-std::string Indexes(const std::vector<int>& indexes) {
-  std::string text;
-  for (std::size_t k = 0; k < indexes.size(); ++k)
-    text += (k == 0 ? "" : k + 1 == indexes.size() ? " and " : ", ") + std::to_string(indexes[k]);
-  return text;
-}
-
 // Each option that not every layout or position reads says so: "...; taken by --layout 0, 1
 // and 2 alone", "...; refused beside --position 3".
 std::vector<FormOption> WithReadersTold(std::vector<FormOption> options) {
   for (FormOption& option : options) {
     if (!option.layouts.empty())
-      option.help += "; taken by --layout " + Indexes(option.layouts) + " alone";
+      option.help += "; taken by " + IndexesPhrase("--layout", option.layouts) + " alone";
     if (!option.types.empty()) {
       std::vector<int> types(option.types.begin(), option.types.end());
-      option.help += "; refused beside a --type other than " + Indexes(types);
+      option.help += "; refused beside " + IndexesPhrase("a --type other than", types);
     }
-    if (option.positions.empty()) continue;
-    std::vector<int> others;
-    for (int k = 0; k < static_cast<int>(form_defaults::kEsLocationItems.size()); ++k)
-      if (!ReadAtPosition(option, k)) others.push_back(k);
-    option.help += "; refused beside --position " + Indexes(others);
+    if (!option.positions.empty())
+      option.help +=
+          "; refused beside " + IndexesPhrase("--position", PositionsOtherThan(option.positions));
   }
   return options;
 }
 
 }  // namespace
+
+std::string OptionPhrase(std::string_view option, const std::vector<std::string>& values) {
+  std::string phrase = std::string(option);
+  for (std::size_t k = 0; k < values.size(); ++k)
+    phrase += (k == 0 ? " " : k + 1 == values.size() ? " and " : ", ") + values[k];
+  return phrase;
+}
+
+std::string IndexesPhrase(std::string_view option, const std::vector<int>& indexes) {
+  std::vector<std::string> texts;
+  for (const int index : indexes) texts.push_back(std::to_string(index));
+  return OptionPhrase(option, texts);
+}
+
+std::vector<int> PositionsOtherThan(const std::vector<int>& positions) {
+  std::vector<int> others;
+  for (int k = 0; k < static_cast<int>(form_defaults::kEsLocationItems.size()); ++k)
+    if (std::find(positions.begin(), positions.end(), k) == positions.end()) others.push_back(k);
+  return others;
+}
 
 const std::vector<FormOption>& FormOptions() {
   static const std::vector<FormOption> kOptions = WithReadersTold(MakeFormOptions());

@@ -65,6 +65,14 @@ inline const std::vector<int> kWithTheLine = {0, 1, 2};
 // What the others do instead, as a refusal says it: "--position 3 puts no ESEND line in ...".
 inline constexpr std::string_view kNoLine = "puts no ESEND line into the documents";
 
+// An option and the values that read it, as help and refusals list them: "--channel ascii and
+// sap", "--layout 0, 1 and 2"; the option alone for none.
+std::string OptionPhrase(std::string_view option, const std::vector<std::string>& values);
+std::string IndexesPhrase(std::string_view option, const std::vector<int>& indexes);
+
+// The --position indexes that are not among `positions`.
+std::vector<int> PositionsOtherThan(const std::vector<int>& positions);
+
 // Every option that sets the form, in the order of --help and of the run record.
 const std::vector<FormOption>& FormOptions();
 
